@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Turns chunks of engine output into transcript lines: splits at every CR and
+// LF, drops empty lines and a line equal to the last one appended. A line
+// whose end has not arrived yet is kept for the next chunk.
+class LineAssembler {
+public:
+    // An unfinished tail longer than this is cut back to its last max_tail bytes.
+    static constexpr std::size_t DEFAULT_MAX_TAIL = 65536;
+
+    explicit LineAssembler(std::size_t max_tail = DEFAULT_MAX_TAIL) : max_tail_(max_tail) {}
+
+    // Returns the lines of this chunk to append, in order, and updates last_line.
+    [[nodiscard]] std::vector<std::string> assemble_lines(std::string_view chunk);
+
+    // The engine line appended last; " " before any.
+    [[nodiscard]] const std::string& last_line() const { return last_line_; }
+    // The unfinished line carried to the next chunk.
+    [[nodiscard]] const std::string& pending() const { return pending_; }
+
+private:
+    std::size_t max_tail_;
+    std::string last_line_ = " ";
+    std::string pending_;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Command texts written to the engine and tests of the reply lines read back.
+namespace protocol {
+
+inline constexpr std::string_view HANDSHAKE = "marlivant";
+inline constexpr std::string_view GETBOARD = "getboard";
+inline constexpr std::string_view GETMOVES = "getmoves";
+inline constexpr std::string_view NEW_GAME = "new";
+inline constexpr std::string_view GO = "go";
+inline constexpr std::string_view FORCE = "force";
+inline constexpr std::string_view UP = "up";
+inline constexpr std::string_view END = "end";
+inline constexpr std::string_view UNDO = "undo";
+inline constexpr std::string_view REDO = "redo";
+inline constexpr std::string_view QUIT = "quit";
+inline constexpr std::string_view LAST_GAME_FILE = "lastgame.mvg";
+
+// Console's own transcript lines.
+inline constexpr std::string_view ERROR_WRITE = "error write to pipe";
+inline constexpr std::string_view ERROR_SET_DIR = "error set prog dir ";
+inline constexpr std::string_view KILL_LINE = "kill";
+inline constexpr std::string_view ECHO_PREFIX = ">> ";
+
+[[nodiscard]] std::string load_command(std::string_view path);   // "load " + path
+[[nodiscard]] std::string save_command(std::string_view path);   // "save " + path
+[[nodiscard]] std::string style_command(int knowledge);          // "style knowledge1".."3"
+[[nodiscard]] std::string time_command(int seconds);             // "st " + seconds
+[[nodiscard]] std::string setboard_command(std::string_view text); // "setboard " + text
+
+// A line longer than 8 characters whose first eight are "position".
+[[nodiscard]] bool is_position_line(std::string_view line);
+// From the ninth character: skip spaces and double quotes, then up to the next
+// space, double quote or the end.
+[[nodiscard]] std::string position_field(std::string_view line);
+// "/" adds 0, a digit 1-9 its value, anything else 1. Not capped.
+[[nodiscard]] int square_count(std::string_view field);
+// Not empty, first character neither '#' nor '>', none of "error", "/", "moves".
+[[nodiscard]] bool is_status_line(std::string_view line);
+// Trimmed of spaces, at least 5 characters and starts with "moves".
+[[nodiscard]] bool is_moves_reply(std::string_view line);
+// The move list of a moves reply: after "moves", trimmed of spaces.
+[[nodiscard]] std::string moves_list(std::string_view line);
+
+// Removes the leading and trailing runs of characters found in set.
+[[nodiscard]] std::string trim_chars(std::string_view text, std::string_view set);
+inline constexpr std::string_view TRIM_POSITION = std::string_view(" \n\"", 3);
+inline constexpr std::string_view TRIM_MOVES_PASTE = " \"";
+inline constexpr std::string_view TRIM_MOVES_COPY = " ";
+
+// The program name shown as caption and title: after the last '/', the first
+// ".exe" (exactly) removed wherever it stands.
+[[nodiscard]] std::string engine_name(std::string_view prog_name);
+
+// Path up to its last '/', that '/' dropped unless it is the root; empty for a bare name.
+[[nodiscard]] std::string directory_part(std::string_view path);
+// What follows the last '/'.
+[[nodiscard]] std::string file_name_part(std::string_view path);
+
+}  // namespace protocol
