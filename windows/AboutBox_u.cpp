@@ -1,0 +1,127 @@
+#include "windows/AboutBox_u.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QUrl>
+
+#include "app/application_state.h"
+#include "windows/jpeg_decoder.h"
+
+#ifndef MARLIVANT_VERSION
+#define MARLIVANT_VERSION "0"
+#endif
+
+namespace {
+
+// The emblem, decoded from the JPEG built into the program; an empty picture
+// when it cannot be decoded.
+QPixmap emblem_picture() {
+    QFile file(QStringLiteral(":/emblem.jpg"));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = file.readAll();
+    const std::optional<DecodedPicture> decoded =
+        decode_jpeg(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (!decoded) return {};
+    const QImage image(decoded->rgb.data(), decoded->width, decoded->height, decoded->width * 3, QImage::Format_RGB888);
+    return QPixmap::fromImage(image.copy());
+}
+
+QLineEdit* link_field(QWidget* parent, const QString& text, int x, int y) {
+    auto* field = new QLineEdit(text, parent);
+    field->setGeometry(x, y, 365, 26);
+    field->setFrame(false);
+    field->setReadOnly(true);
+    field->setCursor(Qt::PointingHandCursor);
+    field->setFocusPolicy(Qt::NoFocus);
+    field->setCursorPosition(0);
+    QPalette palette = field->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, QColor(0, 0, 160));
+    field->setPalette(palette);
+    return field;
+}
+
+}  // namespace
+
+QString TAboutBox::documentation_url(const QString& executable_dir, const QString& page) {
+    for (const QString& folder : {executable_dir + QStringLiteral("/doc"),
+                                  executable_dir + QStringLiteral("/../share/doc/marlivant")}) {
+        const QFileInfo file(folder + QLatin1Char('/') + page);
+        if (file.isFile()) return QUrl::fromLocalFile(file.canonicalFilePath()).toString();
+    }
+    return QUrl::fromLocalFile(QDir::cleanPath(executable_dir + QStringLiteral("/doc/") + page)).toString();
+}
+
+TAboutBox::TAboutBox(AppContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), context_(context) {
+    setWindowTitle(QStringLiteral("About"));
+    QFont font = this->font();
+    font.setPixelSize(14);
+    setFont(font);
+    setFixedSize(469, 335);
+
+    const QString executable_dir = QString::fromStdString(context_.executable_dir);
+    site_url_ = documentation_url(executable_dir, QStringLiteral("README.html"));
+    protocol_url_ = documentation_url(executable_dir, QStringLiteral("engine-protocol.html"));
+
+    Panel1 = new QFrame(this);
+    Panel1->setGeometry(10, 10, 444, 257);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(2);
+
+    ProgramIcon = new QLabel(Panel1);
+    ProgramIcon->setGeometry(10, 10, 135, 129);
+    ProgramIcon->setScaledContents(true);
+    ProgramIcon->setPixmap(emblem_picture());
+
+    ProductName = new QLabel(QStringLiteral("\" Marlivant\""), Panel1);
+    ProductName->move(217, 39);
+    QFont bold = font;
+    bold.setBold(true);
+    ProductName->setFont(bold);
+    Version = new QLabel(QStringLiteral("Version %1  2026").arg(QLatin1String(MARLIVANT_VERSION)), Panel1);
+    Version->move(217, 69);
+    Maker = new QLabel(QStringLiteral("The Marlivant developers"), Panel1);
+    Maker->move(217, 98);
+
+    Edit1 = link_field(Panel1, QStringLiteral("Site  ") + site_url_, 30, 167);
+    Edit2 = link_field(Panel1, QStringLiteral("Protocol  ") + protocol_url_, 30, 197);
+    Edit1->installEventFilter(this);
+    Edit2->installEventFilter(this);
+
+    OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setGeometry(186, 290, 92, 31);
+    OKButton->setDefault(true);
+    connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == Edit1) Edit1Click();
+        if (watched == Edit2) Edit2Click();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+    if (!shown_before_) {
+        shown_before_ = true;
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    QDialog::showEvent(event);
+}
+
+void TAboutBox::Edit1Click() { context_.dialogs.open_url(site_url_); }
+
+void TAboutBox::Edit2Click() { context_.dialogs.open_url(protocol_url_); }

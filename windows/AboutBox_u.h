@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+struct AppContext;
+
+// The About window: the emblem, the product's name and version, and two
+// links to the documentation that ships with the program.
+class TAboutBox : public QDialog {
+    Q_OBJECT
+public:
+    explicit TAboutBox(AppContext& context, QWidget* parent = nullptr);
+
+    void Edit1Click();
+    void Edit2Click();
+
+    QFrame* Panel1 = nullptr;
+    QLabel* ProgramIcon = nullptr;
+    QLabel* ProductName = nullptr;
+    QLabel* Version = nullptr;
+    QLabel* Maker = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QPushButton* OKButton = nullptr;
+
+    // The address of a shipped documentation page (a file: URL), looked up
+    // beside the executable and in the installed documentation folder.
+    [[nodiscard]] static QString documentation_url(const QString& executable_dir, const QString& page);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    AppContext& context_;
+    QString site_url_;
+    QString protocol_url_;
+    bool shown_before_ = false;
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <optional>
+
+class QPlainTextEdit;
+struct AppContext;
+
+// The readme viewer: the engine's readme file in a read-only text window.
+class Tfrm_readme : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_readme(AppContext& context, QWidget* parent = nullptr);
+
+    // Replaces the text with the file's contents and sets the caption to its
+    // path. On a file that cannot be read, shows the error and returns false,
+    // leaving text and caption as they were.
+    bool load_file(const QString& path);
+
+    QPlainTextEdit* Memo1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    AppContext& context_;
+    bool shown_before_ = false;
+};
+
+// The first existing readme file: "readme", then "readme.txt" in the
+// engine's directory, then the same two names in the current directory.
+[[nodiscard]] std::optional<QString> find_readme(const QString& engine_directory);
