@@ -1,0 +1,91 @@
+#include "settings/settings_path.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace settings {
+
+namespace {
+
+constexpr const char* INI_EXTENSION = ".INI";
+constexpr const char* APPLICATION_DIRECTORY = "marlivant";
+constexpr const char* FALLBACK_FILE_NAME = "marlivant.INI";
+
+std::string directory_of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The value of an environment variable when it is set to an absolute path.
+std::string absolute_from_environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || value[0] != '/') {
+        return {};
+    }
+    return value;
+}
+
+std::string home_directory() {
+    std::string home = absolute_from_environment("HOME");
+    if (home.empty()) {
+        if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr &&
+                                                          entry->pw_dir[0] == '/') {
+            home = entry->pw_dir;
+        }
+    }
+    return home;
+}
+
+// Creates the directory and its missing parents, each private to the user.
+void make_directories(const std::string& path) {
+    for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        const std::string prefix = path.substr(0, slash);
+        struct stat status {};
+        if (::mkdir(prefix.c_str(), 0700) != 0 && (::stat(prefix.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))) {
+            return;
+        }
+        if (slash == std::string::npos) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+std::string ini_path_for_executable(const std::string& executable_path) {
+    const auto slash = executable_path.rfind('/');
+    const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
+    const auto dot = executable_path.rfind('.');
+    // A dot that starts the name (a hidden file) marks no extension.
+    if (dot != std::string::npos && dot > name_start) {
+        return executable_path.substr(0, dot) + INI_EXTENSION;
+    }
+    return executable_path + INI_EXTENSION;
+}
+
+std::string settings_file_path(const std::string& executable_path) {
+    const std::string beside_executable = ini_path_for_executable(executable_path);
+    // Saving replaces the file through a new file in the same directory, so
+    // the directory itself must take new files.
+    if (::access(directory_of(beside_executable).c_str(), W_OK) == 0) {
+        return beside_executable;
+    }
+    std::string config_home = absolute_from_environment("XDG_CONFIG_HOME");
+    if (config_home.empty()) {
+        const std::string home = home_directory();
+        if (home.empty()) {
+            return beside_executable;
+        }
+        config_home = home + "/.config";
+    }
+    const std::string directory = config_home + "/" + APPLICATION_DIRECTORY;
+    make_directories(directory);
+    return directory + "/" + FALLBACK_FILE_NAME;
+}
+
+}  // namespace settings
