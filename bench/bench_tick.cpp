@@ -1,1 +1,82 @@
-int main(){}
+// Cost of one tick of the board timer and of appending a transcript line.
+// Run: bench_tick [--benchmark_filter=...]. A tick must not grow with the
+// transcript: the 1,000,000-line figure stays within 1.5x the 1,000-line one.
+#include "board/position_poller.h"
+#include "engine/transcript.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <string>
+
+namespace {
+
+// A host that does nothing: the tick's own work is all that is measured.
+class NoOpHost : public PollerHost {
+public:
+    explicit NoOpHost(const Transcript& transcript) : transcript_(transcript) {}
+
+    bool forms_ready() const override { return true; }
+    const Transcript& transcript() const override { return transcript_; }
+    std::string prog_name() const override { return "tornval.exe"; }
+    void set_caption(const std::string&) override {}
+    void set_application_title(const std::string&) override {}
+    void send_command(const std::string&) override {}
+    int checked_knowledge() const override { return 2; }
+    int get_time_sec() const override { return 7; }
+    void draw_position(const std::string&) override {}
+    void mark_square(int) override {}
+    void paint() override {}
+    void set_status(const std::string&) override {}
+
+private:
+    const Transcript& transcript_;
+};
+
+// A transcript of engine chatter with neither a position reply nor a status line.
+Transcript chatter(std::size_t lines)
+{
+    Transcript transcript;
+    for (std::size_t i = 0; i < lines; ++i) {
+        transcript.append(i % 2 == 0 ? "#info depth " + std::to_string(i % 30) + " nodes 123456"
+                                     : std::string("error: unknown command"));
+    }
+    return transcript;
+}
+
+void BM_TickWithoutReplies(benchmark::State& state)
+{
+    const Transcript transcript = chatter(static_cast<std::size_t>(state.range(0)));
+    NoOpHost host(transcript);
+    PositionPoller poller;
+    while (!poller.startup_done()) poller.tick(host);
+    for (auto _ : state) {
+        poller.tick(host);
+        benchmark::DoNotOptimize(poller.tick_count());
+    }
+}
+BENCHMARK(BM_TickWithoutReplies)->Arg(1'000)->Arg(100'000)->Arg(1'000'000);
+
+void BM_TranscriptAppend(benchmark::State& state)
+{
+    constexpr std::size_t CLEAR_AT = 1 << 16;
+    const std::array<std::string, 4> lines = {
+        "position rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+        "Illegal move",
+        ">> getboard\n",
+        "#info depth 12 score 31 nodes 1234567",
+    };
+    Transcript transcript;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        transcript.append(lines[next]);
+        next = (next + 1) % lines.size();
+        if (transcript.size() == CLEAR_AT) transcript.clear();
+    }
+    benchmark::DoNotOptimize(transcript.newest_status_line());
+}
+BENCHMARK(BM_TranscriptAppend);
+
+}  // namespace
+
+BENCHMARK_MAIN();

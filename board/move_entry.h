@@ -19,7 +19,8 @@ struct Cell {
 // columns or rows.
 [[nodiscard]] std::optional<Cell> cell_at(int x, int y, int width, int height);
 
-// The move from the previous view cell to this one, through the view mapping.
+// The move from the previous view cell to this one, through the view mapping;
+// empty when either cell lies outside the eight columns or rows.
 [[nodiscard]] std::string compose_move(Cell from, Cell to, bool reversed);
 
 }  // namespace move_entry

@@ -41,6 +41,10 @@ public:
     [[nodiscard]] std::int32_t retry_count() const { return retry_count_; }
 
 private:
+    // The acceptance rule for the newest position field; false when the field
+    // is held back, which ends the tick before the status scan.
+    [[nodiscard]] bool accept_position(PollerHost& host, const std::string& field);
+
     std::uint32_t tick_count_ = 0;
     bool startup_done_ = false;
     std::int32_t retry_count_ = 0;

@@ -7,10 +7,13 @@
 
 // Turns chunks of engine output into transcript lines: splits at every CR and
 // LF, drops empty lines and a line equal to the last one appended. A line
-// whose end has not arrived yet is kept for the next chunk.
+// whose end has not arrived yet is kept for the next chunk, so a line split
+// across chunks is joined. A line keeps at most its first max_tail bytes; the
+// rest of an over-long line is dropped until its end arrives, so output that
+// never ends a line cannot grow memory.
 class LineAssembler {
 public:
-    // An unfinished tail longer than this is cut back to its last max_tail bytes.
+    // The longest line kept; longer lines lose their bytes past this length.
     static constexpr std::size_t DEFAULT_MAX_TAIL = 65536;
 
     explicit LineAssembler(std::size_t max_tail = DEFAULT_MAX_TAIL) : max_tail_(max_tail) {}

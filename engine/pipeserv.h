@@ -18,14 +18,17 @@ public:
     PipeServer(const PipeServer&) = delete;
     PipeServer& operator=(const PipeServer&) = delete;
     // Closes the board's pipe ends; the engine itself is left running (it is
-    // asked to quit, never killed, and sees end of input).
+    // asked to quit, never killed, and sees end of input). An engine that has
+    // ended by then is reaped.
     ~PipeServer();
 
-    // Forgets the engine without touching it: running becomes false.
+    // Forgets the engine without signalling it: running becomes false and the
+    // board's pipe ends are closed; the engine is reaped once it has ended.
     void reset_server();
 
     // Starts the program named by path (relative names resolve against the
-    // current directory; no search path). Refused while running.
+    // current directory; no search path). Refused while running and for a
+    // path longer than MAX_PATH_LENGTH; false when the program cannot be run.
     [[nodiscard]] bool start_engine(std::string_view path);
 
     // Returns the output waiting now (at most MAX_CHUNK bytes), or an empty
@@ -33,28 +36,42 @@ public:
     // engine ended is still delivered; only then does it count as ended.
     [[nodiscard]] std::string read_output();
 
-    // Writes the text (already ending in its line feed) in one write.
-    // False when the engine is not running or the write fails.
+    // Writes the text (already ending in its line feed) in one write that
+    // never blocks. False when the engine is not running or has ended, when
+    // the text is longer than MAX_COMMAND_LENGTH, when the pipe has no room
+    // for the whole text, or when the write fails.
     [[nodiscard]] bool write_command(std::string_view text);
 
-    // Ends the engine at once (when running) and reaps it.
+    // Ends the engine and its process group at once (when running) and reaps it.
     void kill_engine();
 
+    // True from a successful start until the engine is killed, reset or
+    // found ended with nothing left to read.
     [[nodiscard]] bool running() const { return running_; }
+    // The path last given to a start that got past the checks.
     [[nodiscard]] const std::string& program_path() const { return program_path_; }
     // The text of the last successful write, exactly as written.
     [[nodiscard]] const std::string& write_buffer() const { return write_buffer_; }
+    // The process id of the engine started last; -1 before any start.
     [[nodiscard]] pid_t pid() const { return pid_; }
 
 private:
+    // Closes the board's pipe ends, hands an unreaped engine to unreaped_ and
+    // marks the server not running.
+    void release_engine();
+    // Closes the board's two pipe ends when they are open.
     void close_pipes();
+    // Reaps, without waiting, the engines released while still running.
     void reap_finished();
+    // True once the current engine has ended; reaps it when it just did.
+    [[nodiscard]] bool engine_ended();
 
     bool running_ = false;
+    bool reaped_ = true;  // the current engine's status has been collected
     std::string program_path_;
     std::string write_buffer_;
     pid_t pid_ = -1;
     int input_write_ = -1;  // board writes commands here
     int output_read_ = -1;  // board reads engine output here
-    std::vector<pid_t> unreaped_;  // children forgotten by reset_server
+    std::vector<pid_t> unreaped_;  // engines released before they ended
 };

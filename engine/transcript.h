@@ -18,7 +18,12 @@ public:
     };
 
     void append(std::string line);
+    // Appends several lines at once and reports them as one appended range.
+    void append_lines(std::vector<std::string> lines);
+    // Replaces one line; an index past the end is ignored.
     void replace(std::size_t index, std::string line);
+    // Replaces every line (the memo edited as a whole): cleared, then appended.
+    void assign(std::vector<std::string> lines);
     void clear();
 
     [[nodiscard]] std::size_t size() const { return lines_.size(); }

@@ -1,0 +1,157 @@
+#include "engine/transcript.h"
+
+#include "engine/protocol.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a reader walking from the newest line back to the oldest would find.
+template <typename Test>
+std::optional<std::size_t> walk_newest(const Transcript& transcript, Test test)
+{
+    for (std::size_t i = transcript.size(); i > 0; --i) {
+        if (test(transcript.line(i - 1))) return i - 1;
+    }
+    return std::nullopt;
+}
+
+void expect_index_matches_walk(const Transcript& transcript, int step)
+{
+    EXPECT_EQ(transcript.newest_position_line(),
+              walk_newest(transcript, [](const std::string& l) { return protocol::is_position_line(l); }))
+        << "step " << step;
+    EXPECT_EQ(transcript.newest_status_line(),
+              walk_newest(transcript, [](const std::string& l) { return protocol::is_status_line(l); }))
+        << "step " << step;
+}
+
+const std::vector<std::string> LINE_POOL = {
+    "position rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+    "position 8/8/8/8/8/8/8/8 w",
+    "position",
+    "Illegal move",
+    "White to move",
+    "kill",
+    "#info depth 3",
+    ">> getboard\n",
+    "error write to pipe",
+    "moves e2e4 e7e5",
+    "1/2-1/2",
+    "Error in move",
+};
+
+TEST(Transcript, IndexEqualsWalkOverRandomEdits)
+{
+    std::mt19937 random(20240607);
+    Transcript transcript;
+    auto pick = [&] { return LINE_POOL[random() % LINE_POOL.size()]; };
+    for (int step = 0; step < 5000; ++step) {
+        const unsigned op = random() % 100;
+        if (op < 60) {
+            transcript.append(pick());
+        } else if (op < 70) {
+            std::vector<std::string> batch(random() % 4);
+            for (std::string& line : batch) line = pick();
+            transcript.append_lines(std::move(batch));
+        } else if (op < 95) {
+            const std::size_t index = transcript.size() == 0 ? 0 : random() % (transcript.size() + 1);
+            transcript.replace(index, pick());
+        } else if (op < 97) {
+            std::vector<std::string> all(random() % 6);
+            for (std::string& line : all) line = pick();
+            transcript.assign(std::move(all));
+        } else {
+            transcript.clear();
+        }
+        expect_index_matches_walk(transcript, step);
+        if (HasFailure()) return;
+    }
+}
+
+TEST(Transcript, ReplacingNewestPositionFallsBackToTheOlderOne)
+{
+    Transcript transcript;
+    transcript.append("position 8/8");
+    transcript.append("Black wins");
+    transcript.append("position 4k3");
+    transcript.replace(2, "#gone");
+    EXPECT_EQ(transcript.newest_position_line(), 0u);
+    EXPECT_EQ(transcript.newest_status_line(), 1u);
+    transcript.replace(1, "position 7k/8");
+    EXPECT_EQ(transcript.newest_position_line(), 1u);
+    EXPECT_EQ(transcript.newest_status_line(), std::nullopt);
+}
+
+TEST(Transcript, ReplacePastTheEndIsIgnored)
+{
+    Transcript transcript;
+    transcript.append("Illegal move");
+    int replaced = 0;
+    Transcript::Observer observer;
+    observer.replaced = [&](std::size_t) { ++replaced; };
+    transcript.set_observer(std::move(observer));
+    transcript.replace(1, "position 8/8");
+    EXPECT_EQ(transcript.size(), 1u);
+    EXPECT_EQ(transcript.line(0), "Illegal move");
+    EXPECT_EQ(transcript.newest_position_line(), std::nullopt);
+    EXPECT_EQ(replaced, 0);
+}
+
+TEST(Transcript, ClearForgetsLinesAndIndexes)
+{
+    Transcript transcript;
+    transcript.append("position 8/8");
+    transcript.append("Illegal move");
+    transcript.clear();
+    EXPECT_EQ(transcript.size(), 0u);
+    EXPECT_EQ(transcript.newest_position_line(), std::nullopt);
+    EXPECT_EQ(transcript.newest_status_line(), std::nullopt);
+}
+
+TEST(Transcript, ObserverSeesTheTranscriptAfterEachChange)
+{
+    Transcript transcript;
+    std::vector<std::string> seen;
+    transcript.set_observer({
+        .appended =
+            [&](std::size_t first, std::size_t count) {
+                seen.push_back("appended " + std::to_string(first) + "+" + std::to_string(count) + " of "
+                               + std::to_string(transcript.size()) + ": " + transcript.line(first));
+            },
+        .replaced = [&](std::size_t index) { seen.push_back("replaced " + std::to_string(index) + ": "
+                                                            + transcript.line(index)); },
+        .cleared = [&] { seen.push_back("cleared, size " + std::to_string(transcript.size())); },
+    });
+    transcript.append("a");
+    transcript.append_lines({"b", "c"});
+    transcript.append_lines({});
+    transcript.replace(0, "z");
+    transcript.clear();
+    transcript.assign({"x", "y"});
+    EXPECT_EQ(seen, (std::vector<std::string>{
+                        "appended 0+1 of 1: a",
+                        "appended 1+2 of 3: b",
+                        "replaced 0: z",
+                        "cleared, size 0",
+                        "cleared, size 2",
+                        "appended 0+2 of 2: x",
+                    }));
+}
+
+TEST(Transcript, EchoLinesKeepTheirLineFeedAndAreNoStatus)
+{
+    Transcript transcript;
+    transcript.append("Your move");
+    transcript.append(">> e2e4\ne7e5\n");
+    EXPECT_EQ(transcript.size(), 2u);
+    EXPECT_EQ(transcript.line(1), ">> e2e4\ne7e5\n");
+    EXPECT_EQ(transcript.newest_status_line(), 0u);
+}
+
+}  // namespace
