@@ -3,8 +3,9 @@
 // Every output line is flushed at once.
 //
 // Environment:
-//   SCRIPTED_ENGINE_LOG     file to append to: first "#cwd\t<current directory>"
-//                           and "#argv0\t<argv[0]>", then one line per line
+//   SCRIPTED_ENGINE_LOG     file to append to: first "#cwd\t<current directory>",
+//                           "#argv0\t<argv[0]>" and "#start_epoch_ms\t<wall
+//                           clock at start>", then one line per line
 //                           received, exactly as received, prefixed by the
 //                           milliseconds since start and a tab ("153\tmarlivant").
 //   SCRIPTED_ENGINE_SCRIPT  file whose lines are written as output lines at
@@ -60,6 +61,8 @@ constexpr std::string_view START_PLACEMENT = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP
 constexpr int SQUARES = 64;
 
 const auto START_TIME = std::chrono::steady_clock::now();
+const auto START_EPOCH_MS = std::chrono::duration_cast<std::chrono::milliseconds>(
+    std::chrono::system_clock::now().time_since_epoch()).count();
 
 // Writes all of the bytes to standard output; a closed pipe ends the engine.
 void write_out(std::string_view bytes) {
@@ -92,7 +95,8 @@ public:
             return;
         std::array<char, 4096> cwd{};
         const char* directory = ::getcwd(cwd.data(), cwd.size()) ? cwd.data() : "?";
-        std::fprintf(file_, "#cwd\t%s\n#argv0\t%s\n", directory, argv0);
+        std::fprintf(file_, "#cwd\t%s\n#argv0\t%s\n#start_epoch_ms\t%lld\n", directory, argv0,
+                     static_cast<long long>(START_EPOCH_MS));
         std::fflush(file_);
     }
     Log(const Log&) = delete;
