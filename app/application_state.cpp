@@ -8,6 +8,16 @@
 #include <chrono>
 #include <thread>
 
+void load_built_in_resources() {
+    // The pictures are compiled into a static library, whose resources are
+    // registered only when asked for.
+    static const bool loaded = [] {
+        Q_INIT_RESOURCE(resources);
+        return true;
+    }();
+    (void)loaded;
+}
+
 UserDialogs UserDialogs::real() {
     UserDialogs dialogs;
     dialogs.message = [](QWidget* parent, const QString& caption, const QString& text) {

@@ -36,6 +36,9 @@ struct UserDialogs {
     [[nodiscard]] static UserDialogs real();
 };
 
+// Makes the pictures built into the program available; safe to call again.
+void load_built_in_resources();
+
 // State that outlives a handler and is shared by the four windows: the
 // run's command line and settings file, the shared option values, the
 // start-up gate and the windows themselves.

@@ -1,5 +1,7 @@
 #include "board/artwork.h"
 
+#include "app/application_state.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -38,6 +40,7 @@ QImage with_transparent_key(const QImage& picture) {
 }
 
 Artwork Artwork::built_in() {
+    load_built_in_resources();
     Artwork art;
     static const char* const NAMES[12] = {"white_pawn", "white_knight", "white_bishop", "white_rook",
                                           "white_queen", "white_king", "black_pawn", "black_knight",

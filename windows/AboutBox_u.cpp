@@ -26,6 +26,7 @@ namespace {
 // The emblem, decoded from the JPEG built into the program; an empty picture
 // when it cannot be decoded.
 QPixmap emblem_picture() {
+    load_built_in_resources();
     QFile file(QStringLiteral(":/emblem.jpg"));
     if (!file.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = file.readAll();

@@ -1,0 +1,351 @@
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+
+#include "board/board_view.h"
+#include "gui_fixture.h"
+
+namespace {
+
+constexpr const char* START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
+constexpr const char* AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR";
+const QRgb MARKER_BLUE = qRgb(0, 0, 255) & RGB_MASK;
+
+class BoardWindow : public WindowsFixture {
+protected:
+    void SetUp() override {
+        WindowsFixture::SetUp();
+        create_windows(default_parameters());
+        board->resize(380, board->menuBar()->sizeHint().height() + 342);
+        board->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(board.get()));
+    }
+    void tick(int times = 1) {
+        for (int i = 0; i < times; ++i) board->Timer1Timer();
+    }
+    std::vector<std::string> commands_of(const std::function<void()>& action) {
+        const std::size_t before = transcript_size();
+        action();
+        return echoed_commands(before);
+    }
+    QRgb board_pixel(int x, int y) const { return board->img_board().pixel(x, y) & RGB_MASK; }
+};
+
+TEST_F(BoardWindow, TenthTickSendsTheStartUpSequence) {
+    struct Case {
+        QAction* knowledge;
+        QAction* time;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {board->N21, board->N10sec1, {"load lastgame.mvg", "style knowledge2", "st 10", "getboard"}},
+    };
+    board->N21->setChecked(true);
+    board->N11->setChecked(false);
+    board->set_time_sec(10);
+    const std::size_t before = transcript_size();
+    tick(9);
+    EXPECT_TRUE(echoed_commands(before).empty());
+    tick(1);
+    EXPECT_EQ(echoed_commands(before), cases[0].expected);
+    tick(10);
+    EXPECT_EQ(echoed_commands(before), cases[0].expected) << "the sequence goes out once";
+}
+
+TEST_F(BoardWindow, StartUpWithoutKnowledgeSendsNoStyle) {
+    for (QAction* item : {board->N11, board->N21, board->N31}) item->setChecked(false);
+    for (QAction* item : {board->N3sec1, board->N5sec1, board->N7sec1, board->N10sec1, board->N15sec1,
+                          board->N20sec1, board->N30sec1})
+        item->setChecked(false);
+    const std::size_t before = transcript_size();
+    tick(10);
+    EXPECT_EQ(echoed_commands(before), (std::vector<std::string>{"load lastgame.mvg", "st 7", "getboard"}));
+}
+
+TEST_F(BoardWindow, TicksBeforeFormsReadyAreNotCounted) {
+    context.forms_ready = false;
+    tick(20);
+    EXPECT_EQ(board->poller().tick_count(), 0u);
+    context.forms_ready = true;
+    tick(1);
+    EXPECT_EQ(board->windowTitle(), QStringLiteral("engine"));
+    EXPECT_EQ(context.application_title, "engine");
+}
+
+TEST_F(BoardWindow, NewPositionIsDrawnAndTheMoveMarked) {
+    engine_says(std::string("position ") + START + " w KQkq - 0 1");
+    tick();
+    EXPECT_EQ(board->board_text(), START);
+    engine_says(std::string("position ") + AFTER_E4 + " b KQkq e3 0 1");
+    tick();
+    EXPECT_EQ(board->board_text(), AFTER_E4);
+    // The marker's frame starts two pixels right of and three below the square's corner.
+    EXPECT_EQ(board_pixel(160 + 2, 240 + 3), MARKER_BLUE);
+    EXPECT_EQ(board_pixel(160 + 2, 160 + 3), MARKER_BLUE);
+    EXPECT_NE(board_pixel(120 + 2, 240 + 3), MARKER_BLUE);
+}
+
+TEST_F(BoardWindow, ReversedBoardMarksWhereTheSquaresAreDrawn) {
+    board->Reversboard1->setChecked(true);
+    engine_says(std::string("position ") + START);
+    tick();
+    engine_says(std::string("position ") + AFTER_E4);
+    tick();
+    EXPECT_EQ(board_pixel(120 + 2, 40 + 3), MARKER_BLUE);
+    EXPECT_EQ(board_pixel(120 + 2, 120 + 3), MARKER_BLUE);
+    EXPECT_NE(board_pixel(160 + 2, 240 + 3), MARKER_BLUE);
+}
+
+TEST_F(BoardWindow, PiecesStandWhereTheViewPutsThem) {
+    engine_says(std::string("position ") + START);
+    tick();
+    const QImage normal = board->img_board();
+    // The white king on e1 is drawn in view column 4 of the bottom row; the
+    // square above it, e2, holds a pawn, and e4 is empty (background only).
+    EXPECT_NE(normal.copy(160, 280, 40, 40), board->img_phone().copy(160, 280, 40, 40));
+    EXPECT_EQ(normal.copy(160, 160, 40, 40), board->img_phone().copy(160, 160, 40, 40));
+    board->Reversboard1Click();
+    EXPECT_TRUE(board->board_text().empty());
+    engine_says(std::string("position ") + START + " w");
+    engine_says(std::string("position ") + START);
+    tick();
+    const QImage turned = board->img_board();
+    // Turned, the white king stands in view column 3 of the top row.
+    EXPECT_EQ(turned.copy(120, 0, 40, 40), normal.copy(160, 280, 40, 40).copy());
+}
+
+TEST_F(BoardWindow, ShortFieldIsHeldBackOnceAndAskedForAgain) {
+    engine_says(std::string("position ") + START);
+    tick();
+    engine_says("a status line");
+    engine_says("position rnbqkbnr/pppp");
+    const std::size_t before = transcript_size();
+    tick();
+    EXPECT_EQ(board->board_text(), START);
+    EXPECT_EQ(echoed_commands(before), std::vector<std::string>{"getboard"});
+    EXPECT_NE(board->status_text(), QStringLiteral("a status line")) << "a held-back tick shows no status";
+    tick();
+    EXPECT_EQ(board->board_text(), "rnbqkbnr/pppp");
+    EXPECT_EQ(board->status_text(), QStringLiteral("a status line"));
+}
+
+TEST_F(BoardWindow, StatusBarShowsTheNewestPlainLine) {
+    struct Case {
+        std::string line;
+        bool shown;
+    };
+    const std::vector<Case> cases = {
+        {"Illegal move", true},      {"Error with a capital E", true}, {"error (illegal move): a8e2", false},
+        {"# depth 5", false},        {"1/2-1/2 {Stalemate}", false},   {"moves e2e4", false},
+        {"Checkmate: White wins", true},
+    };
+    for (const Case& c : cases) {
+        engine_says("baseline");
+        tick();
+        engine_says(c.line);
+        tick();
+        EXPECT_EQ(board->status_text() == QString::fromStdString(c.line), c.shown) << c.line;
+    }
+}
+
+TEST_F(BoardWindow, StatusBarIsOneSimplePanelNineteenPixelsHigh) {
+    EXPECT_EQ(board->StatusBar1->height(), 19);
+    board->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(board.get()));
+    EXPECT_EQ(board->board_area().size(), QSize(380, 323));
+    EXPECT_FALSE(board->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+// Presses in the cell geometry of a 380 x 323 board area: cells 47 x 40.
+TEST_F(BoardWindow, PressesSendMovesFromThePreviousCell) {
+    EXPECT_TRUE(commands_of([&] { board->FormMouseDown(5, 5); }).empty());
+    EXPECT_EQ(commands_of([&] { board->FormMouseDown(4 * 47 + 3, 6 * 40 + 3); }),
+              (std::vector<std::string>{"a8e2", "getboard"}));
+    EXPECT_EQ(commands_of([&] { board->FormMouseDown(4 * 47 + 20, 4 * 40 + 20); }),
+              (std::vector<std::string>{"e2e4", "getboard"}));
+    EXPECT_TRUE(commands_of([&] { board->FormMouseDown(4 * 47 + 1, 4 * 40 + 1); }).empty());
+    EXPECT_EQ(commands_of([&] { board->FormMouseDown(3 * 47 + 5, 1 * 40 + 5); }),
+              (std::vector<std::string>{"e4d7", "getboard"}));
+}
+
+TEST_F(BoardWindow, PressOutsideTheEightCellsIsIgnored) {
+    board->FormMouseDown(2 * 47, 2 * 40);
+    for (const QPoint& outside : {QPoint(377, 100), QPoint(100, 321)}) {
+        EXPECT_TRUE(commands_of([&] { board->FormMouseDown(outside.x(), outside.y()); }).empty());
+        EXPECT_EQ(board->last_click_col(), 2);
+        EXPECT_EQ(board->last_click_row(), 2);
+    }
+}
+
+TEST_F(BoardWindow, ReversedPressesNameTheTurnedSquares) {
+    board->Reversboard1->setChecked(true);
+    board->FormMouseDown(3 * 47 + 5, 6 * 40 + 5);
+    EXPECT_EQ(commands_of([&] { board->FormMouseDown(3 * 47 + 5, 4 * 40 + 5); }),
+              (std::vector<std::string>{"e7e5", "getboard"}));
+}
+
+TEST_F(BoardWindow, DragSendsTheMoveAtTheRelease) {
+    board->FormMouseDown(4 * 47 + 5, 6 * 40 + 5);  // e2
+    board->FormMouseMove(true);
+    EXPECT_TRUE(board->dragging());
+    EXPECT_EQ(commands_of([&] { board->FormMouseUp(4 * 47 + 5, 4 * 40 + 5); }),
+              (std::vector<std::string>{"e2e4", "getboard"}));
+    EXPECT_FALSE(board->dragging());
+    // A jitter on one cell is a drag whose release sends nothing.
+    board->FormMouseDown(4 * 47 + 5, 4 * 40 + 5);
+    board->FormMouseMove(true);
+    EXPECT_TRUE(commands_of([&] { board->FormMouseUp(4 * 47 + 6, 4 * 40 + 5); }).empty());
+    // A release without a drag does nothing.
+    EXPECT_TRUE(commands_of([&] { board->FormMouseUp(0, 0); }).empty());
+}
+
+TEST_F(BoardWindow, PressDrawsTheMarkerOnThePressedCell) {
+    engine_says(std::string("position ") + START);
+    tick();
+    board->FormMouseDown(2 * 47 + 5, 5 * 40 + 5);
+    EXPECT_EQ(board_pixel(80 + 2, 200 + 3), MARKER_BLUE);
+}
+
+TEST_F(BoardWindow, TinyBoardAreaNeverDividesByZero) {
+    board->resize(5, board->menuBar()->sizeHint().height() + 24);
+    EXPECT_TRUE(commands_of([&] { board->FormMouseDown(3, 3); }).empty());
+}
+
+TEST_F(BoardWindow, ArrowKeysStepThroughTheGameWhileActive) {
+    board->show();
+    board->activateWindow();
+    QApplication::setActiveWindow(board.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(board.get()));
+    const std::vector<std::pair<int, std::string>> keys = {
+        {Qt::Key_Left, "undo"}, {Qt::Key_Up, "up"}, {Qt::Key_Right, "redo"}, {Qt::Key_Down, "end"}};
+    for (const auto& [key, command] : keys) {
+        const std::size_t before = transcript_size();
+        QTest::keyClick(board->board_view(), static_cast<Qt::Key>(key));
+        EXPECT_EQ(echoed_commands(before), (std::vector<std::string>{command, "getboard"}));
+    }
+    EXPECT_TRUE(commands_of([&] { QTest::keyClick(board->board_view(), Qt::Key_A); }).empty());
+}
+
+TEST_F(BoardWindow, MenuItemsSendTheirCommands) {
+    board->show();
+    QApplication::setActiveWindow(board.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(board.get()));
+    struct Case {
+        QAction* item;
+        std::vector<std::string> commands;
+    };
+    const std::vector<Case> cases = {
+        {board->Go1, {"go", "getboard"}},         {board->Force1, {"force"}},
+        {board->Homeup1, {"up", "getboard"}},     {board->Enddown1, {"end", "getboard"}},
+        {board->Undo1, {"undo", "getboard"}},     {board->Redo1, {"redo", "getboard"}},
+        {board->Synchronize1, {"getboard"}},      {board->checkers1, {"getboard"}},
+        {board->chess1, {"getboard"}},            {board->N15sec1, {"st 15"}},
+        {board->N3sec1, {"st 3"}},                {board->N21, {"style knowledge2"}},
+        {board->N31, {"style knowledge3"}},       {board->Reversboard1, {"getboard"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(commands_of([&] { c.item->trigger(); }), c.commands) << c.item->text().toStdString();
+    }
+    EXPECT_EQ(board->get_time_sec(), 3);
+    EXPECT_TRUE(board->N31->isChecked());
+    EXPECT_FALSE(board->N21->isChecked());
+    EXPECT_TRUE(board->Reversboard1->isChecked());
+    EXPECT_EQ(context.game_type, "chess");
+}
+
+TEST_F(BoardWindow, NewClearsTheConsoleBeforeSending) {
+    engine_says("old line");
+    board->New1->trigger();
+    EXPECT_EQ(echoed_commands(), (std::vector<std::string>{"new", "getboard"}));
+    EXPECT_EQ(console->transcript().line(0), ">> new\n");
+}
+
+TEST_F(BoardWindow, TimeOptionKeepsExactlyOneMark) {
+    struct Case {
+        int seconds;
+        QAction* checked;
+    };
+    const std::vector<Case> cases = {{30, board->N30sec1}, {8, board->N7sec1}, {-1, board->N7sec1}, {0, board->N7sec1}};
+    for (const Case& c : cases) {
+        board->set_time_sec(c.seconds);
+        int marks = 0;
+        for (QAction* item : board->ime1->actions()) marks += item->isChecked() ? 1 : 0;
+        EXPECT_EQ(marks, 1);
+        EXPECT_TRUE(c.checked->isChecked()) << c.seconds;
+    }
+}
+
+TEST_F(BoardWindow, MenuCaptionsAndShortcutsAreExact) {
+    std::vector<QString> game;
+    for (QAction* item : board->Game1->actions())
+        if (!item->isSeparator()) game.push_back(item->text());
+    EXPECT_EQ(game, (std::vector<QString>{"New", "Reverse board", "Go", "Stop", "Home   up", "End      down",
+                                          "Undo    left", "Redo   right", "Save game as", "Load game as",
+                                          "Synchronize", "Debug", "Copy moves", "Past moves", "Copy position",
+                                          "Past position", "Exit"}));
+    const std::vector<std::pair<QAction*, QKeySequence>> shortcuts = {
+        {board->New1, QKeySequence(Qt::CTRL | Qt::Key_N)},  {board->Go1, QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {board->Force1, QKeySequence(Qt::CTRL | Qt::Key_F)}, {board->SaveGameAs1, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {board->Loadgameas1, QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {board->Synchronize1, QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {board->Copy1, QKeySequence(Qt::CTRL | Qt::Key_C)},  {board->Load1, QKeySequence(Qt::CTRL | Qt::Key_V)},
+    };
+    for (const auto& [item, keys] : shortcuts) EXPECT_EQ(item->shortcut(), keys) << item->text().toStdString();
+    EXPECT_EQ(board->menuBar()->actions().size(), 3);
+}
+
+TEST_F(BoardWindow, SaveGameAsAddsTheExtensionOnlyWhenMvgIsNowhere) {
+    struct Case {
+        QString chosen;
+        std::string sent;
+    };
+    const std::vector<Case> cases = {
+        {"/tmp/games/game", "save /tmp/games/game.mvg"},
+        {"/tmp/games/game.MVG", "save /tmp/games/game.MVG.mvg"},
+        {"/tmp/old.mvg dir/game", "save /tmp/old.mvg dir/game"},
+        {"/tmp/my game.mvg", "save /tmp/my game.mvg"},
+    };
+    for (const Case& c : cases) {
+        dialogs.save_answer = c.chosen;
+        EXPECT_EQ(commands_of([&] { board->SaveGameAs1Click(); }), std::vector<std::string>{c.sent});
+    }
+    dialogs.save_answer.reset();
+    EXPECT_TRUE(commands_of([&] { board->SaveGameAs1Click(); }).empty());
+    // The first opening starts in the engine's directory; later ones keep it.
+    EXPECT_EQ(dialogs.file_requests.front().initial_directory, directory.path());
+    EXPECT_EQ(dialogs.file_requests.front().filter, QStringLiteral("marlivant game *.mvg (*.mvg)"));
+}
+
+TEST_F(BoardWindow, LoadGameAsSendsOnlyForAnExistingFile) {
+    dialogs.open_answer = directory.filePath(QStringLiteral("nothing.mvg"));
+    EXPECT_TRUE(commands_of([&] { board->Loadgameas1Click(); }).empty());
+    const QString game = directory.filePath(QStringLiteral("game.mvg"));
+    std::ofstream(game.toStdString()) << "[Event \"x\"]\n";
+    dialogs.open_answer = game;
+    EXPECT_EQ(commands_of([&] { board->Loadgameas1Click(); }),
+              (std::vector<std::string>{"load " + game.toStdString(), "getboard"}));
+    EXPECT_EQ(dialogs.file_requests.back().title, QStringLiteral("Open game"));
+    EXPECT_TRUE(board->board_text().empty());
+}
+
+TEST_F(BoardWindow, LoadGameAsReportsAFailureInsideTheHandler) {
+    context.dialogs.open_file = [](QWidget*, const UserDialogs::FileRequest&) -> std::optional<QString> {
+        throw std::runtime_error("dialog failed");
+    };
+    board->Loadgameas1Click();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("error"));
+    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("unexpected exception"));
+}
+
+TEST_F(BoardWindow, DebugShowsTheConsole) {
+    EXPECT_FALSE(console->isVisible());
+    board->Debug1->trigger();
+    EXPECT_TRUE(console->isVisible());
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "gui_fixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+#include <QTimer>
+#include <QLineEdit>
+#include <fstream>
+
+UserDialogs RecordedDialogs::make() {
+    UserDialogs result;
+    result.message = [this](QWidget*, const QString& caption, const QString& text) {
+        messages.push_back({caption, text});
+    };
+    result.error = [this](QWidget*, const QString& text) { errors.push_back(text); };
+    result.open_file = [this](QWidget*, const UserDialogs::FileRequest& request) {
+        file_requests.push_back(request);
+        return open_answer;
+    };
+    result.save_file = [this](QWidget*, const UserDialogs::FileRequest& request) {
+        file_requests.push_back(request);
+        return save_answer;
+    };
+    result.open_url = [this](const QString& url) { opened_urls.push_back(url); };
+    result.sleep = [this](int milliseconds) {
+        sleeps.push_back(milliseconds);
+        if (during_sleep) during_sleep();
+    };
+    return result;
+}
+
+void WindowsFixture::SetUp() {
+    ASSERT_TRUE(directory.isValid());
+    engine_path = directory.filePath(QStringLiteral("engine")).toStdString();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SCRIPTED_ENGINE), QString::fromStdString(engine_path)));
+    QFile::setPermissions(QString::fromStdString(engine_path),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    log_path = directory.filePath(QStringLiteral("engine.log")).toStdString();
+    qputenv("SCRIPTED_ENGINE_LOG", QByteArray::fromStdString(log_path));
+    context.dialogs = dialogs.make();
+    context.settings_path = directory.filePath(QStringLiteral("marlivant.INI")).toStdString();
+    context.executable_dir = directory.path().toStdString();
+}
+
+void WindowsFixture::TearDown() {
+    context.forms_ready = false;
+    context.console = nullptr;
+    console.reset();
+    context.board = nullptr;
+    board.reset();
+    qunsetenv("SCRIPTED_ENGINE_LOG");
+}
+
+std::vector<std::string> WindowsFixture::default_parameters() const { return {engine_path}; }
+
+void WindowsFixture::create_windows(std::vector<std::string> parameters) {
+    context.parameters = std::move(parameters);
+    board = std::make_unique<TForm1>(context);
+    context.board = board.get();
+    board->Timer1->stop();
+    console = std::make_unique<Tfrm_engine>(context);
+    context.console = console.get();
+    context.forms_ready = true;
+}
+
+std::vector<std::string> WindowsFixture::engine_received() const {
+    std::vector<std::string> lines;
+    std::ifstream in(log_path);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind('#', 0) == 0) continue;
+        const std::size_t tab = line.find('\t');
+        lines.push_back(tab == std::string::npos ? line : line.substr(tab + 1));
+    }
+    return lines;
+}
+
+bool WindowsFixture::wait_for_engine_lines(std::size_t count, int timeout_ms) {
+    return wait_until([&] { return engine_received().size() >= count; }, timeout_ms);
+}
+
+std::vector<std::string> WindowsFixture::echoed_commands(std::size_t first) const {
+    std::vector<std::string> commands;
+    const Transcript& lines = console->transcript();
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        const std::string& line = lines.line(i);
+        if (line.rfind(">> ", 0) != 0) continue;
+        std::string command = line.substr(3);
+        if (!command.empty() && command.back() == '\n') command.pop_back();
+        commands.push_back(command);
+    }
+    return commands;
+}
+
+bool WindowsFixture::wait_until(const std::function<bool()>& predicate, int timeout_ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!predicate()) {
+        if (clock.elapsed() > timeout_ms) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+void WindowsFixture::engine_says(const std::string& line) { console->transcript().append(line); }

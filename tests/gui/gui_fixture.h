@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/application_state.h"
+#include "board/Unit1.h"
+#include "engine/frm_engine_u.h"
+
+// What the windows asked of the user, and the answers the test gives.
+struct RecordedDialogs {
+    struct Message {
+        QString caption;
+        QString text;
+    };
+    std::vector<Message> messages;
+    std::vector<QString> errors;
+    std::vector<UserDialogs::FileRequest> file_requests;
+    std::optional<QString> open_answer;
+    std::optional<QString> save_answer;
+    std::vector<QString> opened_urls;
+    std::vector<int> sleeps;
+    std::function<void()> during_sleep;
+
+    [[nodiscard]] UserDialogs make();
+};
+
+// A board window and an engine console wired together as at start-up, with
+// the scripted engine (copied into a directory of the test's own) as the
+// engine and the settings file in that directory.
+class WindowsFixture : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the board window, then the console, then sets forms_ready.
+    // The board's timer is stopped so that tests drive its ticks.
+    void create_windows(std::vector<std::string> parameters = {});
+    [[nodiscard]] std::vector<std::string> default_parameters() const;
+
+    // The lines the engine received, in order, without their time stamps.
+    [[nodiscard]] std::vector<std::string> engine_received() const;
+    // Waits (handling events) until the engine has received at least count lines.
+    bool wait_for_engine_lines(std::size_t count, int timeout_ms = 5000);
+    // The commands echoed into the transcript from index first on.
+    [[nodiscard]] std::vector<std::string> echoed_commands(std::size_t first = 0) const;
+    // Handles events until the predicate holds or the time runs out.
+    static bool wait_until(const std::function<bool()>& predicate, int timeout_ms = 5000);
+    // Appends engine output to the transcript as if the engine had written it.
+    void engine_says(const std::string& line);
+    [[nodiscard]] std::size_t transcript_size() const { return console->transcript().size(); }
+
+    QTemporaryDir directory;
+    std::string engine_path;
+    std::string log_path;
+    RecordedDialogs dialogs;
+    AppContext context;
+    std::unique_ptr<TForm1> board;
+    std::unique_ptr<Tfrm_engine> console;
+};
