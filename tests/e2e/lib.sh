@@ -22,6 +22,7 @@ cleanup() {
 trap cleanup EXIT
 
 fail() {
+  cp $WORK/*.png /tmp/ 2>/dev/null || true
   echo "FAIL: $*" >&2
   echo "--- engine log" >&2
   cat "$SCRIPTED_ENGINE_LOG" >&2 2>/dev/null || true
@@ -86,7 +87,7 @@ wait_for_engine_line() {
 engine_received_at() {
   local start
   start=$(grep '^#start_epoch_ms' "$SCRIPTED_ENGINE_LOG" | cut -f2)
-  awk -F'\t' -v want="$1" -v start="$start" '$0 !~ /^#/ && $2 == want { print start + $1; exit }' "$SCRIPTED_ENGINE_LOG"
+  awk -F'\t' -v want="$1" -v start="$start" '$0 !~ /^#/ && $2 == want { printf "%d\n", start + $1; exit }' "$SCRIPTED_ENGINE_LOG"
 }
 
 # Height of the menu bar: the client area below it is 342 pixels high at the design size.
