@@ -22,7 +22,6 @@ cleanup() {
 trap cleanup EXIT
 
 fail() {
-  cp $WORK/*.png /tmp/ 2>/dev/null || true
   echo "FAIL: $*" >&2
   echo "--- engine log" >&2
   cat "$SCRIPTED_ENGINE_LOG" >&2 2>/dev/null || true
