@@ -1,0 +1,398 @@
+#include "protocol/engine_protocol.h"
+
+#include <array>
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "protocol/command.h"
+#include "protocol/game_factory.h"
+
+namespace tornval::protocol {
+
+namespace {
+
+constexpr int MIN_SECONDS = 1;
+constexpr int MAX_SECONDS = 3600;
+constexpr std::string_view LAST_GAME_FILE = "lastgame.mvg";
+constexpr std::string_view STYLE_PREFIX = "knowledge";
+
+constexpr std::array HELP_LINES = {
+    "# tornval commands, one per line:",
+    "# new                    a new game: you move first, the engine plays the other side",
+    "# e2e4, e7e8n            a move in coordinates (a checkers jump: one hop per move)",
+    "# go                     the engine plays the side to move, now and from then on",
+    "# force                  stop thinking; play no side and accept moves for both",
+    "# undo, redo             one move back or forward (the engine then plays no side)",
+    "# up, end                to the first or the last position of the game",
+    "# getboard               the position: position TEXT",
+    "# getmoves               the moves from the first position: moves ...",
+    "# setboard TEXT          set up a position (chess: FEN or placement; checkers: placement and side)",
+    "# save PATH, load PATH   write or read a game (chess as PGN, checkers as PDN)",
+    "# st N                   think at most N seconds per move (1 to 3600)",
+    "# style knowledgeN       strength: 1 beginner, 2 weakened, 3 full strength",
+    "# variant chess|checkers switch the game; a new game starts",
+    "# perft N                count the move paths N plies deep from this position",
+    "# marlivant              name and version",
+    "# help                   this list",
+    "# quit                   end the engine",
+};
+
+// Makes every search information line a comment line, as the protocol requires.
+std::string as_info_line(const std::string& line) {
+    return !line.empty() && line.front() == '#' ? line : "# " + line;
+}
+
+}  // namespace
+
+EngineProtocol::EngineProtocol(std::unique_ptr<Game> game, Output& output, EventQueue& events)
+    : output_(output), events_(events), game_(std::move(game)) {}
+
+EngineProtocol::~EngineProtocol() { worker_.stop(); }
+
+void EngineProtocol::run() {
+    while (handle(events_.pop())) {
+    }
+}
+
+bool EngineProtocol::handle(const Event& event) {
+    switch (event.kind) {
+        case Event::Kind::LINE:
+            return handle_line(event.line);
+        case Event::Kind::LINE_TOO_LONG:
+            write("error (line too long): input lines are limited to 64 KiB");
+            return true;
+        case Event::Kind::END_OF_INPUT:
+            worker_.request_stop();
+            return false;
+        case Event::Kind::SEARCH_DONE:
+            on_search_done(event);
+            return true;
+        case Event::Kind::JOB_DONE:
+            on_job_done(event);
+            return true;
+    }
+    return true;
+}
+
+bool EngineProtocol::handle_line(std::string_view line) {
+    const Command command = parse_command(line);
+    const std::string& word = command.word;
+    const std::string& rest = command.rest;
+    if (word.empty()) {
+        return true;
+    }
+    if (word == "quit") {
+        worker_.request_stop();
+        return false;
+    }
+    if (looks_like_move(word) && rest.empty()) {
+        play_user_move(word);
+    } else if (word == "getboard") {
+        write_position();
+    } else if (word == "getmoves") {
+        const std::string moves = game_->moves_text();
+        write(moves.empty() ? "moves" : "moves " + moves);
+    } else if (word == "marlivant") {
+        write("# tornval " TORNVAL_VERSION " (" + game_->variant() + ")");
+    } else if (word == "new") {
+        new_game();
+    } else if (word == "go") {
+        go();
+    } else if (word == "force") {
+        force();
+    } else if (word == "undo" || word == "redo" || word == "up" || word == "end") {
+        navigate(word);
+    } else if (word == "st") {
+        set_time(rest);
+    } else if (word == "style") {
+        set_style(rest);
+    } else if (word == "setboard") {
+        set_board(rest);
+    } else if (word == "save") {
+        save(rest);
+    } else if (word == "load") {
+        load(rest);
+    } else if (word == "perft") {
+        perft(rest);
+    } else if (word == "variant") {
+        switch_variant(rest);
+    } else if (word == "help") {
+        help();
+    } else {
+        write("error (unknown command): " + echo_text(line));
+    }
+    return true;
+}
+
+void EngineProtocol::on_search_done(const Event& event) {
+    if (job_ != Job::THINK || event.job != job_id_) {
+        return;
+    }
+    worker_.join();
+    job_ = Job::NONE;
+    if (event.moves.empty()) {
+        write("error (no move): the engine found no move to play");
+        engine_side_ = NO_SIDE;
+        return;
+    }
+    for (const std::string& move : event.moves) {
+        std::string error;
+        if (!game_->play_move(move, error)) {
+            write("error (engine move rejected): " + move + " " + error);
+            engine_side_ = NO_SIDE;
+            write_position();
+            return;
+        }
+        write("move " + move);
+    }
+    write_position();
+    write_game_end_if_over();
+}
+
+void EngineProtocol::on_job_done(const Event& event) {
+    if (job_ == Job::PERFT && event.job == job_id_) {
+        worker_.join();
+        job_ = Job::NONE;
+    }
+}
+
+void EngineProtocol::play_user_move(const std::string& move) {
+    if (job_ == Job::THINK || game_->side_to_move() == engine_side_) {
+        write("error (not your turn): " + move);
+        return;
+    }
+    stop_job();
+    if (game_->game_end().over) {
+        write("error (game over): " + move);
+        return;
+    }
+    std::string error;
+    if (!game_->play_move(move, error)) {
+        write("error (illegal move): " + move);
+        return;
+    }
+    if (game_->game_end().over) {
+        write_game_end_if_over();
+        return;
+    }
+    think_if_engine_to_move();
+}
+
+void EngineProtocol::new_game() {
+    stop_job();
+    game_->new_game();
+    engine_side_ = 1;
+}
+
+void EngineProtocol::go() {
+    stop_job();
+    engine_side_ = game_->side_to_move();
+    if (game_->game_end().over) {
+        write_game_end_if_over();
+        return;
+    }
+    start_thinking();
+}
+
+void EngineProtocol::force() {
+    stop_job();
+    engine_side_ = NO_SIDE;
+}
+
+void EngineProtocol::navigate(std::string_view command) {
+    stop_job();
+    engine_side_ = NO_SIDE;
+    if (command == "undo") {
+        if (!game_->undo()) {
+            write("error (nothing to undo): at the first position");
+        }
+    } else if (command == "redo") {
+        if (!game_->redo()) {
+            write("error (nothing to redo): at the last position");
+        }
+    } else if (command == "up") {
+        game_->to_start();
+    } else {
+        game_->to_end();
+    }
+}
+
+void EngineProtocol::set_time(const std::string& argument) {
+    const std::optional<int> seconds = parse_number(argument, MIN_SECONDS, MAX_SECONDS);
+    if (!seconds) {
+        write("error (bad time): st " + echo_text(argument) + " (seconds from 1 to 3600)");
+        return;
+    }
+    limits_.max_seconds = *seconds;
+}
+
+void EngineProtocol::set_style(const std::string& argument) {
+    std::optional<int> level;
+    if (argument.starts_with(STYLE_PREFIX)) {
+        level = parse_number(std::string_view(argument).substr(STYLE_PREFIX.size()), 1, 3);
+    }
+    if (!level) {
+        write("error (bad style): style " + echo_text(argument) + " (knowledge1, knowledge2 or knowledge3)");
+        return;
+    }
+    limits_.knowledge = *level;
+}
+
+void EngineProtocol::set_board(const std::string& text) {
+    stop_job();
+    std::string error;
+    if (text.empty()) {
+        write("error (bad position): setboard needs a position text");
+        return;
+    }
+    if (!game_->set_position(text, error)) {
+        write("error (bad position): " + error);
+        return;
+    }
+    let_user_move_next();
+}
+
+void EngineProtocol::save(const std::string& path) {
+    if (path.empty()) {
+        write("error (cannot save): save needs a file name");
+        return;
+    }
+    std::string error;
+    if (!game_->save(path, error)) {
+        write("error (cannot save): " + error);
+    }
+}
+
+void EngineProtocol::load(const std::string& path) {
+    if (path.empty()) {
+        write("error (cannot load): load needs a file name");
+        return;
+    }
+    std::error_code code;
+    if (!std::filesystem::exists(path, code)) {
+        if (std::filesystem::path(path).filename() == LAST_GAME_FILE) {
+            write("# no saved game " + path);
+        } else {
+            write("error (cannot load): no such file " + path);
+        }
+        return;
+    }
+    stop_job();
+    std::string error;
+    if (!game_->load(path, error)) {
+        // A game of the other variant is loaded by that variant's game.
+        std::unique_ptr<Game> other = make_game(game_->variant() == CHESS ? CHECKERS : CHESS);
+        std::string other_error;
+        if (!other || !other->load(path, other_error)) {
+            write("error (cannot load): " + error);
+            return;
+        }
+        game_ = std::move(other);
+        write("# variant " + game_->variant());
+    }
+    let_user_move_next();
+}
+
+void EngineProtocol::perft(const std::string& argument) {
+    const int max_depth = max_perft_depth(game_->variant());
+    const std::optional<int> depth = parse_number(argument, 1, max_depth);
+    if (!depth) {
+        write("error (bad depth): perft " + echo_text(argument) + " (from 1 to " + std::to_string(max_depth) + ")");
+        return;
+    }
+    if (job_ == Job::THINK) {
+        write("error (thinking): perft waits until the engine has moved");
+        return;
+    }
+    stop_job();
+    const Game* game = game_.get();
+    const std::uint64_t id = ++job_id_;
+    job_ = Job::PERFT;
+    worker_.start([this, game, id, depth = *depth](const std::atomic<bool>&) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::uint64_t nodes = game->perft(depth);
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        write("# perft " + std::to_string(depth) + " " + std::to_string(nodes) + " " + std::to_string(elapsed.count()));
+        events_.push(Event{Event::Kind::JOB_DONE, {}, id, {}});
+    });
+}
+
+void EngineProtocol::switch_variant(const std::string& name) {
+    std::unique_ptr<Game> game = make_game(name);
+    if (!game) {
+        write("error (unknown variant): " + echo_text(name) + " (chess or checkers)");
+        return;
+    }
+    stop_job();
+    game_ = std::move(game);
+    game_->new_game();
+    engine_side_ = 1;
+}
+
+void EngineProtocol::help() {
+    for (const char* line : HELP_LINES) {
+        write(line);
+    }
+}
+
+void EngineProtocol::stop_job() {
+    if (worker_.busy()) {
+        worker_.stop();
+    }
+    job_ = Job::NONE;
+    ++job_id_;
+}
+
+void EngineProtocol::think_if_engine_to_move() {
+    if (engine_side_ != NO_SIDE && game_->side_to_move() == engine_side_ && !game_->game_end().over) {
+        start_thinking();
+    }
+}
+
+void EngineProtocol::start_thinking() {
+    stop_job();
+    const Game* game = game_.get();
+    const SearchLimits limits = limits_;
+    const std::uint64_t id = job_id_;
+    job_ = Job::THINK;
+    worker_.start([this, game, limits, id](const std::atomic<bool>& stop) {
+        std::vector<std::string> moves;
+        try {
+            moves = game->think(limits, stop, [this](const std::string& line) { write(as_info_line(line)); });
+        } catch (const std::exception& failure) {
+            write(std::string("# search failed: ") + failure.what());
+        }
+        events_.push(Event{Event::Kind::SEARCH_DONE, {}, id, std::move(moves)});
+    });
+}
+
+void EngineProtocol::let_user_move_next() {
+    if (engine_side_ != NO_SIDE) {
+        engine_side_ = 1 - game_->side_to_move();
+    }
+}
+
+void EngineProtocol::write_position() { write("position " + game_->position_text()); }
+
+void EngineProtocol::write_game_end_if_over() {
+    const GameEnd end = game_->game_end();
+    if (!end.over) {
+        return;
+    }
+    if (!end.result_line.empty()) {
+        write(end.result_line);
+    }
+    if (!end.status_line.empty()) {
+        write(end.status_line);
+    }
+}
+
+void EngineProtocol::write(std::string_view line) { output_.write_line(line); }
+
+}  // namespace tornval::protocol

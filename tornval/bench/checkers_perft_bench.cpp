@@ -1,0 +1,43 @@
+// Measures the speed of checkers move generation: perft from the starting
+// position, a whole capture sequence counting as one move.
+//
+//   checkers_perft_bench [DEPTH]     (DEPTH 1 to 14, default 10)
+//
+// prints the depth, the node count, the time and the nodes per second.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "checkers/board.h"
+#include "checkers/perft.h"
+
+namespace {
+
+constexpr int DEFAULT_DEPTH = 10;
+constexpr int MAX_DEPTH = 14;
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    int depth = DEFAULT_DEPTH;
+    if (argc > 1) {
+        char* end = nullptr;
+        const long value = std::strtol(argv[1], &end, 10);
+        if (*end != '\0' || value < 1 || value > MAX_DEPTH) {
+            std::fprintf(stderr, "usage: %s [DEPTH from 1 to %d]\n", argv[0], MAX_DEPTH);
+            return 2;
+        }
+        depth = static_cast<int>(value);
+    }
+    const tornval::checkers::Board start = tornval::checkers::Board::start();
+    const auto begin = std::chrono::steady_clock::now();
+    const std::uint64_t nodes = tornval::checkers::perft(start, depth);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const double per_second = seconds > 0 ? static_cast<double>(nodes) / seconds : 0.0;
+    std::printf("checkers perft %d: %llu nodes in %.3f s, %.0f nodes per second\n", depth,
+                static_cast<unsigned long long>(nodes), seconds, per_second);
+    return 0;
+}

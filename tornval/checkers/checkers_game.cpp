@@ -1,0 +1,342 @@
+#include "checkers/checkers_game.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "checkers/movegen.h"
+#include "checkers/pdn.h"
+#include "checkers/perft.h"
+#include "checkers/position_text.h"
+#include "checkers/search.h"
+
+namespace tornval::checkers {
+namespace {
+
+// Saved games larger than this are no games of draughts.
+constexpr std::uintmax_t MAX_FILE_BYTES = 4 * 1024 * 1024;
+constexpr std::size_t HOP_TEXT_LENGTH = 4;
+
+// The legal moves of a step: every move at a move's start, else the capture
+// sequences of the piece that must jump on.
+MoveList legal_moves(const Board& board, int must_jump_from)
+{
+    MoveList moves;
+    if (must_jump_from == NO_SQUARE) {
+        generate_moves(board, moves);
+    } else {
+        generate_captures_from(board, must_jump_from, moves);
+    }
+    return moves;
+}
+
+std::string hop_text(int from, int to) { return square_name(from) + square_name(to); }
+
+std::string today()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y.%m.%d", &local);
+    return text;
+}
+
+std::string side_name(int colour) { return colour == WHITE ? "White" : "Black"; }
+
+}  // namespace
+
+CheckersGame::CheckersGame() { new_game(); }
+
+std::string CheckersGame::variant() const { return "checkers"; }
+
+void CheckersGame::new_game() { reset(Board::start()); }
+
+void CheckersGame::reset(const Board& board)
+{
+    steps_.assign(1, Step{board, NO_SQUARE, 0, {}});
+    cursor_ = 0;
+}
+
+bool CheckersGame::set_position(std::string_view text, std::string& error)
+{
+    const bool pdn_form = text.find(':') != std::string_view::npos;
+    const std::optional<Board> board = pdn_form ? parse_pdn_fen(text, error) : parse_position(text, error);
+    if (!board) {
+        return false;
+    }
+    reset(*board);
+    return true;
+}
+
+std::string CheckersGame::position_text() const { return format_position(current().board); }
+
+std::string CheckersGame::moves_text() const
+{
+    std::string text;
+    for (std::size_t index = 1; index <= cursor_; ++index) {
+        if (index > 1) {
+            text += ' ';
+        }
+        text += steps_[index].hop;
+    }
+    return text;
+}
+
+int CheckersGame::side_to_move() const { return current().board.side; }
+
+bool CheckersGame::next_step(const Step& step, int from, int to, Step& next, std::string& error)
+{
+    const MoveList moves = legal_moves(step.board, step.must_jump_from);
+    const bool legal = std::any_of(moves.begin(), moves.end(),
+                                   [&](const Move& move) { return move.from == from && move.landings[0] == to; });
+    if (!legal) {
+        if (step.must_jump_from != NO_SQUARE) {
+            error = "the piece on " + square_name(step.must_jump_from) + " must jump on";
+        } else if (!moves.empty() && moves[0].is_capture()) {
+            error = "a capture is compulsory";
+        } else {
+            error = "illegal move";
+        }
+        return false;
+    }
+    const Board& board = step.board;
+    const bool man = (board.men[board.side] & square_bit(from)) != 0;
+    const bool jump = std::abs(square_row(to) - square_row(from)) == 2;
+    const int captured =
+        jump ? square_at((square_row(from) + square_row(to)) / 2, (square_column(from) + square_column(to)) / 2)
+             : NO_SQUARE;
+    next = Step{board, NO_SQUARE, jump || man ? 0 : step.quiet_plies + 1, hop_text(from, to)};
+    const bool crowned = play_hop(next.board, from, to, captured);
+    if (jump && !crowned) {
+        MoveList onward;
+        generate_captures_from(next.board, to, onward);
+        if (!onward.empty()) {
+            next.must_jump_from = to;
+            return true;
+        }
+    }
+    next.board.side ^= 1;
+    next.board.key ^= side_key();
+    return true;
+}
+
+bool CheckersGame::play_move(std::string_view move, std::string& error)
+{
+    if (move.size() != HOP_TEXT_LENGTH) {
+        error = "a move is two square names such as c3d4";
+        return false;
+    }
+    const std::optional<int> from = parse_square_name(move.substr(0, 2));
+    const std::optional<int> to = parse_square_name(move.substr(2, 2));
+    if (!from || !to) {
+        error = "a move goes between two dark squares such as c3d4";
+        return false;
+    }
+    Step next;
+    if (!next_step(current(), *from, *to, next, error)) {
+        return false;
+    }
+    steps_.resize(cursor_ + 1);
+    steps_.push_back(std::move(next));
+    ++cursor_;
+    return true;
+}
+
+bool CheckersGame::undo()
+{
+    if (cursor_ == 0) {
+        return false;
+    }
+    --cursor_;
+    return true;
+}
+
+bool CheckersGame::redo()
+{
+    if (cursor_ + 1 >= steps_.size()) {
+        return false;
+    }
+    ++cursor_;
+    return true;
+}
+
+void CheckersGame::to_start() { cursor_ = 0; }
+
+void CheckersGame::to_end() { cursor_ = steps_.size() - 1; }
+
+std::vector<std::uint64_t> CheckersGame::history_keys() const
+{
+    std::vector<std::uint64_t> keys;
+    const std::size_t reach = std::min<std::size_t>(static_cast<std::size_t>(current().quiet_plies), cursor_);
+    for (std::size_t index = cursor_ - reach; index < cursor_; ++index) {
+        keys.push_back(steps_[index].board.key);
+    }
+    return keys;
+}
+
+GameEnd CheckersGame::game_end() const
+{
+    const Step& step = current();
+    if (step.must_jump_from != NO_SQUARE) {
+        return {};
+    }
+    const int mover = step.board.side;
+    if (legal_moves(step.board, NO_SQUARE).empty()) {
+        const std::string loser = side_name(mover);
+        return {true, std::string(mover == WHITE ? "0-1" : "1-0") + " {" + loser + " has no moves}",
+                side_name(mover ^ 1) + " wins: " + loser + " has no moves"};
+    }
+    const std::vector<std::uint64_t> keys = history_keys();
+    const auto earlier = std::count_if(keys.begin(), keys.end(), [&](std::uint64_t key) { return key == step.board.key; });
+    if (earlier >= 2) {
+        return {true, "1/2-1/2 {Draw by repetition}", "Draw by repetition"};
+    }
+    if (step.quiet_plies >= DRAW_QUIET_PLIES) {
+        return {true, "1/2-1/2 {Draw by the 40-move rule}", "Draw: 40 moves without a capture or a man's move"};
+    }
+    return {};
+}
+
+std::vector<std::string> CheckersGame::think(const SearchLimits& limits, const std::atomic<bool>& stop,
+                                             const InfoSink& info) const
+{
+    if (game_end().over) {
+        return {};
+    }
+    SearchRequest request;
+    request.root = current().board;
+    request.must_jump_from = current().must_jump_from;
+    request.history = history_keys();
+    request.quiet_plies = current().quiet_plies;
+    const std::optional<Move> move = search_best_move(request, limits, stop, info);
+    std::vector<std::string> hops;
+    if (move) {
+        int from = move->from;
+        for (int hop = 0; hop < move->hop_count; ++hop) {
+            hops.push_back(hop_text(from, move->landings[hop]));
+            from = move->landings[hop];
+        }
+    }
+    return hops;
+}
+
+bool CheckersGame::save(const std::string& path, std::string& error) const
+{
+    PdnGame game;
+    game.start = steps_[0].board;
+    game.set_up = !(steps_[0].board == Board::start());
+    game.event = "Casual game";
+    game.date = today();
+    // Hops are gathered into whole moves; the hops of a jump still under way
+    // at the current position are left out, as PDN only knows whole moves.
+    Move move;
+    for (std::size_t index = 1; index <= cursor_; ++index) {
+        const Step& before = steps_[index - 1];
+        const Step& after = steps_[index];
+        const std::optional<int> from = parse_square_name(std::string_view(after.hop).substr(0, 2));
+        const std::optional<int> to = parse_square_name(std::string_view(after.hop).substr(2, 2));
+        if (move.hop_count == 0) {
+            move.from = static_cast<std::uint8_t>(*from);
+        }
+        move.landings[move.hop_count++] = static_cast<std::uint8_t>(*to);
+        move.captured |= before.board.occupied() & ~after.board.occupied() & ~square_bit(*from);
+        if (after.must_jump_from == NO_SQUARE) {
+            game.moves.push_back(move);
+            move = Move{};
+        }
+    }
+    const GameEnd end = current().must_jump_from == NO_SQUARE ? game_end() : GameEnd{};
+    if (end.over) {
+        // PDN's White is this engine's second side, so a win reads the other way round.
+        const std::string result = end.result_line.substr(0, end.result_line.find(' '));
+        game.result = result == "1-0" ? "0-1" : result == "0-1" ? "1-0" : result;
+    }
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        file << write_pdn(game);
+        file.close();
+        if (!file) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    std::error_code code;
+    std::filesystem::rename(temporary, path, code);
+    if (code) {
+        std::filesystem::remove(temporary, code);
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool CheckersGame::load(const std::string& path, std::string& error)
+{
+    std::error_code code;
+    const std::uintmax_t size = std::filesystem::file_size(path, code);
+    if (code) {
+        error = "cannot read " + path;
+        return false;
+    }
+    if (size > MAX_FILE_BYTES) {
+        error = path + " is too large for a saved game";
+        return false;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read " + path;
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        error = "cannot read " + path;
+        return false;
+    }
+    const std::optional<PdnGame> game = read_pdn(text, error);
+    if (!game) {
+        return false;
+    }
+    std::vector<Step> steps{Step{game->start, NO_SQUARE, 0, {}}};
+    for (const Move& move : game->moves) {
+        int from = move.from;
+        for (int hop = 0; hop < move.hop_count; ++hop) {
+            Step next;
+            if (!next_step(steps.back(), from, move.landings[hop], next, error)) {
+                return false;
+            }
+            steps.push_back(std::move(next));
+            from = move.landings[hop];
+        }
+    }
+    steps_ = std::move(steps);
+    cursor_ = steps_.size() - 1;
+    return true;
+}
+
+std::uint64_t CheckersGame::perft(int depth) const
+{
+    const Step& step = current();
+    if (step.must_jump_from == NO_SQUARE) {
+        return checkers::perft(step.board, depth);
+    }
+    // In the middle of a jump the first ply is the rest of that jump.
+    const MoveList moves = legal_moves(step.board, step.must_jump_from);
+    if (depth <= 1) {
+        return depth <= 0 ? 1 : moves.size();
+    }
+    std::uint64_t nodes = 0;
+    for (const Move& move : moves) {
+        Board child = step.board;
+        make_move(child, move);
+        nodes += checkers::perft(child, depth - 1);
+    }
+    return nodes;
+}
+
+}  // namespace tornval::checkers

@@ -1,0 +1,470 @@
+#include "checkers/search.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <chrono>
+#include <memory>
+#include <random>
+
+#include "checkers/evaluate.h"
+#include "checkers/movegen.h"
+#include "checkers/transposition_table.h"
+
+namespace tornval::checkers {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int MAX_PLY = 128;
+constexpr int MAX_DEPTH = 64;
+constexpr int INFINITE_SCORE = WIN + 1;
+constexpr int WIN_THRESHOLD = WIN - MAX_PLY;
+constexpr int TABLE_BITS = 20;
+constexpr int NODES_BETWEEN_CHECKS = 1024;
+// Time kept back from the limit for answering and the protocol's overhead.
+constexpr int SAFETY_MILLISECONDS = 150;
+constexpr int MINIMUM_MILLISECONDS = 100;
+
+// The strength of one knowledge level: how deep, which evaluation, how much noise.
+struct Level {
+    int max_depth;
+    Knowledge knowledge;
+    int noise;
+};
+
+Level level_for(int knowledge)
+{
+    if (knowledge <= 1) {
+        return {2, Knowledge::BASIC, 120};
+    }
+    if (knowledge == 2) {
+        return {5, Knowledge::BASIC, 30};
+    }
+    return {MAX_DEPTH, Knowledge::FULL, 0};
+}
+
+bool same_move(const Move& move, int from, int to, Bitboard captured)
+{
+    return move.from == from && move.to() == to && move.captured == captured;
+}
+
+// A killer is a plain step remembered by its squares; empty slots match nothing.
+bool matches_killer(const Move& killer, const Move& move)
+{
+    return killer.hop_count > 0 && !move.is_capture() && move.from == killer.from && move.to() == killer.to();
+}
+
+bool crowns(const Board& board, const Move& move)
+{
+    return (board.men[board.side] & square_bit(move.from)) != 0 && square_row(move.to()) == crowning_row(board.side);
+}
+
+// Scores kept in the table count wins from the stored position, not the root.
+int score_to_table(int score, int ply)
+{
+    if (score >= WIN_THRESHOLD) {
+        return score + ply;
+    }
+    if (score <= -WIN_THRESHOLD) {
+        return score - ply;
+    }
+    return score;
+}
+
+int score_from_table(int score, int ply)
+{
+    if (score >= WIN_THRESHOLD) {
+        return score - ply;
+    }
+    if (score <= -WIN_THRESHOLD) {
+        return score + ply;
+    }
+    return score;
+}
+
+class Searcher {
+public:
+    Searcher(const SearchRequest& request, const SearchLimits& limits, const std::atomic<bool>& stop,
+             const InfoSink& info)
+        : request_(request), level_(level_for(limits.knowledge)), stop_(stop), info_(info), table_(TABLE_BITS),
+          start_(Clock::now())
+    {
+        const int budget = std::max(limits.max_seconds, 1) * 1000 - SAFETY_MILLISECONDS;
+        deadline_ = start_ + std::chrono::milliseconds(std::max(budget, MINIMUM_MILLISECONDS));
+        soft_limit_ = std::chrono::milliseconds(std::max(budget, MINIMUM_MILLISECONDS) * 2 / 5);
+        seed_ = std::random_device{}();
+        keys_ = request.history;
+    }
+
+    std::optional<Move> run()
+    {
+        MoveList moves;
+        if (request_.must_jump_from == NO_SQUARE) {
+            generate_moves(request_.root, moves);
+        } else {
+            generate_captures_from(request_.root, request_.must_jump_from, moves);
+        }
+        if (moves.empty()) {
+            return std::nullopt;
+        }
+        Move best = moves[0];
+        if (moves.size() == 1) {
+            return best;
+        }
+        std::vector<Move> root_moves(moves.begin(), moves.end());
+        for (int depth = 1; depth <= level_.max_depth; ++depth) {
+            int score = 0;
+            const std::optional<Move> found = search_root(root_moves, depth, score);
+            if (aborted_) {
+                if (found) {
+                    best = *found;
+                }
+                break;
+            }
+            best = *found;
+            std::stable_partition(root_moves.begin(), root_moves.end(),
+                                  [&](const Move& move) { return same_move(move, best.from, best.to(), best.captured); });
+            report(depth, score, best);
+            if (Clock::now() - start_ > soft_limit_) {
+                break;
+            }
+            if (std::abs(score) >= WIN_THRESHOLD && WIN - std::abs(score) < depth) {
+                break;
+            }
+        }
+        return best;
+    }
+
+private:
+    // Searches the root moves in order; the best one completely searched,
+    // with its score, even when the search is aborted.
+    std::optional<Move> search_root(const std::vector<Move>& moves, int depth, int& best_score)
+    {
+        std::optional<Move> best;
+        int alpha = -INFINITE_SCORE;
+        const int beta = INFINITE_SCORE;
+        const Board& root = request_.root;
+        keys_.push_back(root.key);
+        for (std::size_t index = 0; index < moves.size(); ++index) {
+            const Move& move = moves[index];
+            Board child = root;
+            make_move(child, move);
+            const int quiet = next_quiet(root, move, request_.quiet_plies);
+            int score = 0;
+            if (index == 0) {
+                score = -search(child, depth - 1, -beta, -alpha, 1, quiet);
+            } else {
+                score = -search(child, depth - 1, -alpha - 1, -alpha, 1, quiet);
+                if (!aborted_ && score > alpha) {
+                    score = -search(child, depth - 1, -beta, -alpha, 1, quiet);
+                }
+            }
+            if (aborted_) {
+                break;
+            }
+            if (score > alpha) {
+                alpha = score;
+                best = move;
+            }
+        }
+        keys_.pop_back();
+        best_score = alpha;
+        if (best) {
+            store(root.key, depth, alpha, Bound::EXACT, *best, 0);
+        }
+        return best;
+    }
+
+    int search(const Board& board, int depth, int alpha, int beta, int ply, int quiet)
+    {
+        if (should_stop()) {
+            return 0;
+        }
+        if (is_draw(board, quiet)) {
+            return 0;
+        }
+        if (depth <= 0 || ply >= MAX_PLY) {
+            return quiesce(board, alpha, beta, ply);
+        }
+        ++nodes_;
+        const TableEntry* entry = table_.probe(board.key);
+        if (entry != nullptr && entry->depth >= depth && beta - alpha == 1) {
+            const int stored = score_from_table(entry->score, ply);
+            if (entry->bound == Bound::EXACT || (entry->bound == Bound::LOWER && stored >= beta) ||
+                (entry->bound == Bound::UPPER && stored <= alpha)) {
+                return stored;
+            }
+        }
+        MoveList moves;
+        generate_moves(board, moves);
+        if (moves.empty()) {
+            return -WIN + ply;
+        }
+        if (moves.size() == 1 && ply < 2 * MAX_DEPTH) {
+            ++depth;
+        }
+        std::array<int, MoveList::CAPACITY> order{};
+        rank_moves(board, moves, entry, ply, order);
+
+        const int original_alpha = alpha;
+        int best_score = -INFINITE_SCORE;
+        Move best_move = moves[0];
+        keys_.push_back(board.key);
+        for (std::size_t index = 0; index < moves.size(); ++index) {
+            pick_next(moves, order, index);
+            const Move& move = moves[index];
+            Board child = board;
+            make_move(child, move);
+            const int child_quiet = next_quiet(board, move, quiet);
+            const bool quiet_move = !move.is_capture() && !crowns(board, move);
+            int score = 0;
+            if (index == 0) {
+                score = -search(child, depth - 1, -beta, -alpha, ply + 1, child_quiet);
+            } else {
+                int reduction = 0;
+                if (quiet_move && depth >= 3 && index >= 3 && !is_killer(move, ply)) {
+                    reduction = index >= 8 ? 2 : 1;
+                }
+                score = -search(child, depth - 1 - reduction, -alpha - 1, -alpha, ply + 1, child_quiet);
+                if (score > alpha && reduction > 0) {
+                    score = -search(child, depth - 1, -alpha - 1, -alpha, ply + 1, child_quiet);
+                }
+                if (score > alpha && score < beta) {
+                    score = -search(child, depth - 1, -beta, -alpha, ply + 1, child_quiet);
+                }
+            }
+            if (aborted_) {
+                keys_.pop_back();
+                return 0;
+            }
+            if (score > best_score) {
+                best_score = score;
+                best_move = move;
+            }
+            if (score > alpha) {
+                alpha = score;
+            }
+            if (alpha >= beta) {
+                if (quiet_move) {
+                    remember_cutoff(move, ply, depth);
+                }
+                break;
+            }
+        }
+        keys_.pop_back();
+        const Bound bound = best_score >= beta ? Bound::LOWER : best_score > original_alpha ? Bound::EXACT : Bound::UPPER;
+        store(board.key, depth, best_score, bound, best_move, ply);
+        return best_score;
+    }
+
+    // Plays out pending captures: a side that must capture cannot stand pat.
+    int quiesce(const Board& board, int alpha, int beta, int ply)
+    {
+        ++nodes_;
+        if (should_stop()) {
+            return 0;
+        }
+        MoveList moves;
+        generate_moves(board, moves);
+        if (moves.empty()) {
+            return -WIN + ply;
+        }
+        if (!moves[0].is_capture() || ply >= MAX_PLY) {
+            return static_score(board);
+        }
+        int best_score = -INFINITE_SCORE;
+        for (const Move& move : moves) {
+            Board child = board;
+            make_move(child, move);
+            const int score = -quiesce(child, -beta, -alpha, ply + 1);
+            if (aborted_) {
+                return 0;
+            }
+            best_score = std::max(best_score, score);
+            alpha = std::max(alpha, score);
+            if (alpha >= beta) {
+                break;
+            }
+        }
+        return best_score;
+    }
+
+    int static_score(const Board& board) const
+    {
+        int score = evaluate(board, level_.knowledge);
+        if (level_.noise > 0) {
+            std::uint64_t mixed = (board.key ^ seed_) * 0x9E3779B97F4A7C15ULL;
+            mixed ^= mixed >> 29;
+            score += static_cast<int>(mixed % static_cast<std::uint64_t>(2 * level_.noise + 1)) - level_.noise;
+        }
+        return score;
+    }
+
+    // Repetition of a position since the last capture or man's move, or the
+    // 40-move rule.
+    bool is_draw(const Board& board, int quiet) const
+    {
+        if (quiet >= DRAW_QUIET_PLIES) {
+            return true;
+        }
+        const int reach = std::min<int>(quiet, static_cast<int>(keys_.size()));
+        for (int back = 2; back <= reach; back += 2) {
+            if (keys_[keys_.size() - static_cast<std::size_t>(back)] == board.key) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static int next_quiet(const Board& board, const Move& move, int quiet)
+    {
+        const bool man_moves = (board.men[board.side] & square_bit(move.from)) != 0;
+        return move.is_capture() || man_moves ? 0 : quiet + 1;
+    }
+
+    void rank_moves(const Board& board, const MoveList& moves, const TableEntry* entry, int ply,
+                    std::array<int, MoveList::CAPACITY>& order) const
+    {
+        for (std::size_t index = 0; index < moves.size(); ++index) {
+            const Move& move = moves[index];
+            int score = history_[move.from][move.to()];
+            if (entry != nullptr && same_move(move, entry->move_from, entry->move_to, entry->move_captured)) {
+                score = 1 << 30;
+            } else if (move.is_capture()) {
+                score = (1 << 24) + std::popcount(move.captured) * 1024;
+            } else if (crowns(board, move)) {
+                score = 1 << 23;
+            } else if (matches_killer(killers_[ply][0], move)) {
+                score = 1 << 22;
+            } else if (matches_killer(killers_[ply][1], move)) {
+                score = (1 << 22) - 1;
+            }
+            order[index] = score;
+        }
+    }
+
+    static void pick_next(MoveList& moves, std::array<int, MoveList::CAPACITY>& order, std::size_t index)
+    {
+        std::size_t best = index;
+        for (std::size_t other = index + 1; other < moves.size(); ++other) {
+            if (order[other] > order[best]) {
+                best = other;
+            }
+        }
+        std::swap(moves[index], moves[best]);
+        std::swap(order[index], order[best]);
+    }
+
+    bool is_killer(const Move& move, int ply) const
+    {
+        return matches_killer(killers_[ply][0], move) || matches_killer(killers_[ply][1], move);
+    }
+
+    void remember_cutoff(const Move& move, int ply, int depth)
+    {
+        if (!matches_killer(killers_[ply][0], move)) {
+            killers_[ply][1] = killers_[ply][0];
+            killers_[ply][0] = move;
+        }
+        int& history = history_[move.from][move.to()];
+        history = std::min(history + depth * depth, 1 << 20);
+    }
+
+    void store(std::uint64_t key, int depth, int score, Bound bound, const Move& move, int ply)
+    {
+        TableEntry entry;
+        entry.key = key;
+        entry.score = static_cast<std::int16_t>(score_to_table(score, ply));
+        entry.depth = static_cast<std::int8_t>(std::min(depth, 127));
+        entry.bound = bound;
+        entry.move_from = static_cast<std::int8_t>(move.from);
+        entry.move_to = static_cast<std::int8_t>(move.to());
+        entry.move_captured = move.captured;
+        table_.store(entry);
+    }
+
+    bool should_stop()
+    {
+        if (aborted_) {
+            return true;
+        }
+        if (++checks_ % NODES_BETWEEN_CHECKS == 0) {
+            if (stop_.load(std::memory_order_relaxed) || Clock::now() >= deadline_) {
+                aborted_ = true;
+            }
+        }
+        return aborted_;
+    }
+
+    // The expected line, read back from the table.
+    std::string principal_variation(const Move& first) const
+    {
+        std::string text = move_path_text(first);
+        Board board = request_.root;
+        make_move(board, first);
+        for (int ply = 1; ply < MAX_DEPTH; ++ply) {
+            const TableEntry* entry = table_.probe(board.key);
+            if (entry == nullptr || entry->move_from == NO_SQUARE) {
+                break;
+            }
+            MoveList moves;
+            generate_moves(board, moves);
+            const Move* found = std::find_if(moves.begin(), moves.end(), [&](const Move& move) {
+                return same_move(move, entry->move_from, entry->move_to, entry->move_captured);
+            });
+            if (found == moves.end()) {
+                break;
+            }
+            text += ' ' + move_path_text(*found);
+            make_move(board, *found);
+        }
+        return text;
+    }
+
+    void report(int depth, int score, const Move& best) const
+    {
+        if (!info_) {
+            return;
+        }
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
+        info_("# depth " + std::to_string(depth) + " score " + std::to_string(score) + " nodes " +
+              std::to_string(nodes_) + " time " + std::to_string(elapsed) + " pv " + principal_variation(best));
+    }
+
+    const SearchRequest& request_;
+    Level level_;
+    const std::atomic<bool>& stop_;
+    const InfoSink& info_;
+    TranspositionTable table_;
+    Clock::time_point start_;
+    Clock::time_point deadline_;
+    Clock::duration soft_limit_{};
+    std::uint64_t seed_ = 0;
+    std::vector<std::uint64_t> keys_;
+    std::array<std::array<Move, 2>, MAX_PLY + 1> killers_{};
+    std::array<std::array<int, SQUARE_COUNT>, SQUARE_COUNT> history_{};
+    std::uint64_t nodes_ = 0;
+    std::uint64_t checks_ = 0;
+    bool aborted_ = false;
+};
+
+}  // namespace
+
+std::optional<Move> search_best_move(const SearchRequest& request, const SearchLimits& limits,
+                                     const std::atomic<bool>& stop, const InfoSink& info)
+{
+    auto searcher = std::make_unique<Searcher>(request, limits, stop, info);
+    return searcher->run();
+}
+
+std::string move_path_text(const Move& move)
+{
+    std::string text = square_name(move.from);
+    for (int hop = 0; hop < move.hop_count; ++hop) {
+        text += square_name(move.landings[hop]);
+    }
+    return text;
+}
+
+}  // namespace tornval::checkers

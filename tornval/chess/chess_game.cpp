@@ -1,0 +1,266 @@
+#include "chess/chess_game.h"
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "chess/movegen.h"
+#include "chess/perft.h"
+#include "chess/pgn.h"
+#include "chess/search.h"
+
+namespace tornval::chess {
+
+namespace {
+
+// Larger files are no game; reading stops there instead of filling memory.
+constexpr std::uintmax_t MAX_GAME_FILE_BYTES = 16 * 1024 * 1024;
+constexpr int FIFTY_MOVE_PLIES = 100;
+
+std::string_view trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+// The position of a bare piece placement: white to move, castling rights
+// wherever king and rook stand on their home squares, no en passant square.
+std::optional<Position> position_from_placement(std::string_view placement, std::string& error) {
+    const std::string bare = std::string(placement) + " w - - 0 1";
+    const auto pieces = Position::from_fen(bare, error);
+    if (!pieces) return std::nullopt;
+    std::string castling;
+    const auto home = [&](Square king, Square rook, Piece k, Piece r) {
+        return pieces->piece_on(king) == k && pieces->piece_on(rook) == r;
+    };
+    if (home(E1, H1, W_KING, W_ROOK)) castling += 'K';
+    if (home(E1, A1, W_KING, W_ROOK)) castling += 'Q';
+    if (home(E8, H8, B_KING, B_ROOK)) castling += 'k';
+    if (home(E8, A8, B_KING, B_ROOK)) castling += 'q';
+    if (castling.empty()) return pieces;
+    return Position::from_fen(std::string(placement) + " w " + castling + " - 0 1", error);
+}
+
+std::string today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y.%m.%d", &local);
+    return text;
+}
+
+// Zobrist keys of the positions before pos and of the moves leading from start to it.
+std::vector<std::uint64_t> keys_along(Position pos, const std::vector<Move>& moves, std::size_t count) {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        keys.push_back(pos.key());
+        pos.make_move(moves[i]);
+    }
+    return keys;
+}
+
+// How the game stands at pos, reached through the positions of previous_keys.
+GameEnd end_of_game(const Position& pos, const std::vector<std::uint64_t>& previous_keys) {
+    if (count_legal(pos) == 0) {
+        if (!pos.in_check()) return {true, "1/2-1/2 {Stalemate}", "Stalemate: draw"};
+        if (pos.side_to_move() == BLACK) return {true, "1-0 {White mates}", "Checkmate: White wins"};
+        return {true, "0-1 {Black mates}", "Checkmate: Black wins"};
+    }
+    if (pos.is_insufficient_material())
+        return {true, "1/2-1/2 {Draw by insufficient material}", "Draw by insufficient material"};
+    if (pos.halfmove_clock() >= FIFTY_MOVE_PLIES)
+        return {true, "1/2-1/2 {Draw by fifty move rule}", "Draw by the fifty-move rule"};
+
+    // Only positions since the last capture or pawn move can repeat this one,
+    // and only those with the same side to move.
+    const int window = std::min(pos.halfmove_clock(), int(previous_keys.size()));
+    int seen = 1;
+    for (int back = 2; back <= window; back += 2)
+        if (previous_keys[previous_keys.size() - std::size_t(back)] == pos.key()) ++seen;
+    if (seen >= 3) return {true, "1/2-1/2 {Draw by repetition}", "Draw by repetition"};
+    return {};
+}
+
+}  // namespace
+
+ChessGame::ChessGame() { reset(Position()); }
+
+void ChessGame::reset(const Position& start) {
+    start_ = start;
+    current_ = start;
+    moves_.clear();
+    cursor_ = 0;
+    tags_.clear();
+    loaded_result_ = "*";
+}
+
+std::string ChessGame::variant() const { return "chess"; }
+
+void ChessGame::new_game() { reset(Position()); }
+
+bool ChessGame::set_position(std::string_view text, std::string& error) {
+    text = trim(text);
+    if (text.empty()) {
+        error = "empty position text";
+        return false;
+    }
+    const bool bare = text.find_first_of(" \t") == std::string_view::npos;
+    const auto pos = bare ? position_from_placement(text, error) : Position::from_fen(text, error);
+    if (!pos) return false;
+    reset(*pos);
+    return true;
+}
+
+std::string ChessGame::position_text() const { return current_.fen(); }
+
+std::string ChessGame::moves_text() const {
+    std::string text;
+    for (int i = 0; i < cursor_; ++i) {
+        if (i) text += ' ';
+        text += moves_[std::size_t(i)].to_uci();
+    }
+    return text;
+}
+
+int ChessGame::side_to_move() const { return current_.side_to_move() == WHITE ? 0 : 1; }
+
+bool ChessGame::play_move(std::string_view move, std::string& error) {
+    const auto legal = parse_uci_move(current_, trim(move));
+    if (!legal) {
+        error = "illegal move: " + std::string(move.substr(0, 16));
+        return false;
+    }
+    moves_.resize(std::size_t(cursor_));
+    moves_.push_back(*legal);
+    loaded_result_ = "*";
+    current_.make_move(*legal);
+    ++cursor_;
+    return true;
+}
+
+bool ChessGame::undo() {
+    if (cursor_ == 0) return false;
+    --cursor_;
+    current_.unmake_move(moves_[std::size_t(cursor_)]);
+    return true;
+}
+
+bool ChessGame::redo() {
+    if (cursor_ == int(moves_.size())) return false;
+    current_.make_move(moves_[std::size_t(cursor_)]);
+    ++cursor_;
+    return true;
+}
+
+void ChessGame::to_start() {
+    while (undo()) {
+    }
+}
+
+void ChessGame::to_end() {
+    while (redo()) {
+    }
+}
+
+std::vector<std::uint64_t> ChessGame::previous_keys() const {
+    return keys_along(start_, moves_, std::size_t(cursor_));
+}
+
+GameEnd ChessGame::game_end() const { return end_of_game(current_, previous_keys()); }
+
+std::vector<std::string> ChessGame::think(const SearchLimits& limits, const std::atomic<bool>& stop,
+                                          const InfoSink& info) const {
+    const Position root = current_;
+    const Move best = search_best_move(root, previous_keys(), limits, stop, info);
+    if (best.is_null()) return {};
+    return {best.to_uci()};
+}
+
+bool ChessGame::save(const std::string& path, std::string& error) const {
+    PgnGame game;
+    game.tags = tags_;
+    if (game.tag("Date").empty()) game.tags.emplace_back("Date", today());
+    game.start = start_;
+    game.moves = moves_;
+
+    // The result of the game as played to its last move.
+    Position last = start_;
+    for (const Move m : moves_) last.make_move(m);
+    const GameEnd end = end_of_game(last, keys_along(start_, moves_, moves_.size()));
+    game.result = end.over ? end.result_line.substr(0, end.result_line.find(' ')) : loaded_result_;
+    const std::string text = write_pgn(game);
+
+    // Written beside the target and renamed over it, so a failed write never
+    // leaves a half-written game behind.
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = "cannot write " + path;
+            return false;
+        }
+        out << text;
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::error_code ignored;
+        std::filesystem::remove(temp, ignored);
+        error = "cannot write " + path + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+bool ChessGame::load(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "cannot read " + path;
+        return false;
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    std::string text(ec ? 0 : std::min<std::uintmax_t>(size, MAX_GAME_FILE_BYTES), '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(std::size_t(in.gcount()));
+    if (in.bad()) {
+        error = "cannot read " + path;
+        return false;
+    }
+
+    const auto game = read_pgn(text, error);
+    if (!game) {
+        error = path + ": " + error;
+        return false;
+    }
+    reset(game->start);
+    for (const auto& tag : game->tags)
+        if (tag.first != "Result") tags_.push_back(tag);
+    moves_ = game->moves;
+    loaded_result_ = game->result;
+    to_end();
+    return true;
+}
+
+std::uint64_t ChessGame::perft(int depth) const {
+    Position pos = current_;
+    return chess::perft(pos, depth);
+}
+
+}  // namespace tornval::chess

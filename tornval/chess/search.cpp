@@ -1,0 +1,514 @@
+#include "chess/search.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+
+#include "chess/evaluate.h"
+#include "chess/move_ordering.h"
+#include "chess/movegen.h"
+#include "chess/search_constants.h"
+#include "chess/time_control.h"
+#include "chess/transposition_table.h"
+
+namespace tornval::chess {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t SHARED_TT_MEGABYTES = 32;
+constexpr std::size_t WEAK_TT_MEGABYTES = 2;
+constexpr int MAX_DEPTH = 64;
+// The clock and the stop flag are looked at once per this many nodes.
+constexpr std::uint64_t CHECK_INTERVAL = 2048;
+constexpr int FIFTY_MOVE_PLIES = 100;
+constexpr int REVERSE_FUTILITY_DEPTH = 3;
+constexpr int REVERSE_FUTILITY_MARGIN = 120;
+constexpr int NULL_MOVE_MIN_DEPTH = 3;
+constexpr int LMR_MIN_DEPTH = 3;
+constexpr int DELTA_MARGIN = 200;
+
+// How one knowledge level plays: its depth, the size of the random noise
+// added to every evaluation, and how often (percent) it plays a random move
+// among those scoring within a margin of the best.
+struct Level {
+    int max_depth;
+    int noise;
+    int weak_pick_percent;
+    int weak_pick_margin;
+};
+
+constexpr std::array<Level, 3> LEVELS = {{
+    {2, 180, 40, 250},
+    {4, 60, 15, 60},
+    {MAX_DEPTH, 0, 0, 0},
+}};
+
+// Late-move reductions grow with the depth left and the number of moves tried.
+struct ReductionTable {
+    std::array<std::array<int, 64>, 64> plies{};
+    ReductionTable() {
+        for (int depth = 1; depth < 64; ++depth) {
+            for (int moves = 1; moves < 64; ++moves) {
+                plies[std::size_t(depth)][std::size_t(moves)] =
+                    int(0.75 + std::log(double(depth)) * std::log(double(moves)) / 2.25);
+            }
+        }
+    }
+};
+
+const ReductionTable REDUCTIONS;
+
+std::uint64_t mix(std::uint64_t x) {
+    x += 0x9E3779B97F4A7C15ULL;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+// The table kept between the full-strength searches of the program, so that
+// one move's search helps the next. A search that finds it taken (two games
+// thinking at once) uses a table of its own.
+struct SharedTable {
+    std::mutex mutex;
+    TranspositionTable table{SHARED_TT_MEGABYTES};
+};
+
+SharedTable& shared_table() {
+    static SharedTable shared;
+    return shared;
+}
+
+struct RootMove {
+    Move move;
+    int score = -VALUE_INFINITE;
+};
+
+class Searcher {
+public:
+    Searcher(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchLimits& limits,
+             const std::atomic<bool>& stop, const InfoSink& info, TranspositionTable& table)
+        : pos_(root),
+          keys_(game_history),
+          level_(LEVELS[std::size_t(std::clamp(limits.knowledge, 1, 3) - 1)]),
+          budget_(time_budget(limits.max_seconds)),
+          stop_(stop),
+          info_(info),
+          table_(table),
+          random_(std::random_device{}() ^ std::uint64_t(Clock::now().time_since_epoch().count())) {
+        noise_seed_ = random_();
+        keys_.reserve(keys_.size() + MAX_PLY + 1);
+    }
+
+    Move run();
+
+private:
+    int search_root(int depth);
+    int search(int alpha, int beta, int depth, int ply, bool null_allowed);
+    int quiescence(int alpha, int beta, int ply);
+    [[nodiscard]] bool is_draw() const;
+    [[nodiscard]] int static_eval() const;
+    bool should_stop();
+    void update_pv(int ply, Move move);
+    void write_info(int depth, int score) const;
+    Move pick_move();
+    [[nodiscard]] std::int64_t elapsed_ms() const;
+
+    Position pos_;
+    std::vector<std::uint64_t> keys_;
+    Level level_;
+    TimeBudget budget_;
+    const std::atomic<bool>& stop_;
+    const InfoSink& info_;
+    TranspositionTable& table_;
+    std::mt19937_64 random_;
+    std::uint64_t noise_seed_ = 0;
+    Clock::time_point start_ = Clock::now();
+    std::uint64_t nodes_ = 0;
+    bool stopped_ = false;
+    OrderingHistory ordering_;
+    std::vector<RootMove> root_moves_;
+    std::array<std::array<Move, MAX_PLY + 1>, MAX_PLY + 1> pv_{};
+    std::array<int, MAX_PLY + 1> pv_length_{};
+};
+
+std::int64_t Searcher::elapsed_ms() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
+}
+
+bool Searcher::should_stop() {
+    if (!stopped_ && nodes_ % CHECK_INTERVAL == 0) {
+        stopped_ = stop_.load(std::memory_order_relaxed) || elapsed_ms() >= budget_.hard_ms;
+    }
+    return stopped_;
+}
+
+int Searcher::static_eval() const {
+    int eval = evaluate(pos_);
+    if (level_.noise > 0) {
+        // The same position gets the same noise throughout one search, so the tree stays consistent.
+        const auto spread = std::uint64_t(2 * level_.noise + 1);
+        eval += int(mix(pos_.key() ^ noise_seed_) % spread) - level_.noise;
+    }
+    return std::clamp(eval, -VALUE_MATE_IN_MAX_PLY + 1, VALUE_MATE_IN_MAX_PLY - 1);
+}
+
+bool Searcher::is_draw() const {
+    if (pos_.halfmove_clock() >= FIFTY_MOVE_PLIES || pos_.is_insufficient_material()) {
+        return true;
+    }
+    // keys_ holds the positions before this one; only those with the same
+    // side to move since the last capture or pawn move can repeat it.
+    const int count = int(keys_.size());
+    const int oldest = std::max(0, count - pos_.halfmove_clock());
+    for (int i = count - 2; i >= oldest; i -= 2) {
+        if (keys_[std::size_t(i)] == pos_.key()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Searcher::update_pv(int ply, Move move) {
+    pv_[std::size_t(ply)][std::size_t(ply)] = move;
+    const int child_length = pv_length_[std::size_t(ply + 1)];
+    for (int i = ply + 1; i < child_length; ++i) {
+        pv_[std::size_t(ply)][std::size_t(i)] = pv_[std::size_t(ply + 1)][std::size_t(i)];
+    }
+    pv_length_[std::size_t(ply)] = std::max(child_length, ply + 1);
+}
+
+int Searcher::quiescence(int alpha, int beta, int ply) {
+    pv_length_[std::size_t(ply)] = ply;
+    ++nodes_;
+    if (should_stop()) {
+        return VALUE_DRAW;
+    }
+    const bool in_check = pos_.in_check();
+    if (ply >= MAX_PLY - 1) {
+        return in_check ? VALUE_DRAW : static_eval();
+    }
+    if (pos_.is_insufficient_material()) {
+        return VALUE_DRAW;
+    }
+    MoveList moves;
+    int best = -VALUE_INFINITE;
+    int stand_pat = -VALUE_INFINITE;
+    if (in_check) {
+        // In check every evasion is searched: standing pat is no option.
+        generate_legal(pos_, moves);
+        if (moves.empty()) {
+            return -VALUE_MATE + ply;
+        }
+    } else {
+        stand_pat = static_eval();
+        best = stand_pat;
+        if (best >= beta) {
+            return best;
+        }
+        alpha = std::max(alpha, best);
+        generate_captures(pos_, moves);
+    }
+    MoveOrderer orderer(pos_, moves, NULL_MOVE, ordering_, ply);
+    for (Move move = orderer.next(); !move.is_null(); move = orderer.next()) {
+        if (!in_check) {
+            const PieceType victim = move.is_en_passant() ? PAWN : type_of(pos_.piece_on(move.to()));
+            // Delta pruning: even winning this piece cannot lift the score to alpha.
+            if (!move.is_promotion() && stand_pat + piece_value(victim) + DELTA_MARGIN <= alpha) {
+                continue;
+            }
+            if (!pos_.see_ge(move, 0)) {
+                continue;
+            }
+        }
+        pos_.make_move(move);
+        const int score = -quiescence(-beta, -alpha, ply + 1);
+        pos_.unmake_move(move);
+        if (stopped_) {
+            return VALUE_DRAW;
+        }
+        if (score > best) {
+            best = score;
+            if (score > alpha) {
+                alpha = score;
+                update_pv(ply, move);
+                if (alpha >= beta) {
+                    break;
+                }
+            }
+        }
+    }
+    return best;
+}
+
+int Searcher::search(int alpha, int beta, int depth, int ply, bool null_allowed) {
+    const bool pv_node = beta - alpha > 1;
+    pv_length_[std::size_t(ply)] = ply;
+    const bool in_check = pos_.in_check();
+    // Check extension: a position in check is searched one ply deeper.
+    if (in_check) {
+        ++depth;
+    }
+    if (depth <= 0) {
+        return quiescence(alpha, beta, ply);
+    }
+    ++nodes_;
+    if (should_stop()) {
+        return VALUE_DRAW;
+    }
+    if (is_draw()) {
+        return VALUE_DRAW;
+    }
+    if (ply >= MAX_PLY - 1) {
+        return in_check ? VALUE_DRAW : static_eval();
+    }
+    // Mate distance pruning: no line from here can beat a mate already found nearer the root.
+    alpha = std::max(alpha, -VALUE_MATE + ply);
+    beta = std::min(beta, VALUE_MATE - ply - 1);
+    if (alpha >= beta) {
+        return alpha;
+    }
+
+    const std::uint64_t key = pos_.key();
+    const TTEntry* entry = table_.probe(key);
+    const Move hash_move = entry != nullptr ? Move::from_raw(entry->move) : NULL_MOVE;
+    if (entry != nullptr && !pv_node && entry->depth >= depth) {
+        const int stored = score_from_tt(entry->score, ply);
+        if (entry->bound == Bound::EXACT || (entry->bound == Bound::LOWER && stored >= beta) ||
+            (entry->bound == Bound::UPPER && stored <= alpha)) {
+            return stored;
+        }
+    }
+
+    const int eval = in_check ? -VALUE_INFINITE : static_eval();
+    if (!pv_node && !in_check && std::abs(beta) < VALUE_MATE_IN_MAX_PLY) {
+        // Reverse futility: far above beta near the leaves, a quiet position stays there.
+        if (depth <= REVERSE_FUTILITY_DEPTH && eval - REVERSE_FUTILITY_MARGIN * depth >= beta) {
+            return eval;
+        }
+        // Null move: when passing still holds beta, a real move would too. Not
+        // with pawns alone, where passing may be the only bad thing (zugzwang).
+        if (null_allowed && depth >= NULL_MOVE_MIN_DEPTH && eval >= beta &&
+            pos_.has_non_pawn_material(pos_.side_to_move())) {
+            const int reduction = 3 + depth / 6;
+            keys_.push_back(key);
+            pos_.make_null_move();
+            const int score = -search(-beta, -beta + 1, depth - 1 - reduction, ply + 1, false);
+            pos_.unmake_null_move();
+            keys_.pop_back();
+            if (stopped_) {
+                return VALUE_DRAW;
+            }
+            if (score >= beta) {
+                return score >= VALUE_MATE_IN_MAX_PLY ? beta : score;
+            }
+        }
+    }
+
+    MoveList moves;
+    generate_legal(pos_, moves);
+    if (moves.empty()) {
+        return in_check ? -VALUE_MATE + ply : VALUE_DRAW;
+    }
+    MoveOrderer orderer(pos_, moves, hash_move, ordering_, ply);
+    const Colour side = pos_.side_to_move();
+    int best_score = -VALUE_INFINITE;
+    Move best_move = NULL_MOVE;
+    MoveList quiets_tried;
+    int searched = 0;
+    for (Move move = orderer.next(); !move.is_null(); move = orderer.next()) {
+        const bool quiet = !move.is_capture() && !move.is_promotion();
+        const bool gives_check = pos_.gives_check(move);
+        keys_.push_back(key);
+        pos_.make_move(move);
+        const int new_depth = depth - 1;
+        int score = 0;
+        if (searched == 0) {
+            score = -search(-beta, -alpha, new_depth, ply + 1, true);
+        } else {
+            // Late quiet moves are searched shallower first and again in full when they surprise.
+            int reduction = 0;
+            if (depth >= LMR_MIN_DEPTH && quiet && !in_check && !gives_check && !ordering_.is_killer(ply, move)) {
+                reduction = REDUCTIONS.plies[std::size_t(std::min(depth, 63))][std::size_t(std::min(searched, 63))];
+                reduction -= pv_node ? 1 : 0;
+                reduction = std::clamp(reduction, 0, new_depth - 1);
+            }
+            score = -search(-alpha - 1, -alpha, new_depth - reduction, ply + 1, true);
+            if (score > alpha && reduction > 0) {
+                score = -search(-alpha - 1, -alpha, new_depth, ply + 1, true);
+            }
+            if (score > alpha && score < beta) {
+                score = -search(-beta, -alpha, new_depth, ply + 1, true);
+            }
+        }
+        pos_.unmake_move(move);
+        keys_.pop_back();
+        if (stopped_) {
+            return VALUE_DRAW;
+        }
+        ++searched;
+        if (score > best_score) {
+            best_score = score;
+            if (score > alpha) {
+                alpha = score;
+                best_move = move;
+                update_pv(ply, move);
+                if (alpha >= beta) {
+                    if (quiet) {
+                        ordering_.add_killer(ply, move);
+                        ordering_.update_history(side, move, depth * depth);
+                        for (const Move tried : quiets_tried) {
+                            ordering_.update_history(side, tried, -depth * depth);
+                        }
+                    }
+                    break;
+                }
+            }
+        }
+        if (quiet) {
+            quiets_tried.push(move);
+        }
+    }
+    const Bound bound = best_score >= beta ? Bound::LOWER : best_move.is_null() ? Bound::UPPER : Bound::EXACT;
+    table_.store(key, depth, score_to_tt(best_score, ply), eval, bound, best_move);
+    return best_score;
+}
+
+int Searcher::search_root(int depth) {
+    // Weak levels search every root move with a full window so that each has
+    // a true score to pick a weaker move from.
+    const bool exact_scores = level_.weak_pick_percent > 0;
+    int alpha = -VALUE_INFINITE;
+    const int beta = VALUE_INFINITE;
+    int best_score = -VALUE_INFINITE;
+    std::vector<RootMove> scored = root_moves_;
+    for (std::size_t i = 0; i < scored.size(); ++i) {
+        const Move move = scored[i].move;
+        keys_.push_back(pos_.key());
+        pos_.make_move(move);
+        int score = 0;
+        if (i == 0 || exact_scores) {
+            score = -search(exact_scores ? -VALUE_INFINITE : -beta, exact_scores ? VALUE_INFINITE : -alpha, depth - 1, 1,
+                            true);
+        } else {
+            score = -search(-alpha - 1, -alpha, depth - 1, 1, true);
+            if (score > alpha) {
+                score = -search(-beta, -alpha, depth - 1, 1, true);
+            }
+        }
+        pos_.unmake_move(move);
+        keys_.pop_back();
+        if (stopped_) {
+            break;
+        }
+        scored[i].score = score;
+        if (score > best_score) {
+            best_score = score;
+            update_pv(0, move);
+            alpha = std::max(alpha, score);
+            // A better move found before time ran out is kept even when the iteration is cut short.
+            std::rotate(root_moves_.begin(), root_moves_.begin() + std::ptrdiff_t(i), root_moves_.begin() + std::ptrdiff_t(i) + 1);
+            root_moves_.front().score = score;
+        }
+    }
+    if (!stopped_) {
+        std::stable_sort(scored.begin(), scored.end(),
+                         [](const RootMove& a, const RootMove& b) { return a.score > b.score; });
+        root_moves_ = scored;
+    }
+    return best_score;
+}
+
+void Searcher::write_info(int depth, int score) const {
+    if (!info_) {
+        return;
+    }
+    std::string line = "# depth " + std::to_string(depth) + " score ";
+    if (std::abs(score) >= VALUE_MATE_IN_MAX_PLY) {
+        const int plies = VALUE_MATE - std::abs(score);
+        line += "mate " + std::to_string(score > 0 ? (plies + 1) / 2 : -(plies / 2));
+    } else {
+        line += "cp " + std::to_string(score);
+    }
+    const std::int64_t ms = elapsed_ms();
+    line += " nodes " + std::to_string(nodes_) + " time " + std::to_string(ms);
+    line += " nps " + std::to_string(ms > 0 ? nodes_ * 1000 / std::uint64_t(ms) : nodes_);
+    line += " pv";
+    for (int i = 0; i < pv_length_[0]; ++i) {
+        line += ' ';
+        line += pv_[0][std::size_t(i)].to_uci();
+    }
+    info_(line);
+}
+
+Move Searcher::pick_move() {
+    const RootMove& best = root_moves_.front();
+    if (level_.weak_pick_percent == 0 || std::abs(best.score) >= VALUE_MATE_IN_MAX_PLY ||
+        int(random_() % 100) >= level_.weak_pick_percent) {
+        return best.move;
+    }
+    std::vector<Move> near_best;
+    for (const RootMove& candidate : root_moves_) {
+        if (candidate.score >= best.score - level_.weak_pick_margin) {
+            near_best.push_back(candidate.move);
+        }
+    }
+    return near_best[std::size_t(random_() % near_best.size())];
+}
+
+Move Searcher::run() {
+    MoveList legal;
+    generate_legal(pos_, legal);
+    if (legal.empty()) {
+        return NULL_MOVE;
+    }
+    if (legal.size() == 1) {
+        return legal[0];
+    }
+    const TTEntry* entry = table_.probe(pos_.key());
+    MoveOrderer orderer(pos_, legal, entry != nullptr ? Move::from_raw(entry->move) : NULL_MOVE, ordering_, 0);
+    for (Move move = orderer.next(); !move.is_null(); move = orderer.next()) {
+        root_moves_.push_back(RootMove{move});
+    }
+    for (int depth = 1; depth <= level_.max_depth; ++depth) {
+        const std::int64_t iteration_start = elapsed_ms();
+        const int score = search_root(depth);
+        if (stopped_) {
+            break;
+        }
+        write_info(depth, score);
+        const int mate_plies = VALUE_MATE - std::abs(score);
+        if (mate_plies <= MAX_PLY && depth >= mate_plies + 2) {
+            break;
+        }
+        const std::int64_t now = elapsed_ms();
+        if (!may_start_iteration(budget_, now, now - iteration_start)) {
+            break;
+        }
+    }
+    return pick_move();
+}
+
+}  // namespace
+
+Move search_best_move(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchLimits& limits,
+                      const std::atomic<bool>& stop, const InfoSink& info) {
+    if (limits.knowledge >= 3) {
+        SharedTable& shared = shared_table();
+        std::unique_lock lock(shared.mutex, std::try_to_lock);
+        if (lock.owns_lock()) {
+            shared.table.new_search();
+            return Searcher(root, game_history, limits, stop, info, shared.table).run();
+        }
+    }
+    TranspositionTable table(WEAK_TT_MEGABYTES);
+    return Searcher(root, game_history, limits, stop, info, table).run();
+}
+
+}  // namespace tornval::chess

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "game.h"
+#include "protocol/event_queue.h"
+#include "protocol/output.h"
+#include "protocol/search_worker.h"
+
+namespace tornval::protocol {
+
+// The engine's side of the conversation: takes the command lines and the
+// search results in order, drives the one game, and writes every reply. Only
+// the thread that calls run or handle touches the game; the search thread
+// reads it through Game::think and reports back through the event queue.
+class EngineProtocol {
+public:
+    EngineProtocol(std::unique_ptr<Game> game, Output& output, EventQueue& events);
+    EngineProtocol(const EngineProtocol&) = delete;
+    EngineProtocol& operator=(const EngineProtocol&) = delete;
+    ~EngineProtocol();
+
+    // Handles events until "quit" or the end of the input.
+    void run();
+    // Handles one event; false when the engine must end.
+    [[nodiscard]] bool handle(const Event& event);
+
+private:
+    enum class Job { NONE, THINK, PERFT };
+    static constexpr int NO_SIDE = -1;
+
+    bool handle_line(std::string_view line);
+    void on_search_done(const Event& event);
+    void on_job_done(const Event& event);
+
+    void play_user_move(const std::string& move);
+    void new_game();
+    void go();
+    void force();
+    void navigate(std::string_view command);
+    void set_time(const std::string& argument);
+    void set_style(const std::string& argument);
+    void set_board(const std::string& text);
+    void save(const std::string& path);
+    void load(const std::string& path);
+    void perft(const std::string& argument);
+    void switch_variant(const std::string& name);
+    void help();
+
+    // Ends a running job at once and forgets its result.
+    void stop_job();
+    // Starts thinking when the engine plays the side to move and the game goes on.
+    void think_if_engine_to_move();
+    void start_thinking();
+    // After a setboard or a load the user moves next, unless the engine plays no side.
+    void let_user_move_next();
+    void write_position();
+    void write_game_end_if_over();
+    void write(std::string_view line);
+
+    Output& output_;
+    EventQueue& events_;
+    std::unique_ptr<Game> game_;
+    SearchLimits limits_;
+    int engine_side_ = 1;
+    Job job_ = Job::NONE;
+    std::uint64_t job_id_ = 0;
+    // Declared last so that it stops before the game it reads is destroyed.
+    SearchWorker worker_;
+};
+
+}  // namespace tornval::protocol

@@ -1,0 +1,25 @@
+#include "protocol/output.h"
+
+#include <string>
+
+namespace tornval::protocol {
+
+Output::Output(std::ostream& stream) : stream_(stream) {}
+
+void Output::write_line(std::string_view line) {
+    std::string text(line);
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '\t') {
+            c = ' ';
+        } else if (byte < 0x20 || byte == 0x7f) {
+            c = '?';
+        }
+    }
+    text.push_back('\n');
+    const std::lock_guard lock(mutex_);
+    stream_ << text;
+    stream_.flush();
+}
+
+}  // namespace tornval::protocol

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "checkers/checkers_game.h"
+#include "checkers/pdn.h"
+
+namespace tornval::checkers {
+namespace {
+
+// A scratch directory for saved games, removed afterwards.
+class CheckersPdn : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        directory = std::filesystem::temp_directory_path() /
+                    ("tornval_checkers_pdn_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(directory);
+    }
+
+    void TearDown() override { std::filesystem::remove_all(directory); }
+
+    std::string path(const std::string& name) const { return (directory / name).string(); }
+
+    std::string write_file(const std::string& name, const std::string& text) const
+    {
+        std::ofstream file(path(name), std::ios::binary);
+        file << text;
+        return path(name);
+    }
+
+    static std::string read_file(const std::string& file_path)
+    {
+        std::ifstream file(file_path, std::ios::binary);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    static void play(CheckersGame& game, const std::vector<std::string>& moves)
+    {
+        for (const std::string& move : moves) {
+            std::string error;
+            ASSERT_TRUE(game.play_move(move, error)) << move << ": " << error;
+        }
+    }
+
+    std::filesystem::path directory;
+};
+
+TEST_F(CheckersPdn, SavedGameFromTheStartLoadsBack)
+{
+    CheckersGame game;
+    play(game, {"c3d4", "f6e5", "d4f6", "g7e5", "b2c3", "h6g5"});
+    std::string error;
+    ASSERT_TRUE(game.save(path("game.mvg"), error)) << error;
+    const std::string text = read_file(path("game.mvg"));
+    EXPECT_NE(text.find("[GameType \"21\"]"), std::string::npos);
+    EXPECT_EQ(text.find("[FEN"), std::string::npos) << "no FEN for the usual start";
+    EXPECT_NE(text.find("1. 11-15 22-18 2. 15x22 25x18 3. 8-11 21-17"), std::string::npos) << text;
+
+    CheckersGame loaded;
+    ASSERT_TRUE(loaded.load(path("game.mvg"), error)) << error;
+    EXPECT_EQ(loaded.moves_text(), game.moves_text());
+    EXPECT_EQ(loaded.position_text(), game.position_text());
+}
+
+TEST_F(CheckersPdn, SetPositionAndMultiJumpRoundTrip)
+{
+    CheckersGame game;
+    std::string error;
+    ASSERT_TRUE(game.set_position("8/p7/5p2/8/3p4/2P5/1P6/6P1 b", error)) << error;
+    play(game, {"a7b6", "c3e5", "e5g7"});
+    ASSERT_TRUE(game.save(path("set.mvg"), error)) << error;
+    const std::string text = read_file(path("set.mvg"));
+    EXPECT_NE(text.find("[SetUp \"1\"]"), std::string::npos) << text;
+    EXPECT_NE(text.find("[FEN \"W:W15,22,28:B1,8,11\"]"), std::string::npos) << text;
+    EXPECT_NE(text.find("1... 28-24 2. 11x18x25"), std::string::npos) << text;
+
+    CheckersGame loaded;
+    ASSERT_TRUE(loaded.load(path("set.mvg"), error)) << error;
+    EXPECT_EQ(loaded.moves_text(), "a7b6 c3e5 e5g7");
+    EXPECT_EQ(loaded.position_text(), game.position_text());
+    loaded.to_start();
+    EXPECT_EQ(loaded.position_text(), "8/p7/5p2/8/3p4/2P5/1P6/6P1 b");
+}
+
+// A jump still under way at the current position is no whole PDN move.
+TEST_F(CheckersPdn, UnfinishedJumpIsLeftOutOfTheSavedGame)
+{
+    CheckersGame game;
+    std::string error;
+    ASSERT_TRUE(game.set_position("8/8/5p2/8/3p4/2P5/8/6P1 w", error)) << error;
+    play(game, {"c3e5"});
+    ASSERT_TRUE(game.save(path("half.mvg"), error)) << error;
+    CheckersGame loaded;
+    ASSERT_TRUE(loaded.load(path("half.mvg"), error)) << error;
+    EXPECT_EQ(loaded.moves_text(), "");
+    EXPECT_EQ(loaded.position_text(), "8/8/5p2/8/3p4/2P5/8/6P1 w");
+}
+
+TEST_F(CheckersPdn, FinishedGameRecordsTheResultInPdnColours)
+{
+    CheckersGame game;
+    std::string error;
+    ASSERT_TRUE(game.set_position("8/8/8/8/3p4/2P5/8/8 w", error)) << error;
+    play(game, {"c3e5"});
+    ASSERT_TRUE(game.save(path("won.mvg"), error)) << error;
+    const std::string text = read_file(path("won.mvg"));
+    EXPECT_NE(text.find("[Result \"0-1\"]"), std::string::npos) << "the first side is PDN's Black\n" << text;
+    EXPECT_NE(text.find("11x18 0-1"), std::string::npos) << text;
+}
+
+// Other programs write jumps in several ways; all must read the same.
+TEST_F(CheckersPdn, OrdinaryPdnFormsAreRead)
+{
+    const std::string prefix = "[Event \"Club match\"]\n[GameType \"21\"]\n[SetUp \"1\"]\n"
+                               "[FEN \"B:W15,22:B1,11\"]\n";
+    const std::vector<std::string> movetexts{
+        "1. 11x18x25 *",
+        "1. 11x25 1-0",
+        "1. 11x18 18x25",
+        "{opening comment} 1. 11x25! (1. 1-5 {a variation}) $3 ; rest of line\n *",
+        "1.11x25",
+        "1. 1118 1825 *",
+    };
+    for (const std::string& movetext : movetexts) {
+        std::string error;
+        const std::optional<PdnGame> game = read_pdn(prefix + movetext, error);
+        ASSERT_TRUE(game) << movetext << ": " << error;
+        ASSERT_EQ(game->moves.size(), 1U) << movetext;
+        EXPECT_EQ(pdn_move_text(game->moves[0]), "11x18x25") << movetext;
+        EXPECT_EQ(game->event, "Club match");
+    }
+}
+
+// The man on 3 reaches 19 by way of 10 (taking 7 and 15) or of 12 (taking 8
+// and 16): "3x19" alone does not say which.
+TEST_F(CheckersPdn, AmbiguousShortCaptureIsRejectedAndFullPathsAreRead)
+{
+    const std::string prefix = "[GameType \"21\"]\n[FEN \"B:W7,8,15,16:B3\"]\n";
+    std::string error;
+    EXPECT_FALSE(read_pdn(prefix + "1. 3x19 *", error));
+    EXPECT_NE(error.find("ambiguous"), std::string::npos) << error;
+
+    const std::optional<PdnGame> by_ten = read_pdn(prefix + "1. 3x10x19 *", error);
+    const std::optional<PdnGame> by_twelve = read_pdn(prefix + "1. 3x12x19 *", error);
+    ASSERT_TRUE(by_ten && by_twelve) << error;
+    EXPECT_EQ(by_ten->moves[0].captured, square_bit(6) | square_bit(14));
+    EXPECT_EQ(by_twelve->moves[0].captured, square_bit(7) | square_bit(15));
+}
+
+struct BadFile {
+    const char* name;
+    std::string text;
+};
+
+TEST_F(CheckersPdn, UnreadableFilesFailAndChangeNothing)
+{
+    const std::vector<BadFile> cases{
+        {"empty", ""},
+        {"binary", std::string("\x00\x01\xff\xfe garbage \x80", 14)},
+        {"chess", "[Event \"?\"]\n[Result \"*\"]\n\n1. e4 e5 2. Nf3 *\n"},
+        {"chess without moves", "[Event \"?\"]\n[White \"a\"]\n[Result \"*\"]\n\n*\n"},
+        {"illegal move", "[GameType \"21\"]\n1. 11-20 *\n"},
+        {"capture ignored", "[GameType \"21\"]\n1. 11-15 22-18 2. 9-13 *\n"},
+        {"unfinished capture", "[GameType \"21\"]\n[FEN \"B:W15,22:B1,11\"]\n1. 11x18 *\n"},
+        {"other game type", "[GameType \"20\"]\n1. 32-28 *\n"},
+        {"bad FEN", "[GameType \"21\"]\n[FEN \"B:W40:B1\"]\n*\n"},
+        {"bad tag", "[GameType 21]\n1. 11-15 *\n"},
+        {"unterminated tag", "[Event \"never ends\n1. 11-15 *\n"},
+    };
+    for (const BadFile& entry : cases) {
+        CheckersGame game;
+        std::string error;
+        ASSERT_TRUE(game.play_move("c3d4", error));
+        const std::string file = write_file("bad.pdn", entry.text);
+        EXPECT_FALSE(game.load(file, error)) << entry.name;
+        EXPECT_FALSE(error.empty()) << entry.name;
+        EXPECT_EQ(game.moves_text(), "c3d4") << entry.name;
+        EXPECT_EQ(game.side_to_move(), 1) << entry.name;
+    }
+    CheckersGame game;
+    std::string error;
+    EXPECT_FALSE(game.load(path("missing.mvg"), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(game.load(directory.string(), error)) << "a directory is no saved game";
+}
+
+TEST_F(CheckersPdn, SaveToAnUnwritablePlaceFails)
+{
+    CheckersGame game;
+    std::string error;
+    EXPECT_FALSE(game.save(path("no/such/dir/game.mvg"), error));
+    EXPECT_FALSE(error.empty());
+}
+
+}  // namespace
+}  // namespace tornval::checkers

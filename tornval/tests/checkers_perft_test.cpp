@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "checkers/board.h"
+#include "checkers/checkers_game.h"
+#include "checkers/movegen.h"
+#include "checkers/perft.h"
+
+namespace tornval::checkers {
+namespace {
+
+// The published counts from the starting position, a whole capture
+// sequence counting as one move.
+constexpr std::array<std::uint64_t, 9> START_COUNTS{7, 49, 302, 1469, 7361, 36768, 179740, 845931, 3963680};
+
+TEST(CheckersPerft, StartingPositionMatchesPublishedCounts)
+{
+    const Board start = Board::start();
+    for (std::size_t depth = 1; depth <= START_COUNTS.size(); ++depth) {
+        EXPECT_EQ(perft(start, static_cast<int>(depth)), START_COUNTS[depth - 1]) << "depth " << depth;
+    }
+}
+
+// Playing each first move through the game and counting on from there
+// must add up to the count from the start.
+TEST(CheckersPerft, GameCountsAfterEachFirstMoveAddUp)
+{
+    CheckersGame game;
+    const std::vector<std::string> first_moves{"a3b4", "c3b4", "c3d4", "e3d4", "e3f4", "g3f4", "g3h4"};
+    std::uint64_t total = 0;
+    for (const std::string& move : first_moves) {
+        std::string error;
+        ASSERT_TRUE(game.play_move(move, error)) << move << ": " << error;
+        total += game.perft(3);
+        ASSERT_TRUE(game.undo());
+    }
+    EXPECT_EQ(total, 1469U);
+    EXPECT_EQ(game.perft(0), 1U);
+}
+
+TEST(CheckersPerft, GameInTheMiddleOfAJumpCountsOnlyThatJumpFirst)
+{
+    CheckersGame game;
+    std::string error;
+    ASSERT_TRUE(game.set_position("8/8/5p2/8/1p1p4/2P5/8/8 w", error)) << error;
+    ASSERT_TRUE(game.play_move("c3e5", error)) << error;
+    EXPECT_EQ(game.perft(1), 1U);
+}
+
+// The bitboard shifts of plain steps must agree with the board's geometry:
+// a lone king on every square steps to exactly its diagonal neighbours.
+TEST(CheckersMoveGeneration, LoneKingStepsToEveryDiagonalNeighbour)
+{
+    for (const int colour : {WHITE, BLACK}) {
+        for (int square = 0; square < SQUARE_COUNT; ++square) {
+            Board board;
+            board.kings[colour] = square_bit(square);
+            board.side = colour;
+            board.refresh_key();
+            MoveList moves;
+            generate_moves(board, moves);
+            std::vector<int> generated;
+            for (const Move& move : moves) {
+                EXPECT_EQ(move.from, square);
+                generated.push_back(move.to());
+            }
+            std::vector<int> expected;
+            for (int direction = 0; direction < DIRECTION_COUNT; ++direction) {
+                if (neighbour(square, direction) != NO_SQUARE) {
+                    expected.push_back(neighbour(square, direction));
+                }
+            }
+            std::sort(generated.begin(), generated.end());
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(generated, expected) << "square " << square_name(square) << " colour " << colour;
+        }
+    }
+}
+
+TEST(CheckersMoveGeneration, MenStepOnlyForward)
+{
+    for (const int colour : {WHITE, BLACK}) {
+        for (int square = 0; square < SQUARE_COUNT; ++square) {
+            if (square_row(square) == crowning_row(colour)) {
+                continue;
+            }
+            Board board;
+            board.men[colour] = square_bit(square);
+            board.side = colour;
+            MoveList moves;
+            generate_moves(board, moves);
+            for (const Move& move : moves) {
+                const int rows_forward = (square_row(move.to()) - square_row(square)) * (colour == WHITE ? 1 : -1);
+                EXPECT_EQ(rows_forward, 1) << square_name(square) << square_name(move.to());
+            }
+            EXPECT_GE(moves.size(), 1U);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tornval::checkers

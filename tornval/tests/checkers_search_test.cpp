@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "checkers/checkers_game.h"
+
+namespace tornval::checkers {
+namespace {
+
+constexpr SearchLimits FULL_STRENGTH{2, 3};
+
+std::vector<std::string> think(const CheckersGame& game, const SearchLimits& limits = FULL_STRENGTH)
+{
+    std::atomic<bool> stop{false};
+    std::vector<std::string> lines;
+    const std::vector<std::string> hops = game.think(limits, stop, [&](const std::string& line) { lines.push_back(line); });
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.rfind('#', 0), 0U) << line;
+    }
+    return hops;
+}
+
+CheckersGame game_at(const std::string& text)
+{
+    CheckersGame game;
+    std::string error;
+    EXPECT_TRUE(game.set_position(text, error)) << text << ": " << error;
+    return game;
+}
+
+// e3f4 gives a man: Black must take it (g5xe3) and White's f2 then takes
+// two (f2xd4xf6), leaving Black nothing.
+TEST(CheckersSearch, FindsAWinningShot)
+{
+    const CheckersGame game = game_at("8/8/8/4p1p1/8/4P1P1/5P2/6P1 w");
+    EXPECT_EQ(think(game), std::vector<std::string>{"e3f4"});
+}
+
+// h6g5 would be taken at once by f4; both other moves are safe.
+TEST(CheckersSearch, AvoidsLosingAManForNothing)
+{
+    const CheckersGame game = game_at("8/8/1p5p/8/5P2/8/8/2P5 b");
+    const std::vector<std::string> hops = think(game);
+    ASSERT_EQ(hops.size(), 1U);
+    EXPECT_NE(hops[0], "h6g5");
+}
+
+TEST(CheckersSearch, EnginesMultiJumpComesAsHops)
+{
+    CheckersGame game = game_at("8/8/5p2/8/3p4/2P5/8/6P1 w");
+    const std::vector<std::string> hops = think(game);
+    ASSERT_EQ(hops, (std::vector<std::string>{"c3e5", "e5g7"}));
+    for (const std::string& hop : hops) {
+        std::string error;
+        ASSERT_TRUE(game.play_move(hop, error)) << hop << ": " << error;
+    }
+    EXPECT_EQ(game.position_text(), "8/6P1/8/8/8/8/8/6P1 b");
+}
+
+TEST(CheckersSearch, InTheMiddleOfAJumpTheEngineFinishesIt)
+{
+    CheckersGame game = game_at("8/8/5p2/8/3p4/2P5/8/6P1 w");
+    std::string error;
+    ASSERT_TRUE(game.play_move("c3e5", error)) << error;
+    EXPECT_EQ(think(game), std::vector<std::string>{"e5g7"});
+}
+
+TEST(CheckersSearch, NoMoveWhenTheGameIsOver)
+{
+    const CheckersGame game = game_at("8/8/8/8/8/2p5/1p6/P7 w");
+    EXPECT_TRUE(think(game).empty());
+}
+
+// Whatever the level, and even when told to stop before it starts, the
+// engine answers with a legal move of the position.
+TEST(CheckersSearch, EveryLevelAndAnEarlyStopGiveALegalMove)
+{
+    CheckersGame game;
+    for (int knowledge = 1; knowledge <= 3; ++knowledge) {
+        for (const bool stopped : {false, true}) {
+            std::atomic<bool> stop{stopped};
+            const std::vector<std::string> hops = game.think({1, knowledge}, stop, nullptr);
+            ASSERT_EQ(hops.size(), 1U) << "level " << knowledge;
+            CheckersGame copy = game;
+            std::string error;
+            EXPECT_TRUE(copy.play_move(hops[0], error)) << hops[0] << ": " << error;
+        }
+    }
+}
+
+// Two kings against one king sheltering in its double corner: the engine,
+// playing both sides, must take the lone king within the 40-move limit.
+TEST(CheckersSearch, TwoKingsBeatOneKing)
+{
+    CheckersGame game = game_at("8/k7/8/8/8/8/8/K1K5 w");
+    for (int ply = 0; ply < 80 && !game.game_end().over; ++ply) {
+        const std::vector<std::string> hops = think(game, {1, 3});
+        ASSERT_FALSE(hops.empty());
+        for (const std::string& hop : hops) {
+            std::string error;
+            ASSERT_TRUE(game.play_move(hop, error)) << hop << ": " << error;
+        }
+    }
+    EXPECT_EQ(game.game_end().status_line, "White wins: Black has no moves");
+}
+
+}  // namespace
+}  // namespace tornval::checkers

@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "chess/movegen.h"
+#include "chess/position.h"
+#include "chess/search.h"
+#include "chess/search_constants.h"
+#include "chess/time_control.h"
+#include "chess/transposition_table.h"
+
+namespace tornval::chess {
+namespace {
+
+Position position_of(const std::string& fen) {
+    std::string error;
+    const std::optional<Position> pos = Position::from_fen(fen, error);
+    EXPECT_TRUE(pos.has_value()) << fen << ": " << error;
+    return pos.value_or(Position{});
+}
+
+struct Thought {
+    Move move;
+    std::vector<std::string> info;
+};
+
+Thought think(const std::string& fen, int knowledge, const std::vector<std::uint64_t>& history = {}) {
+    const SearchLimits limits{1, knowledge};
+    const std::atomic<bool> stop{false};
+    Thought thought;
+    thought.move = search_best_move(position_of(fen), history, limits, stop,
+                                    [&thought](const std::string& line) { thought.info.push_back(line); });
+    return thought;
+}
+
+// The position after the moves written in coordinates.
+Position after(const std::string& fen, const std::vector<std::string>& moves) {
+    Position pos = position_of(fen);
+    for (const std::string& text : moves) {
+        const std::optional<Move> move = parse_uci_move(pos, text);
+        EXPECT_TRUE(move.has_value()) << text;
+        if (move) pos.make_move(*move);
+    }
+    return pos;
+}
+
+struct TacticCase {
+    const char* name;
+    const char* fen;
+    std::set<std::string> answers;
+};
+
+const std::vector<TacticCase> TACTICS = {
+    {"BackRankMateInOne", "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", {"a1a8"}},
+    {"ScholarsMateInOne", "r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", {"h5f7"}},
+    {"BlackMatesInOne", "2r3k1/5ppp/8/8/8/8/5PPP/6K1 b - - 0 1", {"c8c1"}},
+    {"PromotionMatesInOne", "k7/4P3/1K6/8/8/8/8/8 w - - 0 1", {"e7e8q", "e7e8r"}},
+    {"QuietMoveMatesInTwo", "k7/8/2K5/8/8/8/8/1R6 w - - 0 1", {"c6c7"}},
+    {"BishopTakesHangingQueen", "rnb1kbnr/pppp1ppp/8/4p1q1/3P4/2N5/PPP1PPPP/R1BQKBNR w KQkq - 0 3", {"c1g5"}},
+    {"KnightTakesHangingQueen", "rnbqkb1r/pppp1ppp/5n2/4p2Q/4P3/8/PPPP1PPP/RNB1KBNR b KQkq - 2 3", {"f6h5"}},
+};
+
+class FullStrengthTactic : public ::testing::TestWithParam<TacticCase> {};
+
+TEST_P(FullStrengthTactic, FindsTheWinningMove) {
+    const TacticCase& tactic = GetParam();
+    const Thought thought = think(tactic.fen, 3);
+    EXPECT_TRUE(tactic.answers.contains(thought.move.to_uci())) << tactic.fen << " played " << thought.move.to_uci();
+}
+
+INSTANTIATE_TEST_SUITE_P(Search, FullStrengthTactic, ::testing::ValuesIn(TACTICS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Search, MateInTwoIsReportedAsMateInTwo) {
+    const Thought thought = think("k7/8/2K5/8/8/8/8/1R6 w - - 0 1", 3);
+    ASSERT_FALSE(thought.info.empty());
+    EXPECT_NE(thought.info.back().find("score mate 2"), std::string::npos) << thought.info.back();
+    EXPECT_NE(thought.info.back().find("pv c6c7 a8a7 b1a1"), std::string::npos) << thought.info.back();
+}
+
+TEST(Search, InfoLinesAreCommentsWithDepthScoreNodesAndPv) {
+    const Thought thought = think("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 3);
+    ASSERT_FALSE(thought.info.empty());
+    for (const std::string& line : thought.info) {
+        EXPECT_EQ(line.rfind("# depth ", 0), 0u) << line;
+        EXPECT_NE(line.find(" nodes "), std::string::npos) << line;
+        EXPECT_NE(line.find(" pv "), std::string::npos) << line;
+    }
+}
+
+TEST(Search, OnlyLegalMoveIsPlayedWithoutSearching) {
+    // The white king must take the unprotected queen that checks it.
+    const Thought thought = think("k7/8/8/8/8/8/1q6/K7 w - - 0 1", 3);
+    EXPECT_EQ(thought.move.to_uci(), "a1b2");
+    EXPECT_TRUE(thought.info.empty());
+}
+
+TEST(Search, NoLegalMoveGivesTheNullMove) {
+    const std::vector<std::string> ended = {
+        "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",  // stalemate
+        "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1",  // checkmate
+    };
+    for (const std::string& fen : ended) {
+        EXPECT_TRUE(think(fen, 3).move.is_null()) << fen;
+    }
+}
+
+TEST(Search, LosingSideRepeatsAPositionOfTheGame) {
+    // Black is a queen down; going back to h8 repeats the position before
+    // the last move, a draw that beats every other move.
+    const std::string fen = "6k1/8/8/8/8/8/8/1Q2K3 b - - 20 60";
+    const std::vector<std::uint64_t> history = {after(fen, {"g8h8"}).key()};
+    EXPECT_EQ(think(fen, 3, history).move.to_uci(), "g8h8");
+    EXPECT_NE(think(fen, 3).move.to_uci(), "g8h8") << "h8 runs into the corner when it repeats nothing";
+}
+
+TEST(Search, StopBeforeTheStartStillGivesALegalMove) {
+    const Position pos = position_of(std::string(START_FEN));
+    const std::atomic<bool> stop{true};
+    const Move move = search_best_move(pos, {}, SearchLimits{30, 3}, stop, nullptr);
+    EXPECT_TRUE(pos.is_legal(move)) << move.to_uci();
+}
+
+TEST(Search, BeginnerLevelMissesTheQuietMateInTwo) {
+    int found = 0;
+    constexpr int RUNS = 10;
+    for (int run = 0; run < RUNS; ++run) {
+        found += think("k7/8/2K5/8/8/8/8/1R6 w - - 0 1", 1).move.to_uci() == "c6c7" ? 1 : 0;
+    }
+    EXPECT_LT(found, RUNS);
+}
+
+TEST(Search, WeakLevelsVaryTheirMovesButPlayOnlyLegalOnes) {
+    const std::vector<std::string> positions = {
+        std::string(START_FEN),
+        "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3",
+        "8/2k5/8/3p4/3P4/8/5K2/8 w - - 0 40",
+    };
+    for (const int knowledge : {1, 2}) {
+        for (const std::string& fen : positions) {
+            const Position pos = position_of(fen);
+            std::set<std::string> played;
+            for (int run = 0; run < 12; ++run) {
+                const Move move = think(fen, knowledge).move;
+                EXPECT_TRUE(pos.is_legal(move)) << fen << " " << move.to_uci();
+                played.insert(move.to_uci());
+            }
+            if (knowledge == 1) {
+                EXPECT_GT(played.size(), 1u) << "the beginner always plays the same move in " << fen;
+            }
+        }
+    }
+}
+
+TEST(TimeBudget, HardLimitStaysBelowTheAllowedTime) {
+    for (const int seconds : {1, 3, 5, 7, 10, 30, 3600}) {
+        const TimeBudget budget = time_budget(seconds);
+        EXPECT_LT(budget.hard_ms, seconds * 1000LL) << seconds;
+        EXPECT_GT(budget.hard_ms, seconds * 1000LL * 9 / 10) << seconds;
+        EXPECT_LT(budget.soft_ms, budget.hard_ms) << seconds;
+        EXPECT_LE(budget.soft_ms, seconds * 1000LL / 2) << seconds;
+    }
+}
+
+TEST(TimeBudget, NoIterationStartsThatWouldRunPastTheHardLimit) {
+    const TimeBudget budget = time_budget(10);
+    struct Case {
+        std::int64_t elapsed;
+        std::int64_t last_iteration;
+        bool starts;
+    };
+    const std::vector<Case> cases = {
+        {0, 0, true},
+        {100, 30, true},
+        {budget.soft_ms - 1, 1, true},
+        {budget.soft_ms, 1, false},        // soft time used up
+        {1000, 3000, false},               // the next iteration would cross the hard limit
+        {budget.hard_ms, 0, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(may_start_iteration(budget, c.elapsed, c.last_iteration), c.starts)
+            << c.elapsed << " " << c.last_iteration;
+    }
+}
+
+TEST(TranspositionTable, StoredResultIsFoundWithItsMove) {
+    TranspositionTable table(1);
+    const Move move(E2, E4, Move::DOUBLE_PUSH);
+    table.store(0x1234, 7, 55, 40, Bound::EXACT, move);
+    const TTEntry* entry = table.probe(0x1234);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->depth, 7);
+    EXPECT_EQ(entry->score, 55);
+    EXPECT_EQ(entry->bound, Bound::EXACT);
+    EXPECT_EQ(Move::from_raw(entry->move), move);
+    EXPECT_EQ(table.probe(0x4321), nullptr);
+}
+
+TEST(TranspositionTable, ResultWithoutMoveKeepsTheStoredMove) {
+    TranspositionTable table(1);
+    const Move move(G1, F3);
+    table.store(99, 3, 10, 10, Bound::LOWER, move);
+    table.store(99, 4, -20, 10, Bound::UPPER, NULL_MOVE);
+    ASSERT_NE(table.probe(99), nullptr);
+    EXPECT_EQ(Move::from_raw(table.probe(99)->move), move);
+    EXPECT_EQ(table.probe(99)->score, -20);
+}
+
+TEST(TranspositionTable, DeepResultsStayAndOldOnesGiveWay) {
+    // A table of one cluster: every key lands in the same four entries.
+    TranspositionTable table(0);
+    for (std::uint64_t key = 1; key <= 4; ++key) {
+        table.store(key, key == 1 ? 20 : 2, 0, 0, Bound::EXACT, NULL_MOVE);
+    }
+    table.store(5, 3, 0, 0, Bound::EXACT, NULL_MOVE);
+    EXPECT_NE(table.probe(1), nullptr) << "the deep result of this search stays";
+    EXPECT_NE(table.probe(5), nullptr);
+
+    TranspositionTable aged(0);
+    aged.store(1, 20, 0, 0, Bound::EXACT, NULL_MOVE);
+    for (int search = 0; search < 4; ++search) {
+        aged.new_search();
+    }
+    for (std::uint64_t key = 2; key <= 5; ++key) {
+        aged.store(key, 1, 0, 0, Bound::EXACT, NULL_MOVE);
+    }
+    EXPECT_EQ(aged.probe(1), nullptr) << "a deep result of searches long ago goes first";
+    for (std::uint64_t key = 2; key <= 5; ++key) {
+        EXPECT_NE(aged.probe(key), nullptr) << key;
+    }
+}
+
+TEST(TranspositionTable, MateScoresTravelBetweenPlies) {
+    const int mate_in_5_from_root = VALUE_MATE - 5;
+    const int stored = score_to_tt(mate_in_5_from_root, 3);
+    EXPECT_EQ(stored, VALUE_MATE - 2) << "mate in 2 from the stored position";
+    EXPECT_EQ(score_from_tt(stored, 7), VALUE_MATE - 9);
+    EXPECT_EQ(score_from_tt(score_to_tt(-VALUE_MATE + 8, 4), 4), -VALUE_MATE + 8);
+    EXPECT_EQ(score_from_tt(score_to_tt(123, 9), 30), 123);
+}
+
+}  // namespace
+}  // namespace tornval::chess

@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chess/movegen.h"
+#include "chess/position.h"
+#include "protocol_engine_process.h"
+
+namespace tornval::testing {
+namespace {
+
+const std::string START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+const std::string AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
+const std::string AFTER_E4_E5 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
+const std::string AFTER_E4_E5_NF3 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2";
+
+bool is_legal_in(const std::string& fen, const std::string& move) {
+    std::string error;
+    const std::optional<chess::Position> pos = chess::Position::from_fen(fen, error);
+    return pos && chess::parse_uci_move(*pos, move).has_value();
+}
+
+// The engine's own move: the "move" line and the position line after it.
+struct EngineReply {
+    std::string move;
+    std::string position;
+};
+
+std::optional<EngineReply> read_engine_reply(EngineProcess& engine, std::vector<std::string>* skipped = nullptr) {
+    const std::optional<std::string> move = engine.read_until_prefix("move ", skipped);
+    if (!move) return std::nullopt;
+    const std::optional<std::string> position = engine.read_line();
+    if (!position || position->rfind("position ", 0) != 0) return std::nullopt;
+    return EngineReply{move->substr(5), position->substr(9)};
+}
+
+TEST(ProtocolConversation, HandshakeNamesEngineVersionAndGame) {
+    EngineProcess engine;
+    const std::optional<std::string> reply = engine.ask("marlivant");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->rfind("# tornval ", 0), 0u) << *reply;
+    EXPECT_NE(reply->find(TORNVAL_VERSION), std::string::npos) << *reply;
+    EXPECT_NE(reply->find("(chess)"), std::string::npos) << *reply;
+}
+
+TEST(ProtocolConversation, NewGameStartsFromTheStartingPosition) {
+    EngineProcess engine;
+    engine.send("force");
+    engine.send("e2e4");
+    engine.send("new");
+    EXPECT_EQ(engine.board(), START);
+    EXPECT_EQ(engine.moves(), "");
+}
+
+TEST(ProtocolConversation, IllegalMovesGetAnErrorAndChangeNothing) {
+    for (const char* move : {"a8e2", "e2e5", "e7e5", "e1g1", "a1a1", "e2e4q"}) {
+        EngineProcess engine;
+        engine.send("new");
+        const std::optional<std::string> reply = engine.ask(move);
+        ASSERT_TRUE(reply) << move;
+        EXPECT_EQ(*reply, std::string("error (illegal move): ") + move);
+        EXPECT_EQ(engine.board(), START) << move;
+    }
+}
+
+TEST(ProtocolConversation, LegalMoveIsAnsweredByALegalMoveAndItsPosition) {
+    EngineProcess engine;
+    engine.send("st 1");
+    engine.send("new");
+    engine.send("e2e4");
+    std::vector<std::string> before;
+    const std::optional<EngineReply> reply = read_engine_reply(engine, &before);
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(is_legal_in(AFTER_E4, reply->move)) << reply->move;
+    EXPECT_EQ(reply->position, engine.board());
+    EXPECT_NE(reply->position.find(" w "), std::string::npos) << reply->position;
+    EXPECT_EQ(engine.moves(), "e2e4 " + reply->move);
+    for (const std::string& line : before) {
+        EXPECT_EQ(line.front(), '#') << "only comment lines while thinking: " << line;
+    }
+}
+
+TEST(ProtocolConversation, GoMakesTheEnginePlayTheSideToMove) {
+    EngineProcess engine;
+    engine.send("st 1");
+    engine.send("new");
+    engine.send("go");
+    const std::optional<EngineReply> reply = read_engine_reply(engine);
+    ASSERT_TRUE(reply);
+    EXPECT_TRUE(is_legal_in(START, reply->move)) << reply->move;
+    EXPECT_NE(reply->position.find(" b "), std::string::npos) << reply->position;
+}
+
+TEST(ProtocolConversation, ForceModeAcceptsMovesForBothSides) {
+    EngineProcess engine;
+    engine.send("force");
+    engine.send("e2e4");
+    engine.send("e7e5");
+    EXPECT_EQ(engine.moves(), "e2e4 e7e5");
+    EXPECT_EQ(engine.board(), AFTER_E4_E5);
+}
+
+TEST(ProtocolConversation, UndoRedoUpAndEndWalkTheHistory) {
+    EngineProcess engine;
+    engine.send("force");
+    for (const char* move : {"e2e4", "e7e5", "g1f3"}) engine.send(move);
+    engine.send("undo");
+    EXPECT_EQ(engine.board(), AFTER_E4_E5);
+    EXPECT_EQ(engine.moves(), "e2e4 e7e5");
+    engine.send("redo");
+    EXPECT_EQ(engine.board(), AFTER_E4_E5_NF3);
+    engine.send("up");
+    EXPECT_EQ(engine.board(), START);
+    engine.send("end");
+    EXPECT_EQ(engine.board(), AFTER_E4_E5_NF3);
+    const std::optional<std::string> redo_at_end = engine.ask("redo");
+    ASSERT_TRUE(redo_at_end);
+    EXPECT_NE(redo_at_end->find("error"), std::string::npos) << *redo_at_end;
+    engine.send("up");
+    const std::optional<std::string> undo_at_start = engine.ask("undo");
+    ASSERT_TRUE(undo_at_start);
+    EXPECT_NE(undo_at_start->find("error"), std::string::npos) << *undo_at_start;
+}
+
+TEST(ProtocolConversation, UndoStopsTheEngineFromPlaying) {
+    EngineProcess engine;
+    engine.send("st 1");
+    engine.send("new");
+    engine.send("e2e4");
+    ASSERT_TRUE(read_engine_reply(engine));
+    engine.send("undo");
+    engine.send("undo");
+    engine.send("d2d4");
+    engine.send("d7d5");
+    EXPECT_EQ(engine.moves(), "d2d4 d7d5") << "a move from an earlier position drops the moves after it";
+}
+
+TEST(ProtocolConversation, UserMoveWhileTheEngineThinksIsNotTheUsersTurn) {
+    EngineProcess engine;
+    engine.send("st 30");
+    engine.send("new");
+    engine.send("e2e4");
+    ASSERT_TRUE(engine.read_until_prefix("# depth"));
+    engine.send("e7e5");
+    ASSERT_TRUE(engine.read_until_prefix("error"));
+    EXPECT_EQ(engine.lines().back(), "error (not your turn): e7e5");
+    engine.send("force");
+    EXPECT_EQ(engine.board(), AFTER_E4);
+}
+
+TEST(ProtocolConversation, ForceStopsTheSearchAtOnceAndNoMoveFollows) {
+    EngineProcess engine;
+    engine.send("st 30");
+    engine.send("new");
+    engine.send("e2e4");
+    ASSERT_TRUE(engine.read_until_prefix("# depth"));
+    // getboard is answered while the engine thinks.
+    EXPECT_EQ(engine.board(), AFTER_E4);
+    engine.send("force");
+    EXPECT_EQ(engine.board(), AFTER_E4);
+    EXPECT_EQ(engine.moves(), "e2e4");
+    for (const std::string& line : engine.lines()) {
+        EXPECT_NE(line.rfind("move ", 0), 0u) << line;
+    }
+    // In force mode the user now plays black too.
+    engine.send("e7e5");
+    EXPECT_EQ(engine.moves(), "e2e4 e7e5");
+}
+
+TEST(ProtocolConversation, SetboardTakesAFenOrAPlacement) {
+    struct Case {
+        std::string text;
+        std::string position;
+    };
+    const std::vector<Case> cases = {
+        {AFTER_E4_E5_NF3, AFTER_E4_E5_NF3},
+        {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1"},
+        {"4k3/8/8/8/8/8/8/R3K2R", "4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1"},
+    };
+    for (const Case& c : cases) {
+        EngineProcess engine;
+        engine.send("setboard " + c.text);
+        EXPECT_EQ(engine.board(), c.position) << c.text;
+        EXPECT_EQ(engine.moves(), "") << "a set position is the game's first position";
+    }
+}
+
+TEST(ProtocolConversation, SetboardRejectsWhatIsNoLegalPosition) {
+    for (const char* text : {"garbage", "8/8/8/8/8/8/8/8 w - - 0 1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1",
+                             "4k3/8/8/8/8/8/8/4K2R x K - 0 1", "4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1", ""}) {
+        EngineProcess engine;
+        engine.send("force");
+        engine.send("e2e4");
+        const std::optional<std::string> reply = engine.ask(std::string("setboard ") + text);
+        ASSERT_TRUE(reply) << text;
+        EXPECT_EQ(reply->rfind("error", 0), 0u) << text << " -> " << *reply;
+        EXPECT_EQ(engine.board(), AFTER_E4) << text;
+        EXPECT_EQ(engine.moves(), "e2e4") << text;
+    }
+}
+
+TEST(ProtocolConversation, UsersMatingMoveEndsTheGameWithResultAndStatus) {
+    EngineProcess engine;
+    engine.send("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    engine.send("a1a8");
+    const std::optional<std::string> result = engine.read_line();
+    const std::optional<std::string> status = engine.read_line();
+    ASSERT_TRUE(result && status);
+    EXPECT_EQ(*result, "1-0 {White mates}");
+    EXPECT_EQ(status->find('/'), std::string::npos) << *status;
+    EXPECT_EQ(status->front() == '#', false) << *status;
+    const std::optional<std::string> after_end = engine.ask("h2h3");
+    ASSERT_TRUE(after_end);
+    EXPECT_NE(after_end->find("error"), std::string::npos);
+}
+
+TEST(ProtocolConversation, EnginesMatingMoveIsFollowedByResultAndStatus) {
+    EngineProcess engine;
+    engine.send("st 2");
+    engine.send("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+    engine.send("go");
+    const std::optional<EngineReply> reply = read_engine_reply(engine);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->move, "a1a8");
+    const std::optional<std::string> result = engine.read_line();
+    const std::optional<std::string> status = engine.read_line();
+    ASSERT_TRUE(result && status);
+    EXPECT_EQ(*result, "1-0 {White mates}");
+    EXPECT_EQ(status->find('/'), std::string::npos) << *status;
+}
+
+TEST(ProtocolConversation, TimeAndStyleTakeOnlyTheirRanges) {
+    EngineProcess engine;
+    for (const char* bad : {"st 0", "st 3601", "st x", "st -5", "st", "st 5 5", "style knowledge4", "style knowledge0",
+                            "style", "style fast"}) {
+        const std::optional<std::string> reply = engine.ask(bad);
+        ASSERT_TRUE(reply) << bad;
+        EXPECT_EQ(reply->rfind("error", 0), 0u) << bad << " -> " << *reply;
+    }
+    // Good settings answer nothing: the next line is the position.
+    for (const char* good : {"st 1", "st 3600", "style knowledge1", "style knowledge2", "style knowledge3"}) {
+        engine.send(good);
+        const std::optional<std::string> reply = engine.ask("getboard");
+        ASSERT_TRUE(reply) << good;
+        EXPECT_EQ(reply->rfind("position ", 0), 0u) << good << " -> " << *reply;
+    }
+}
+
+TEST(ProtocolConversation, HelpListsTheCommandsOnCommentLines) {
+    EngineProcess engine;
+    engine.send("help");
+    engine.send("getboard");
+    std::vector<std::string> help;
+    ASSERT_TRUE(engine.read_until_prefix("position ", &help));
+    ASSERT_GT(help.size(), 10u);
+    std::string all;
+    for (const std::string& line : help) {
+        EXPECT_EQ(line.front(), '#') << line;
+        all += line + "\n";
+    }
+    for (const char* command : {"new", "go", "force", "undo", "redo", "getboard", "getmoves", "setboard", "save", "load",
+                                "st N", "style", "perft", "variant", "quit"}) {
+        EXPECT_NE(all.find(command), std::string::npos) << command;
+    }
+}
+
+TEST(ProtocolConversation, PerftCountsFromTheCurrentPosition) {
+    EngineProcess engine;
+    engine.send("force");
+    engine.send("e2e4");
+    engine.send("perft 1");
+    const std::optional<std::string> one = engine.read_line();
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->rfind("# perft 1 20 ", 0), 0u) << *one;
+    engine.send("up");
+    engine.send("perft 3");
+    const std::optional<std::string> three = engine.read_line();
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->rfind("# perft 3 8902 ", 0), 0u) << *three;
+    for (const char* bad : {"perft 0", "perft 99", "perft", "perft x"}) {
+        const std::optional<std::string> reply = engine.ask(bad);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->rfind("error", 0), 0u) << bad << " -> " << *reply;
+    }
+}
+
+}  // namespace
+}  // namespace tornval::testing
