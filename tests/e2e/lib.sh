@@ -86,7 +86,7 @@ wait_for_engine_line() {
 engine_received_at() {
   local start
   start=$(grep '^#start_epoch_ms' "$SCRIPTED_ENGINE_LOG" | cut -f2)
-  awk -F'\t' -v want="$1" -v start="$start" '$0 !~ /^#/ && $2 == want { printf "%d\n", start + $1; exit }' "$SCRIPTED_ENGINE_LOG"
+  awk -F'\t' -v want="$1" -v start="$start" '$0 !~ /^#/ && $2 == want { printf "%.0f\n", start + $1; exit }' "$SCRIPTED_ENGINE_LOG"
 }
 
 # Height of the menu bar: the client area below it is 342 pixels high at the design size.

@@ -8,6 +8,7 @@
 
 #include "checkers/movegen.h"
 #include "checkers/pdn.h"
+#include "checkers/pdn_fen.h"
 #include "checkers/perft.h"
 #include "checkers/position_text.h"
 #include "checkers/search.h"
@@ -58,6 +59,11 @@ void CheckersGame::reset(const Board& board)
 {
     steps_.assign(1, Step{board, NO_SQUARE, 0, {}});
     cursor_ = 0;
+    event_.clear();
+    date_.clear();
+    black_.clear();
+    white_.clear();
+    loaded_result_.clear();
 }
 
 bool CheckersGame::set_position(std::string_view text, std::string& error)
@@ -142,6 +148,7 @@ bool CheckersGame::play_move(std::string_view move, std::string& error)
     steps_.resize(cursor_ + 1);
     steps_.push_back(std::move(next));
     ++cursor_;
+    loaded_result_.clear();
     return true;
 }
 
@@ -167,19 +174,21 @@ void CheckersGame::to_start() { cursor_ = 0; }
 
 void CheckersGame::to_end() { cursor_ = steps_.size() - 1; }
 
-std::vector<std::uint64_t> CheckersGame::history_keys() const
+std::vector<std::uint64_t> CheckersGame::history_keys(std::size_t index) const
 {
     std::vector<std::uint64_t> keys;
-    const std::size_t reach = std::min<std::size_t>(static_cast<std::size_t>(current().quiet_plies), cursor_);
-    for (std::size_t index = cursor_ - reach; index < cursor_; ++index) {
-        keys.push_back(steps_[index].board.key);
+    const std::size_t reach = std::min<std::size_t>(static_cast<std::size_t>(steps_[index].quiet_plies), index);
+    for (std::size_t earlier = index - reach; earlier < index; ++earlier) {
+        keys.push_back(steps_[earlier].board.key);
     }
     return keys;
 }
 
-GameEnd CheckersGame::game_end() const
+GameEnd CheckersGame::game_end() const { return end_at(cursor_); }
+
+GameEnd CheckersGame::end_at(std::size_t index) const
 {
-    const Step& step = current();
+    const Step& step = steps_[index];
     if (step.must_jump_from != NO_SQUARE) {
         return {};
     }
@@ -189,8 +198,8 @@ GameEnd CheckersGame::game_end() const
         return {true, std::string(mover == WHITE ? "0-1" : "1-0") + " {" + loser + " has no moves}",
                 side_name(mover ^ 1) + " wins: " + loser + " has no moves"};
     }
-    const std::vector<std::uint64_t> keys = history_keys();
-    const auto earlier = std::count_if(keys.begin(), keys.end(), [&](std::uint64_t key) { return key == step.board.key; });
+    const std::vector<std::uint64_t> keys = history_keys(index);
+    const auto earlier = std::count(keys.begin(), keys.end(), step.board.key);
     if (earlier >= 2) {
         return {true, "1/2-1/2 {Draw by repetition}", "Draw by repetition"};
     }
@@ -209,7 +218,7 @@ std::vector<std::string> CheckersGame::think(const SearchLimits& limits, const s
     SearchRequest request;
     request.root = current().board;
     request.must_jump_from = current().must_jump_from;
-    request.history = history_keys();
+    request.history = history_keys(cursor_);
     request.quiet_plies = current().quiet_plies;
     const std::optional<Move> move = search_best_move(request, limits, stop, info);
     std::vector<std::string> hops;
@@ -228,12 +237,14 @@ bool CheckersGame::save(const std::string& path, std::string& error) const
     PdnGame game;
     game.start = steps_[0].board;
     game.set_up = !(steps_[0].board == Board::start());
-    game.event = "Casual game";
-    game.date = today();
-    // Hops are gathered into whole moves; the hops of a jump still under way
-    // at the current position are left out, as PDN only knows whole moves.
+    game.event = event_.empty() ? "Casual game" : event_;
+    game.date = date_.empty() ? today() : date_;
+    game.black = black_.empty() ? "?" : black_;
+    game.white = white_.empty() ? "?" : white_;
+    // Hops are gathered into whole moves; PDN knows no half-played jump.
     Move move;
-    for (std::size_t index = 1; index <= cursor_; ++index) {
+    std::size_t last_whole = 0;
+    for (std::size_t index = 1; index < steps_.size(); ++index) {
         const Step& before = steps_[index - 1];
         const Step& after = steps_[index];
         const std::optional<int> from = parse_square_name(std::string_view(after.hop).substr(0, 2));
@@ -246,13 +257,16 @@ bool CheckersGame::save(const std::string& path, std::string& error) const
         if (after.must_jump_from == NO_SQUARE) {
             game.moves.push_back(move);
             move = Move{};
+            last_whole = index;
         }
     }
-    const GameEnd end = current().must_jump_from == NO_SQUARE ? game_end() : GameEnd{};
+    const GameEnd end = end_at(last_whole);
     if (end.over) {
         // PDN's White is this engine's second side, so a win reads the other way round.
         const std::string result = end.result_line.substr(0, end.result_line.find(' '));
         game.result = result == "1-0" ? "0-1" : result == "0-1" ? "1-0" : result;
+    } else if (!loaded_result_.empty()) {
+        game.result = loaded_result_;
     }
     const std::string temporary = path + ".tmp";
     {
@@ -316,6 +330,11 @@ bool CheckersGame::load(const std::string& path, std::string& error)
     }
     steps_ = std::move(steps);
     cursor_ = steps_.size() - 1;
+    event_ = game->event;
+    date_ = game->date;
+    black_ = game->black;
+    white_ = game->white;
+    loaded_result_ = game->result;
     return true;
 }
 

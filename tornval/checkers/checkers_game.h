@@ -25,7 +25,8 @@ public:
     [[nodiscard]] std::string variant() const override;
     // The starting position; the first side is to move.
     void new_game() override;
-    // Reads "PLACEMENT [w|b]"; on failure changes nothing and explains why.
+    // Reads "PLACEMENT [w|b]" or a PDN FEN such as "W:W21-32:B1-12"; on
+    // failure changes nothing and explains why.
     bool set_position(std::string_view text, std::string& error) override;
     // The placement and "w" or "b" for the side to move.
     [[nodiscard]] std::string position_text() const override;
@@ -49,7 +50,8 @@ public:
     // The engine's whole move as its hops, empty when there is none.
     [[nodiscard]] std::vector<std::string> think(const SearchLimits& limits, const std::atomic<bool>& stop,
                                                  const InfoSink& info) const override;
-    // Writes the game up to the current position as PDN text.
+    // Writes the whole game as PDN text, including moves undone but not
+    // replaced; the hops of a jump left unfinished at its end are left out.
     [[nodiscard]] bool save(const std::string& path, std::string& error) const override;
     // Reads a PDN game; on failure changes nothing and explains why.
     bool load(const std::string& path, std::string& error) override;
@@ -67,9 +69,11 @@ private:
     };
 
     [[nodiscard]] const Step& current() const { return steps_[cursor_]; }
-    // Keys of the positions at moves' starts before the current one, back to
-    // the last capture or man's move, oldest first.
-    [[nodiscard]] std::vector<std::uint64_t> history_keys() const;
+    // Keys of the positions at moves' starts before step index, back to the
+    // last capture or man's move, oldest first.
+    [[nodiscard]] std::vector<std::uint64_t> history_keys(std::size_t index) const;
+    // How the game stands at step index.
+    [[nodiscard]] GameEnd end_at(std::size_t index) const;
     // The step after playing the hop from-to in step; false and a reason
     // when the hop is not legal there.
     [[nodiscard]] static bool next_step(const Step& step, int from, int to, Step& next, std::string& error);
@@ -78,6 +82,12 @@ private:
 
     std::vector<Step> steps_;
     std::size_t cursor_ = 0;
+    // The tags of a loaded game, written again on saving it.
+    std::string event_;
+    std::string date_;
+    std::string black_;
+    std::string white_;
+    std::string loaded_result_;
 };
 
 }  // namespace tornval::checkers

@@ -9,6 +9,8 @@ namespace {
 constexpr Bitboard SHIFT_5_UP_3_DOWN = 0x07070707U;
 // Squares of odd rows that have a neighbour three squares up and five down.
 constexpr Bitboard SHIFT_3_UP_5_DOWN = 0xE0E0E0E0U;
+constexpr Bitboard EVEN_ROWS = 0x0F0F0F0FU;
+constexpr Bitboard ODD_ROWS = 0xF0F0F0F0U;
 constexpr Bitboard ROW_1 = 0x0000000FU;
 constexpr Bitboard ROW_8 = 0xF0000000U;
 
@@ -136,6 +138,27 @@ void generate_steps(const Board& board, MoveList& list)
     push_steps(list, ((down & SHIFT_3_UP_5_DOWN) >> 5) & empty, -5);
 }
 
+// One diagonal step of every piece in a set, by direction; pieces that
+// would leave the board drop out.
+Bitboard step_up_left(Bitboard set) { return ((set & SHIFT_5_UP_3_DOWN) << 5) | ((set & ODD_ROWS) << 4); }
+Bitboard step_up_right(Bitboard set) { return ((set & EVEN_ROWS) << 4) | ((set & SHIFT_3_UP_5_DOWN) << 3); }
+Bitboard step_down_left(Bitboard set) { return ((set & SHIFT_5_UP_3_DOWN) >> 3) | ((set & ODD_ROWS) >> 4); }
+Bitboard step_down_right(Bitboard set) { return ((set & EVEN_ROWS) >> 4) | ((set & SHIFT_3_UP_5_DOWN) >> 5); }
+
+// Whether any piece of the side to move can jump, found for all pieces at
+// once: a step onto an opponent followed by a step onto an empty square.
+bool any_capture(const Board& board)
+{
+    const int colour = board.side;
+    const Bitboard opponents = board.pieces(colour ^ 1);
+    const Bitboard empty = board.empty();
+    const Bitboard up = colour == WHITE ? board.pieces(WHITE) : board.kings[BLACK];
+    const Bitboard down = colour == BLACK ? board.pieces(BLACK) : board.kings[WHITE];
+    return ((step_up_left(step_up_left(up) & opponents) | step_up_right(step_up_right(up) & opponents) |
+             step_down_left(step_down_left(down) & opponents) | step_down_right(step_down_right(down) & opponents)) &
+            empty) != 0;
+}
+
 bool piece_can_capture(const Board& board, int square, bool king)
 {
     const Bitboard opponents = board.pieces(board.side ^ 1);
@@ -162,14 +185,15 @@ void generate_captures_from(const Board& board, int square, MoveList& list)
 void generate_moves(const Board& board, MoveList& list)
 {
     list.clear();
+    if (!any_capture(board)) {
+        generate_steps(board, list);
+        return;
+    }
     for (Bitboard rest = board.pieces(board.side); rest != 0; rest &= rest - 1) {
         const int square = std::countr_zero(rest);
         if (piece_can_capture(board, square, (board.kings[board.side] & square_bit(square)) != 0)) {
             generate_captures_from(board, square, list);
         }
-    }
-    if (list.empty()) {
-        generate_steps(board, list);
     }
 }
 

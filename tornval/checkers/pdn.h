@@ -36,13 +36,6 @@ struct PdnGame {
 // game of English draughts or a move is not legal.
 [[nodiscard]] std::optional<PdnGame> read_pdn(std::string_view text, std::string& error);
 
-// The position in PDN's FEN form, such as "B:W21,22,K30:B1,2,K9".
-[[nodiscard]] std::string format_pdn_fen(const Board& board);
-
-// Reads a FEN of PDN (square ranges such as "1-12" allowed); nothing, with
-// error set, when it is malformed or no legal position.
-[[nodiscard]] std::optional<Board> parse_pdn_fen(std::string_view text, std::string& error);
-
 // A move in PDN's numbers: "11-15" or "9x18x27".
 [[nodiscard]] std::string pdn_move_text(const Move& move);
 

@@ -57,7 +57,6 @@ struct Sink {
     void add_promotions(Bitboard targets, int offset, bool capture) {
         const bool with_queen = TYPE != GenType::QUIETS || capture;
         const bool with_minor = TYPE != GenType::CAPTURES || capture;
-        if (TYPE == GenType::QUIETS && capture) return;
         if constexpr (COUNT) {
             count += popcount(targets) * ((with_queen ? 1 : 0) + (with_minor ? 3 : 0));
         } else {

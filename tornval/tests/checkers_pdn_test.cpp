@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,8 +58,11 @@ TEST_F(CheckersPdn, SavedGameFromTheStartLoadsBack)
 {
     CheckersGame game;
     play(game, {"c3d4", "f6e5", "d4f6", "g7e5", "b2c3", "h6g5"});
+    ASSERT_TRUE(game.undo());
+    ASSERT_TRUE(game.undo());
     std::string error;
     ASSERT_TRUE(game.save(path("game.mvg"), error)) << error;
+    game.to_end();
     const std::string text = read_file(path("game.mvg"));
     EXPECT_NE(text.find("[GameType \"21\"]"), std::string::npos);
     EXPECT_EQ(text.find("[FEN"), std::string::npos) << "no FEN for the usual start";
@@ -90,7 +94,24 @@ TEST_F(CheckersPdn, SetPositionAndMultiJumpRoundTrip)
     EXPECT_EQ(loaded.position_text(), "8/p7/5p2/8/3p4/2P5/1P6/6P1 b");
 }
 
-// A jump still under way at the current position is no whole PDN move.
+TEST_F(CheckersPdn, TagsOfALoadedGameAreKeptOnSaving)
+{
+    const std::string file = write_file("club.pdn", "[Event \"Club match\"]\n[Date \"1999.05.01\"]\n"
+                                                    "[Black \"Smith, A\"]\n[White \"Jones, B\"]\n"
+                                                    "[Result \"1-0\"]\n[GameType \"21\"]\n\n1. 11-15 23-19 1-0\n");
+    CheckersGame game;
+    std::string error;
+    ASSERT_TRUE(game.load(file, error)) << error;
+    EXPECT_EQ(game.moves_text(), "c3d4 d6c5");
+    ASSERT_TRUE(game.save(path("again.pdn"), error)) << error;
+    const std::string text = read_file(path("again.pdn"));
+    for (const char* tag : {"[Event \"Club match\"]", "[Date \"1999.05.01\"]", "[Black \"Smith, A\"]",
+                            "[White \"Jones, B\"]", "[Result \"1-0\"]"}) {
+        EXPECT_NE(text.find(tag), std::string::npos) << tag << "\n" << text;
+    }
+}
+
+// A jump still under way at the end of the game is no whole PDN move.
 TEST_F(CheckersPdn, UnfinishedJumpIsLeftOutOfTheSavedGame)
 {
     CheckersGame game;
@@ -198,6 +219,53 @@ TEST_F(CheckersPdn, SaveToAnUnwritablePlaceFails)
     std::string error;
     EXPECT_FALSE(game.save(path("no/such/dir/game.mvg"), error));
     EXPECT_FALSE(error.empty());
+}
+
+// Random bytes and damaged copies of a good game must only ever be read or
+// refused with a reason; refused texts leave the game as it was.
+TEST_F(CheckersPdn, DamagedTextsAreReadOrRefusedNeverCrash)
+{
+    const std::string good = "[Event \"x\"]\n[GameType \"21\"]\n[FEN \"B:W15,22,K30:B1,11,K4\"]\n"
+                             "{c} 1. 11x18x25 (1. 1-5) 30x21 2. 4-8 $1 21-17 *\n";
+    std::string error;
+    ASSERT_TRUE(read_pdn(good, error)) << error;
+    std::mt19937 random(12345);
+    const std::string alphabet = "[]{}()\";:-x.0123456789KWBk*/ \n\t\\";
+    for (int round = 0; round < 3000; ++round) {
+        std::string text = good;
+        const int edits = 1 + static_cast<int>(random() % 6);
+        for (int edit = 0; edit < edits && !text.empty(); ++edit) {
+            const std::size_t at = random() % text.size();
+            switch (random() % 3) {
+            case 0:
+                text.erase(at, 1 + random() % 4);
+                break;
+            case 1:
+                text.insert(at, 1, alphabet[random() % alphabet.size()]);
+                break;
+            default:
+                text[at] = static_cast<char>(random() % 256);
+                break;
+            }
+        }
+        error.clear();
+        if (!read_pdn(text, error)) {
+            EXPECT_FALSE(error.empty()) << text;
+        }
+    }
+    for (int round = 0; round < 300; ++round) {
+        std::string text(random() % 200, ' ');
+        for (char& letter : text) {
+            letter = static_cast<char>(random() % 256);
+        }
+        CheckersGame game;
+        std::string reason;
+        if (!game.set_position(text, reason)) {
+            EXPECT_FALSE(reason.empty());
+            EXPECT_EQ(game.moves_text(), "");
+        }
+        (void)read_pdn(text, reason);
+    }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "checkers/checkers_game.h"
-#include "checkers/pdn.h"
+#include "checkers/pdn_fen.h"
 #include "checkers/position_text.h"
 #include "checkers/square.h"
 

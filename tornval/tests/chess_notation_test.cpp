@@ -223,7 +223,8 @@ TEST_F(Pgn, LoadsOrdinaryPgnSkippingCommentsVariationsAndNags) {
 }
 
 TEST_F(Pgn, BadFilesFailAndChangeNothing) {
-    write("garbage.mvg", std::string("\x00\x01\xff\xfe binary \x80 junk", 20));
+    const char garbage[] = "\x00\x01\xff\xfe binary \x80 junk";
+    write("garbage.mvg", std::string(garbage, sizeof garbage - 1));
     write("illegal.mvg", "[Event \"x\"]\n\n1. e4 e5 2. Ke3 *\n");
     write("badfen.mvg", "[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n\n*\n");
     write("unclosed.mvg", "1. e4 {never closed e5\n");
