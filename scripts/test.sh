@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds, and runs the whole test suite. The
-# end-to-end tests start their own X server (Xvfb).
+# Installs what is needed, builds, and runs the whole test suite: the
+# program's tests (the end-to-end ones start their own X server, Xvfb) and
+# the artwork generator's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-dependencies.sh
 scripts/build.sh
 ctest --test-dir build --output-on-failure -j"$(nproc)"
+cmake -S tools/artgen -B build/artgen -DCMAKE_BUILD_TYPE=Release
+cmake --build build/artgen -j"$(nproc)"
+QT_QPA_PLATFORM=offscreen ctest --test-dir build/artgen --output-on-failure -j"$(nproc)"
