@@ -20,7 +20,7 @@ constexpr int MAX_PLY = 128;
 constexpr int MAX_DEPTH = 64;
 constexpr int INFINITE_SCORE = WIN + 1;
 constexpr int WIN_THRESHOLD = WIN - MAX_PLY;
-constexpr int TABLE_BITS = 20;
+constexpr int TABLE_BITS = 19;
 constexpr int NODES_BETWEEN_CHECKS = 1024;
 // Time kept back from the limit for answering and the protocol's overhead.
 constexpr int SAFETY_MILLISECONDS = 150;
@@ -87,8 +87,8 @@ class Searcher {
 public:
     Searcher(const SearchRequest& request, const SearchLimits& limits, const std::atomic<bool>& stop,
              const InfoSink& info)
-        : request_(request), level_(level_for(limits.knowledge)), stop_(stop), info_(info), table_(TABLE_BITS),
-          start_(Clock::now())
+        : request_(request), level_(level_for(limits.knowledge)), stop_(stop), info_(info), start_(Clock::now()),
+          table_(TABLE_BITS)
     {
         const int budget = std::max(limits.max_seconds, 1) * 1000 - SAFETY_MILLISECONDS;
         deadline_ = start_ + std::chrono::milliseconds(std::max(budget, MINIMUM_MILLISECONDS));
@@ -422,22 +422,34 @@ private:
         return text;
     }
 
+    // One information line: depth, score (in hundredths of a man, or as a
+    // win in so many moves), nodes, time, speed and the expected line.
     void report(int depth, int score, const Move& best) const
     {
         if (!info_) {
             return;
         }
+        std::string line = "# depth " + std::to_string(depth) + " score ";
+        if (std::abs(score) >= WIN_THRESHOLD) {
+            const int plies = WIN - std::abs(score);
+            line += "win " + std::to_string(score > 0 ? (plies + 1) / 2 : -(plies / 2));
+        } else {
+            line += "cp " + std::to_string(score);
+        }
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
-        info_("# depth " + std::to_string(depth) + " score " + std::to_string(score) + " nodes " +
-              std::to_string(nodes_) + " time " + std::to_string(elapsed) + " pv " + principal_variation(best));
+        const auto milliseconds = static_cast<std::uint64_t>(std::max<std::int64_t>(elapsed, 1));
+        line += " nodes " + std::to_string(nodes_) + " time " + std::to_string(elapsed) + " nps " +
+                std::to_string(nodes_ * 1000 / milliseconds) + " pv " + principal_variation(best);
+        info_(line);
     }
 
     const SearchRequest& request_;
     Level level_;
     const std::atomic<bool>& stop_;
     const InfoSink& info_;
-    TranspositionTable table_;
+    // The clock starts before the table is made, so that its making counts.
     Clock::time_point start_;
+    TranspositionTable table_;
     Clock::time_point deadline_;
     Clock::duration soft_limit_{};
     std::uint64_t seed_ = 0;

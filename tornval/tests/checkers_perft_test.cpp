@@ -82,6 +82,37 @@ TEST(CheckersMoveGeneration, LoneKingStepsToEveryDiagonalNeighbour)
     }
 }
 
+// A king with an enemy man beside it and room behind must take it, in
+// every direction from every square.
+TEST(CheckersMoveGeneration, KingNextToAnEnemyManMustJumpIt)
+{
+    for (const int colour : {WHITE, BLACK}) {
+        for (int square = 0; square < SQUARE_COUNT; ++square) {
+            for (int direction = 0; direction < DIRECTION_COUNT; ++direction) {
+                const int landing = jump_landing(square, direction);
+                if (landing == NO_SQUARE) {
+                    continue;
+                }
+                const int over = neighbour(square, direction);
+                Board board;
+                board.kings[colour] = square_bit(square);
+                board.men[colour ^ 1] = square_bit(over);
+                if (square_row(over) == crowning_row(colour ^ 1)) {
+                    board.kings[colour ^ 1] = board.men[colour ^ 1];
+                    board.men[colour ^ 1] = 0;
+                }
+                board.side = colour;
+                MoveList moves;
+                generate_moves(board, moves);
+                ASSERT_EQ(moves.size(), 1U) << square_name(square) << " over " << square_name(over);
+                EXPECT_EQ(moves[0].from, square);
+                EXPECT_EQ(moves[0].to(), landing);
+                EXPECT_EQ(moves[0].captured, square_bit(over));
+            }
+        }
+    }
+}
+
 TEST(CheckersMoveGeneration, MenStepOnlyForward)
 {
     for (const int colour : {WHITE, BLACK}) {
