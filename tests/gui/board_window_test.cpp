@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QSet>
 #include <QTest>
 
 #include "board/board_view.h"
@@ -346,6 +347,88 @@ TEST_F(BoardWindow, DebugShowsTheConsole) {
     EXPECT_FALSE(console->isVisible());
     board->Debug1->trigger();
     EXPECT_TRUE(console->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+class BoardDrawing : public WindowsFixture {
+protected:
+    void SetUp() override {
+        WindowsFixture::SetUp();
+        create_windows(default_parameters());
+    }
+    // The background square at (x, y) with nothing drawn on it.
+    bool empty_at(int x, int y) const {
+        return board->img_board().copy(x, y, 40, 40) == board->img_phone().copy(x, y, 40, 40);
+    }
+};
+
+TEST_F(BoardDrawing, ReadsThePositionTextAsTheBoardDoes) {
+    struct Case {
+        std::string text;
+        std::vector<QPoint> occupied;  // top-left pixels of the squares that hold something
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"8/8/8/8/8/8/8/8", {}},
+        {"9p", {{0, 0}}},                 // "9" advances nothing when drawing
+        {"p0p", {{0, 0}, {40, 0}}},       // "0" neither draws nor advances
+        {"4k3 w", {{160, 0}}},            // the text ends at the first space
+        {std::string(64, 'p') + "Q", {}},  // the 65th piece appears nowhere
+    };
+    for (const Case& c : cases) {
+        board->draw_position(c.text);
+        int occupied = 0;
+        for (int y = 0; y < 320; y += 40)
+            for (int x = 0; x < 320; x += 40) occupied += empty_at(x, y) ? 0 : 1;
+        const bool all_full = c.text.size() >= 64 && c.text[0] == 'p';
+        if (all_full) {
+            EXPECT_EQ(occupied, 64) << c.text;
+            continue;
+        }
+        EXPECT_EQ(occupied, static_cast<int>(c.occupied.size())) << c.text;
+        for (const QPoint& square : c.occupied) EXPECT_FALSE(empty_at(square.x(), square.y())) << c.text;
+    }
+}
+
+TEST_F(BoardDrawing, GameTypeChoosesPawnAndKingPictures) {
+    board->draw_position("P");
+    const QImage chess = board->img_board().copy(0, 0, 40, 40);
+    context.game_type = "Chess";  // anything but "chess" exactly is checkers
+    board->draw_position("P");
+    EXPECT_NE(board->img_board().copy(0, 0, 40, 40), chess);
+    board->draw_position("N");
+    const QImage knight_checkers = board->img_board().copy(0, 0, 40, 40);
+    context.game_type = "chess";
+    board->draw_position("N");
+    EXPECT_EQ(board->img_board().copy(0, 0, 40, 40), knight_checkers);
+}
+
+TEST_F(BoardDrawing, ResizingStretchesTheBoardOverTheWholeArea) {
+    board->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(board.get()));
+    board->resize(800, board->menuBar()->sizeHint().height() + 400 + 19);
+    QTest::qWait(50);
+    EXPECT_EQ(board->board_area().size(), QSize(800, 400));
+    EXPECT_EQ(board->StatusBar1->height(), 19);
+    board->FormMouseDown(10, 10);  // marks a8, the top-left square
+    const QImage shown = board->board_view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), QSize(800, 400));
+    // The marked square a8 is stretched to 100 x 50 pixels: its frame's
+    // left edge stands near x 5, its bottom edge near y 46, and square b8
+    // begins at x 100.
+    const QRgb blue = qRgb(0, 0, 255);
+    EXPECT_EQ(shown.pixel(6, 25), blue);
+    EXPECT_EQ(shown.pixel(50, 47), blue);
+    EXPECT_NE(shown.pixel(105, 25), blue);
+    // Unsmoothed: every pixel shown is a pixel of the board picture.
+    QSet<QRgb> source;
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 320; ++x) source.insert(board->img_board().pixel(x, y));
+    for (int y = 0; y < 400; y += 7)
+        for (int x = 0; x < 800; x += 7) ASSERT_TRUE(source.contains(shown.pixel(x, y))) << x << "," << y;
 }
 
 }  // namespace
