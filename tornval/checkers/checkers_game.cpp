@@ -1,5 +1,7 @@
 #include "checkers/checkers_game.h"
 
+#include "common/game_file.h"
+
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -268,48 +270,13 @@ bool CheckersGame::save(const std::string& path, std::string& error) const
     } else if (!loaded_result_.empty()) {
         game.result = loaded_result_;
     }
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file << write_pdn(game);
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            error = "cannot write " + path;
-            return false;
-        }
-    }
-    std::error_code code;
-    std::filesystem::rename(temporary, path, code);
-    if (code) {
-        std::filesystem::remove(temporary, code);
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return write_game_file(path, write_pdn(game), error);
 }
 
 bool CheckersGame::load(const std::string& path, std::string& error)
 {
-    std::error_code code;
-    const std::uintmax_t size = std::filesystem::file_size(path, code);
-    if (code) {
-        error = "cannot read " + path;
-        return false;
-    }
-    if (size > MAX_FILE_BYTES) {
-        error = path + " is too large for a saved game";
-        return false;
-    }
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot read " + path;
-        return false;
-    }
-    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        error = "cannot read " + path;
+    std::string text;
+    if (!read_game_file(path, MAX_FILE_BYTES, text, error)) {
         return false;
     }
     const std::optional<PdnGame> game = read_pdn(text, error);

@@ -1,5 +1,7 @@
 #include "chess/chess_game.h"
 
+#include "common/game_file.h"
+
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -194,55 +196,12 @@ bool ChessGame::save(const std::string& path, std::string& error) const {
     game.result = end.over ? end.result_line.substr(0, end.result_line.find(' ')) : loaded_result_;
     const std::string text = write_pgn(game);
 
-    // Written beside the target and renamed over it, so a failed write never
-    // leaves a half-written game behind.
-    const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error = "cannot write " + path;
-            return false;
-        }
-        out << text;
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            error = "cannot write " + path;
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(temp, ignored);
-        error = "cannot write " + path + ": " + ec.message();
-        return false;
-    }
-    return true;
+    return write_game_file(path, text, error);
 }
 
 bool ChessGame::load(const std::string& path, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = "cannot read " + path;
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot read " + path;
-        return false;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    std::string text(ec ? 0 : std::min<std::uintmax_t>(size, MAX_GAME_FILE_BYTES), '\0');
-    in.read(text.data(), std::streamsize(text.size()));
-    text.resize(std::size_t(in.gcount()));
-    if (in.bad()) {
-        error = "cannot read " + path;
-        return false;
-    }
+    std::string text;
+    if (!read_game_file(path, MAX_GAME_FILE_BYTES, text, error)) return false;
 
     const auto game = read_pgn(text, error);
     if (!game) {
