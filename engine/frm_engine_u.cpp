@@ -182,6 +182,8 @@ void Tfrm_engine::showEvent(QShowEvent* event) {
         }
     }
     QWidget::showEvent(event);
+    // Lines kept arriving while the window was hidden: show the newest.
+    memo_engine_dialog->scrollToBottom();
 }
 
 void Tfrm_engine::cmd_startClick() {
