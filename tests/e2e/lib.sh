@@ -5,6 +5,7 @@ set -euo pipefail
 
 MARLIVANT_BINARY=$1
 SCRIPTED_ENGINE_BINARY=$2
+TORNVAL_BINARY=${3:-}
 
 WORK=$(mktemp -d)
 export SCRIPTED_ENGINE_LOG=$WORK/engine.log

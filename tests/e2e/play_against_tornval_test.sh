@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Out of the box: marlivant started with no argument finds tornval beside it,
+# a person plays 1.e4 by clicking, tornval answers, and closing the window
+# leaves the game saved in lastgame.mvg.
+source "$(dirname "$0")/lib.sh"
+[ -n "$TORNVAL_BINARY" ] || fail "no tornval given"
+start_x
+cp "$MARLIVANT_BINARY" "$WORK/marlivant"
+cp "$TORNVAL_BINARY" "$WORK/tornval"
+start_marlivant
+window=$(board_window)
+sleep 2
+screenshot "$window" "$WORK/before.png"
+click_square "$window" e2
+click_square "$window" e4
+sleep 4
+screenshot "$window" "$WORK/after.png"
+
+# Black's reply changed at least one square of the top half of the board.
+menu=$(menu_bar_height "$window")
+difference=$(compare -metric AE -extract "376x160+0+$menu" "$WORK/before.png" "$WORK/after.png" null: 2>&1 || true)
+[ "${difference%% *}" -gt 300 ] || fail "no reply drawn on black's side"
+
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key --clearmodifiers alt+F4
+for _ in $(seq 300); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$APP_PID" 2>/dev/null && fail "marlivant did not end"
+[ -f "$WORK/lastgame.mvg" ] || fail "no lastgame.mvg was saved"
+grep -qE '^1\. e4 [a-hKQRBNO]' "$WORK/lastgame.mvg" || fail "lastgame.mvg holds: $(cat "$WORK/lastgame.mvg")"
+[ -f "$WORK/marlivant.INI" ] || fail "no settings file"
+echo "1 passed, 0 failed"
