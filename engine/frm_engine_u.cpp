@@ -256,12 +256,22 @@ void Tfrm_engine::make_enable(bool enable) {
 void Tfrm_engine::Timer1Timer() {
     const std::string chunk = pipe_server_.read_output();
     if (chunk.empty()) return;
-    for (std::string& line : assembler_.assemble_lines(chunk)) append_line(std::move(line));
+    std::vector<std::string> lines = assembler_.assemble_lines(chunk);
+    if (lines.empty()) return;
+    // A chunk's lines go in as one insertion, so a flooding engine costs the
+    // view one update per tick rather than one per line.
+    const bool follow = following_newest();
+    transcript_.append_lines(std::move(lines));
+    if (follow && isVisible()) memo_engine_dialog->scrollToBottom();
+}
+
+bool Tfrm_engine::following_newest() const {
+    const QScrollBar* bar = memo_engine_dialog->verticalScrollBar();
+    return bar == nullptr || bar->value() >= bar->maximum();
 }
 
 void Tfrm_engine::append_line(std::string line) {
-    const bool follow = memo_engine_dialog->verticalScrollBar() == nullptr ||
-                        memo_engine_dialog->verticalScrollBar()->value() >= memo_engine_dialog->verticalScrollBar()->maximum();
+    const bool follow = following_newest();
     transcript_.append(std::move(line));
     if (follow && isVisible()) memo_engine_dialog->scrollToBottom();
 }

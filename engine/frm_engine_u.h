@@ -66,6 +66,8 @@ private:
     void FormCreate();
     void FormDestroy();
     void append_line(std::string line);
+    // Whether the memo shows its newest line, so new lines should scroll it.
+    [[nodiscard]] bool following_newest() const;
 
     AppContext& context_;
     PipeServer pipe_server_;

@@ -204,3 +204,32 @@ TEST(TranscriptDisplay, EchoLineFeedDoesNotSplitTheLine) {
 }
 
 }  // namespace
+
+namespace {
+
+class ConsoleFlood : public WindowsFixture {};
+
+// An engine that floods its output keeps the console answering: each tick
+// takes one chunk, and every line arrives whole, in order.
+TEST_F(ConsoleFlood, FloodArrivesWholeAndTheConsoleKeepsWorking) {
+    create_windows(default_parameters());
+    const std::size_t before = transcript_size();
+    console->send_command("flood 400000");
+    ASSERT_TRUE(wait_until([&] {
+        const Transcript& lines = console->transcript();
+        return lines.size() > before && lines.line(lines.size() - 1).rfind("flood line", 0) == 0 &&
+               lines.size() - before > 400000 / 20;
+    }, 20000));
+    int previous = 0;
+    for (std::size_t i = before; i < console->transcript().size(); ++i) {
+        const std::string& line = console->transcript().line(i);
+        if (line.rfind("flood line ", 0) != 0) continue;
+        const int number = std::stoi(line.substr(11));
+        ASSERT_EQ(number, previous + 1) << line;
+        previous = number;
+    }
+    console->send_command("getboard");
+    EXPECT_EQ(echoed_commands().back(), "getboard");
+}
+
+}  // namespace
