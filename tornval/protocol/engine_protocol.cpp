@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,6 +21,7 @@ namespace {
 constexpr int MIN_SECONDS = 1;
 constexpr int MAX_SECONDS = 3600;
 constexpr std::string_view LAST_GAME_FILE = "lastgame.mvg";
+constexpr std::chrono::milliseconds MINIMUM_REPLY_DELAY{400};
 constexpr std::string_view STYLE_PREFIX = "knowledge";
 
 constexpr std::array HELP_LINES = {
@@ -362,12 +364,18 @@ void EngineProtocol::start_thinking() {
     const std::uint64_t id = job_id_;
     job_ = Job::THINK;
     worker_.start([this, game, limits, id](const std::atomic<bool>& stop) {
+        const auto started = std::chrono::steady_clock::now();
         std::vector<std::string> moves;
         try {
             moves = game->think(limits, stop, [this](const std::string& line) { write(as_info_line(line)); });
         } catch (const std::exception& failure) {
             write(std::string("# search failed: ") + failure.what());
         }
+        // A board that reads its console every 100 ms would see the user's
+        // move and an instant reply in one read and show only the second;
+        // a short pause lets it show both, each with its squares marked.
+        while (!stop && std::chrono::steady_clock::now() - started < MINIMUM_REPLY_DELAY)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         events_.push(Event{Event::Kind::SEARCH_DONE, {}, id, std::move(moves)});
     });
 }
