@@ -3,9 +3,6 @@
 #include "common/game_file.h"
 
 #include <algorithm>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
 
 #include "checkers/movegen.h"
@@ -36,16 +33,6 @@ MoveList legal_moves(const Board& board, int must_jump_from)
 }
 
 std::string hop_text(int from, int to) { return square_name(from) + square_name(to); }
-
-std::string today()
-{
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y.%m.%d", &local);
-    return text;
-}
 
 std::string side_name(int colour) { return colour == WHITE ? "White" : "Black"; }
 
@@ -240,7 +227,7 @@ bool CheckersGame::save(const std::string& path, std::string& error) const
     game.start = steps_[0].board;
     game.set_up = !(steps_[0].board == Board::start());
     game.event = event_.empty() ? "Casual game" : event_;
-    game.date = date_.empty() ? today() : date_;
+    game.date = date_.empty() ? today_as_tag() : date_;
     game.black = black_.empty() ? "?" : black_;
     game.white = white_.empty() ? "?" : white_;
     // Hops are gathered into whole moves; PDN knows no half-played jump.

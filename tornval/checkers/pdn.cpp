@@ -37,14 +37,7 @@ std::optional<int> parse_square(std::string_view text)
     if (text.size() == 2 && text[0] >= 'a' && text[0] <= 'h') {
         return parse_square_name(text);
     }
-    if (text.empty() || text.size() > 2 || !std::all_of(text.begin(), text.end(), is_digit)) {
-        return std::nullopt;
-    }
-    const int number = std::stoi(std::string(text));
-    if (number < 1 || number > SQUARE_COUNT) {
-        return std::nullopt;
-    }
-    return number - 1;
+    return parse_square_number(text);
 }
 
 // The squares of a move token such as "11-15", "9x18x27", "1115" or "c3-d4".

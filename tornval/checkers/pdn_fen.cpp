@@ -11,8 +11,6 @@ namespace {
 
 constexpr std::size_t MAX_SHOWN_ITEM = 24;
 
-bool is_digit(char letter) { return letter >= '0' && letter <= '9'; }
-
 // The text with unprintable bytes replaced, for error texts.
 std::string printable(std::string_view text)
 {
@@ -22,19 +20,6 @@ std::string printable(std::string_view text)
         result += code >= 32 && code < 127 ? letter : '?';
     }
     return result;
-}
-
-// A square number "1" to "32".
-std::optional<int> parse_number(std::string_view text)
-{
-    if (text.empty() || text.size() > 2 || !std::all_of(text.begin(), text.end(), is_digit)) {
-        return std::nullopt;
-    }
-    const int number = std::stoi(std::string(text));
-    if (number < 1 || number > SQUARE_COUNT) {
-        return std::nullopt;
-    }
-    return number - 1;
 }
 
 std::string list_squares(const Board& board, int colour)
@@ -80,8 +65,8 @@ bool read_piece_list(std::string_view list, int colour, Board& board, std::strin
         if (!last_text.empty() && (last_text[0] == 'K' || last_text[0] == 'k')) {
             last_text.remove_prefix(1);
         }
-        const auto first = parse_number(first_text);
-        const auto last = parse_number(last_text);
+        const auto first = parse_square_number(first_text);
+        const auto last = parse_square_number(last_text);
         if (!first || !last || *last < *first) {
             error = "bad square '" + printable(item.substr(0, MAX_SHOWN_ITEM)) + "' in the FEN";
             return false;

@@ -1,5 +1,8 @@
 #include "checkers/square.h"
 
+#include <algorithm>
+#include <string>
+
 namespace tornval::checkers {
 
 std::string square_name(int square)
@@ -20,6 +23,19 @@ std::optional<int> parse_square_name(std::string_view text)
         return std::nullopt;
     }
     return square;
+}
+
+std::optional<int> parse_square_number(std::string_view text)
+{
+    if (text.empty() || text.size() > 2 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
+    const int number = std::stoi(std::string(text));
+    if (number < 1 || number > SQUARE_COUNT) {
+        return std::nullopt;
+    }
+    return number - 1;
 }
 
 }  // namespace tornval::checkers

@@ -66,4 +66,8 @@ inline constexpr std::array<int, DIRECTION_COUNT> DIRECTION_COLUMN{-1, 1, -1, 1}
 // Reads a coordinate name such as "c3"; nothing for a light or malformed one.
 [[nodiscard]] std::optional<int> parse_square_name(std::string_view text);
 
+// Reads a square number of the saved-game notation, "1" to "32"; nothing
+// for anything else.
+[[nodiscard]] std::optional<int> parse_square_number(std::string_view text);
+
 }  // namespace tornval::checkers

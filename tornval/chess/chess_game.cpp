@@ -3,9 +3,6 @@
 #include "common/game_file.h"
 
 #include <algorithm>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
 
 #include "chess/movegen.h"
 #include "chess/perft.h"
@@ -43,15 +40,6 @@ std::optional<Position> position_from_placement(std::string_view placement, std:
     if (home(E8, A8, B_KING, B_ROOK)) castling += 'q';
     if (castling.empty()) return pieces;
     return Position::from_fen(std::string(placement) + " w " + castling + " - 0 1", error);
-}
-
-std::string today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%Y.%m.%d", &local);
-    return text;
 }
 
 // Zobrist keys of the positions before pos and of the moves leading from start to it.
@@ -185,7 +173,7 @@ std::vector<std::string> ChessGame::think(const SearchLimits& limits, const std:
 bool ChessGame::save(const std::string& path, std::string& error) const {
     PgnGame game;
     game.tags = tags_;
-    if (game.tag("Date").empty()) game.tags.emplace_back("Date", today());
+    if (game.tag("Date").empty()) game.tags.emplace_back("Date", today_as_tag());
     game.start = start_;
     game.moves = moves_;
 

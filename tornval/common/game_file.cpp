@@ -1,5 +1,6 @@
 #include "common/game_file.h"
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -57,6 +58,15 @@ bool write_game_file(const std::string& path, std::string_view text, std::string
         return false;
     }
     return true;
+}
+
+std::string today_as_tag() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y.%m.%d", &local);
+    return text;
 }
 
 }  // namespace tornval

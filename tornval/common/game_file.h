@@ -15,4 +15,7 @@ namespace tornval {
 // failed write never leaves a half-written game behind.
 [[nodiscard]] bool write_game_file(const std::string& path, std::string_view text, std::string& error);
 
+// Today's date as saved games' Date tag writes it, "2026.12.15".
+[[nodiscard]] std::string today_as_tag();
+
 }  // namespace tornval
