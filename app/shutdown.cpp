@@ -18,6 +18,7 @@ void TForm1::prepare_exit() {
     send_command(protocol::save_command(context_.last_game_file));
     draw_title();
     paint_board();
+    status_line_.clear();
     status_label_->setText(QStringLiteral("Please wait!"));
     status_label_->repaint();
     // The engine writes its saved game meanwhile; no event is handled.

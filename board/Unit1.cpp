@@ -287,7 +287,12 @@ void TForm1::mark_square(int index) {
 
 void TForm1::paint() { FormPaint(); }
 
-void TForm1::set_status(const std::string& text) { status_label_->setText(TranscriptModel::display_text(text)); }
+// Every tick hands over the newest status line; only a new one is converted and shown.
+void TForm1::set_status(const std::string& text) {
+    if (text == status_line_) return;
+    status_line_ = text;
+    status_label_->setText(TranscriptModel::display_text(text));
+}
 
 QString TForm1::status_text() const { return status_label_->text(); }
 

@@ -92,7 +92,6 @@ public:
     [[nodiscard]] QRect board_area() const;
     [[nodiscard]] const QImage& img_board() const { return img_board_; }
     [[nodiscard]] const QImage& img_phone() const { return img_phone_; }
-    [[nodiscard]] const QImage& title_picture() const { return title_picture_; }
     [[nodiscard]] PositionPoller& poller() { return poller_; }
     [[nodiscard]] const std::string& board_text() const { return poller_.board_text(); }
     [[nodiscard]] int last_click_col() const { return last_click_col_; }
@@ -176,6 +175,7 @@ private:
     QImage img_board_;
     BoardView* board_view_ = nullptr;
     QLabel* status_label_ = nullptr;
+    std::string status_line_;  // the transcript line the status bar shows
     PositionPoller poller_;
     int last_click_col_ = 0;
     int last_click_row_ = 0;

@@ -3,17 +3,16 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <optional>
 
 #include "app/application_state.h"
+#include "app/window_placement.h"
 #include "board/Unit1.h"
 #include "engine/protocol.h"
 #include "engine/transcript_model.h"
@@ -28,6 +27,14 @@ constexpr int DESIGN_LEFT = 87;
 
 QString to_qt(const std::string& text) { return QString::fromStdString(text); }
 std::string to_std(const QString& text) { return text.toStdString(); }
+
+// Puts a control where the window's layout has it, with its hint.
+template <typename Control>
+Control* placed(Control* control, const QRect& geometry, const char* hint = nullptr) {
+    control->setGeometry(geometry);
+    if (hint) control->setToolTip(QString::fromLatin1(hint));
+    return control;
+}
 
 // Makes a directory current for the length of one handler and puts the old
 // one back when it ends, also when the change failed.
@@ -63,9 +70,7 @@ void Tfrm_engine::build_layout() {
     resize(DESIGN_WIDTH, DESIGN_HEIGHT);
     move(DESIGN_LEFT, DESIGN_TOP);
 
-    memo_engine_dialog = new QListView(this);
-    memo_engine_dialog->setGeometry(25, 9, 592, 285);
-    memo_engine_dialog->setToolTip(QStringLiteral("Engine input-output"));
+    memo_engine_dialog = placed(new QListView(this), {25, 9, 592, 285}, "Engine input-output");
     memo_engine_dialog->setUniformItemSizes(true);
     memo_engine_dialog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo_engine_dialog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -75,58 +80,34 @@ void Tfrm_engine::build_layout() {
     model_ = new TranscriptModel(transcript_, this);
     memo_engine_dialog->setModel(model_);
 
-    chb_enable = new QCheckBox(QStringLiteral("Enable"), this);
-    chb_enable->setGeometry(304, 312, 97, 17);
+    chb_enable = placed(new QCheckBox(QStringLiteral("Enable"), this), {304, 312, 97, 17});
 
     Label4 = new QLabel(QStringLiteral("Programm dir"), this);
     Label4->move(25, 328);
-    edit_prog_dir = new QLineEdit(this);
-    edit_prog_dir->setGeometry(25, 356, 435, 24);
-    edit_prog_dir->setToolTip(QStringLiteral("Click 'Select' button "));
     // The engine's default directory: where marlivant itself lives, so a
     // fresh build finds tornval installed beside it.
-    edit_prog_dir->setText(to_qt(context_.executable_dir));
-
-    cmd_install = new QPushButton(QStringLiteral("Select"), this);
-    cmd_install->setGeometry(524, 336, 93, 31);
-    cmd_install->setToolTip(QStringLiteral("Select new engine  executable"));
-    cmd_start = new QPushButton(QStringLiteral("Start"), this);
-    cmd_start->setGeometry(524, 375, 93, 31);
-    cmd_start->setToolTip(QStringLiteral("Before send command <quit>"));
+    edit_prog_dir = placed(new QLineEdit(to_qt(context_.executable_dir), this), {25, 356, 435, 24},
+                           "Click 'Select' button ");
+    cmd_install = button("Select", {524, 336, 93, 31}, "Select new engine  executable");
+    cmd_start = button("Start", {524, 375, 93, 31}, "Before send command <quit>");
 
     Label2 = new QLabel(QStringLiteral("Programm name"), this);
     Label2->move(25, 387);
-    edit_prog_name = new QLineEdit(QStringLiteral("tornval"), this);
-    edit_prog_name->setGeometry(25, 407, 435, 24);
-    edit_prog_name->setToolTip(QStringLiteral("Click 'Select' button for change"));
-
-    cmd_kill = new QPushButton(QStringLiteral("Kill"), this);
-    cmd_kill->setGeometry(524, 415, 93, 31);
-    cmd_kill->setToolTip(QStringLiteral("Send before command <quit>"));
+    edit_prog_name = placed(new QLineEdit(QStringLiteral("tornval"), this), {25, 407, 435, 24},
+                            "Click 'Select' button for change");
+    cmd_kill = button("Kill", {524, 415, 93, 31}, "Send before command <quit>");
 
     Label3 = new QLabel(QStringLiteral("Send command"), this);
     Label3->move(25, 452);
-    edit_send_command = new QLineEdit(QStringLiteral("help"), this);
-    edit_send_command->setGeometry(25, 479, 435, 24);
-    edit_send_command->setToolTip(QStringLiteral("Type command and press Enter"));
+    edit_send_command = placed(new QLineEdit(QStringLiteral("help"), this), {25, 479, 435, 24},
+                               "Type command and press Enter");
+    cmd_send = button("Send", {528, 472, 89, 33}, nullptr);
 
-    cmd_send = new QPushButton(QStringLiteral("Send"), this);
-    cmd_send->setGeometry(528, 472, 89, 33);
-    // Enter in the command edit sends; the buttons are not default buttons,
-    // so Enter anywhere else sends nothing.
-    cmd_send->setAutoDefault(false);
-    cmd_start->setAutoDefault(false);
-    cmd_kill->setAutoDefault(false);
-    cmd_install->setAutoDefault(false);
-
-    setTabOrder(edit_send_command, edit_prog_name);
-    setTabOrder(edit_prog_name, memo_engine_dialog);
-    setTabOrder(memo_engine_dialog, cmd_start);
-    setTabOrder(cmd_start, cmd_kill);
-    setTabOrder(cmd_kill, edit_prog_dir);
-    setTabOrder(edit_prog_dir, cmd_install);
-    setTabOrder(cmd_install, cmd_send);
-    setTabOrder(cmd_send, chb_enable);
+    QWidget* const tab_order[] = {edit_send_command, edit_prog_name, memo_engine_dialog,
+                                        cmd_start,         cmd_kill,       edit_prog_dir,
+                                        cmd_install,       cmd_send,       chb_enable};
+    for (std::size_t i = 0; i + 1 < std::size(tab_order); ++i)
+        setTabOrder(tab_order[i], tab_order[i + 1]);
 
     connect(cmd_start, &QPushButton::clicked, this, [this] { cmd_startClick(); });
     connect(cmd_kill, &QPushButton::clicked, this, [this] { cmd_killClick(); });
@@ -139,6 +120,15 @@ void Tfrm_engine::build_layout() {
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
+    centre_when_first_shown(*this);
+}
+
+QPushButton* Tfrm_engine::button(const char* caption, const QRect& geometry, const char* hint) {
+    auto* control = placed(new QPushButton(QString::fromLatin1(caption), this), geometry, hint);
+    // Enter in the command edit sends; no button is a default button, so
+    // Enter anywhere else sends nothing.
+    control->setAutoDefault(false);
+    return control;
 }
 
 void Tfrm_engine::FormCreate() {
@@ -174,13 +164,6 @@ void Tfrm_engine::FormDestroy() {
 }
 
 void Tfrm_engine::showEvent(QShowEvent* event) {
-    if (!shown_before_) {
-        shown_before_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            const QRect area = screen->availableGeometry();
-            move(area.center() - QPoint(width() / 2, height() / 2));
-        }
-    }
     QWidget::showEvent(event);
     // Lines kept arriving while the window was hidden: show the newest.
     memo_engine_dialog->scrollToBottom();

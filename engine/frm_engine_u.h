@@ -41,8 +41,6 @@ public:
 
     [[nodiscard]] Transcript& transcript() { return transcript_; }
     [[nodiscard]] const Transcript& transcript() const { return transcript_; }
-    [[nodiscard]] PipeServer& pipe_server() { return pipe_server_; }
-    [[nodiscard]] const LineAssembler& assembler() const { return assembler_; }
 
     QListView* memo_engine_dialog = nullptr;
     QCheckBox* chb_enable = nullptr;
@@ -63,6 +61,8 @@ protected:
 
 private:
     void build_layout();
+    // A button of the layout, placed, with its hint.
+    QPushButton* button(const char* caption, const QRect& geometry, const char* hint);
     void FormCreate();
     void FormDestroy();
     void append_line(std::string line);
@@ -74,5 +74,4 @@ private:
     LineAssembler assembler_;
     Transcript transcript_;
     TranscriptModel* model_ = nullptr;
-    bool shown_before_ = false;
 };

@@ -43,11 +43,11 @@ void read_board_settings(const IniFile& file, TForm1& board, AppContext& context
     board.set_time_sec(static_cast<int>(file.read_integer(FORM_OPTION, "time", 7)));
     context.game_type = file.read_string(FORM_OPTION, "game_type", "chess");
     board.check_game_type(context.game_type == "chess");
-    switch (file.read_integer(FORM_OPTION, "knowledge", 1)) {
-    case 1: board.N11->setChecked(true); board.N21->setChecked(false); board.N31->setChecked(false); break;
-    case 2: board.N11->setChecked(false); board.N21->setChecked(true); board.N31->setChecked(false); break;
-    case 3: board.N11->setChecked(false); board.N21->setChecked(false); board.N31->setChecked(true); break;
-    default: break;  // any other number changes no item
+    // 1, 2 or 3 checks that item alone; any other number changes no item.
+    const long knowledge = file.read_integer(FORM_OPTION, "knowledge", 1);
+    if (knowledge >= 1 && knowledge <= 3) {
+        QAction* const items[] = {board.N11, board.N21, board.N31};
+        for (long level = 1; level <= 3; ++level) items[level - 1]->setChecked(level == knowledge);
     }
 }
 

@@ -5,16 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 #include <QUrl>
 
 #include "app/application_state.h"
+#include "app/window_placement.h"
 #include "windows/jpeg_decoder.h"
 
 #ifndef MARLIVANT_VERSION
@@ -104,6 +103,7 @@ TAboutBox::TAboutBox(AppContext& context, QWidget* parent)
     OKButton->setGeometry(186, 290, 92, 31);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
+    centre_when_first_shown(*this);
 }
 
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
@@ -112,15 +112,6 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
         if (watched == Edit2) Edit2Click();
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TAboutBox::showEvent(QShowEvent* event) {
-    if (!shown_before_) {
-        shown_before_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
-    QDialog::showEvent(event);
 }
 
 void TAboutBox::Edit1Click() { context_.dialogs.open_url(site_url_); }

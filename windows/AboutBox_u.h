@@ -34,11 +34,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     AppContext& context_;
     QString site_url_;
     QString protocol_url_;
-    bool shown_before_ = false;
 };

@@ -3,13 +3,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "app/application_state.h"
+#include "app/window_placement.h"
 #include "board/Unit1.h"
 #include "engine/frm_engine_u.h"
 #include "windows/text_decoding.h"
@@ -33,15 +32,7 @@ Tfrm_readme::Tfrm_readme(AppContext& context, QWidget* parent)
     Memo1->setFont(font);
     Memo1->setPlainText(QStringLiteral("Display file README"));
     layout->addWidget(Memo1);
-}
-
-void Tfrm_readme::showEvent(QShowEvent* event) {
-    if (!shown_before_) {
-        shown_before_ = true;
-        if (const QScreen* screen = QGuiApplication::primaryScreen())
-            move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
-    QDialog::showEvent(event);
+    centre_when_first_shown(*this);
 }
 
 bool Tfrm_readme::load_file(const QString& path) {

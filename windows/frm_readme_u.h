@@ -20,12 +20,8 @@ public:
 
     QPlainTextEdit* Memo1 = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     AppContext& context_;
-    bool shown_before_ = false;
 };
 
 // The first existing readme file: "readme", then "readme.txt" in the

@@ -37,14 +37,7 @@ protected:
 };
 
 TEST_F(BoardWindow, TenthTickSendsTheStartUpSequence) {
-    struct Case {
-        QAction* knowledge;
-        QAction* time;
-        std::vector<std::string> expected;
-    };
-    const std::vector<Case> cases = {
-        {board->N21, board->N10sec1, {"load lastgame.mvg", "style knowledge2", "st 10", "getboard"}},
-    };
+    const std::vector<std::string> expected = {"load lastgame.mvg", "style knowledge2", "st 10", "getboard"};
     board->N21->setChecked(true);
     board->N11->setChecked(false);
     board->set_time_sec(10);
@@ -52,9 +45,9 @@ TEST_F(BoardWindow, TenthTickSendsTheStartUpSequence) {
     tick(9);
     EXPECT_TRUE(echoed_commands(before).empty());
     tick(1);
-    EXPECT_EQ(echoed_commands(before), cases[0].expected);
+    EXPECT_EQ(echoed_commands(before), expected);
     tick(10);
-    EXPECT_EQ(echoed_commands(before), cases[0].expected) << "the sequence goes out once";
+    EXPECT_EQ(echoed_commands(before), expected) << "the sequence goes out once";
 }
 
 TEST_F(BoardWindow, StartUpWithoutKnowledgeSendsNoStyle) {

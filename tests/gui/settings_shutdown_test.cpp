@@ -51,10 +51,6 @@ TEST_F(SettingsAndShutdown, SaveWritesTheFourteenKeysInOrder) {
 }
 
 TEST_F(SettingsAndShutdown, StoredValuesAreAppliedAndOddOnesFallBack) {
-    struct Case {
-        std::string file;
-        std::function<void(WindowsFixture&, TForm1&)> check;
-    };
     std::ofstream(context.settings_path) << "[FORM]\ntop=40\nLEFT=50\ndebug_window_enable=0\n"
                                             "[form_option]\ntime=12\nknowledge=0\ngame_type=draughts\n";
     create_windows(default_parameters());
@@ -106,7 +102,6 @@ TEST_F(SettingsAndShutdown, ExitSavesThenAsksTheEngineToSaveAndWaits) {
     EXPECT_EQ(commands_while_waiting.back(), "save lastgame.mvg");
     EXPECT_EQ(dialogs.sleeps, std::vector<int>{5000});
     // The title picture is back on the board while the engine saves.
-    QImage title(320, 320, QImage::Format_RGB32);
     EXPECT_NE(board->img_board(), board->img_phone());
     // A second way out does not run the sequence again.
     board->close();
