@@ -3,11 +3,7 @@
 # settings, tells the engine to save the game and, no sooner than five
 # seconds later, to quit.
 source "$(dirname "$0")/lib.sh"
-start_x
-install_programs
-start_marlivant "$WORK/engine"
-window=$(board_window)
-wait_for_engine_line getboard
+open_board_with_scripted_engine
 
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers alt+F4

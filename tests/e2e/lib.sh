@@ -110,3 +110,14 @@ click_square() {
 }
 
 screenshot() { import -window "$1" "$2"; }
+
+# The usual start: the X server, the programs, marlivant with the scripted
+# engine; sets window to the board window once the start-up sequence has
+# reached the engine.
+open_board_with_scripted_engine() {
+  start_x
+  install_programs
+  start_marlivant "$WORK/engine"
+  window=$(board_window)
+  wait_for_engine_line getboard
+}

@@ -2,11 +2,7 @@
 # A person uses the menus with the mouse and the keyboard and the arrow keys
 # on the board: each reaches the engine as its commands.
 source "$(dirname "$0")/lib.sh"
-start_x
-install_programs
-start_marlivant "$WORK/engine"
-window=$(board_window)
-wait_for_engine_line getboard
+open_board_with_scripted_engine
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 
 lines_before=0

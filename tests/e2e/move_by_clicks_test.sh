@@ -2,11 +2,7 @@
 # A person presses e2 and then e4: the engine receives e2e4 and "getboard",
 # and its reply is drawn on the board.
 source "$(dirname "$0")/lib.sh"
-start_x
-install_programs
-start_marlivant "$WORK/engine"
-window=$(board_window)
-wait_for_engine_line getboard
+open_board_with_scripted_engine
 sleep 0.5
 screenshot "$window" "$WORK/before.png"
 

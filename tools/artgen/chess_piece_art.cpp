@@ -25,6 +25,19 @@ QPen pen(QColor colour, double width)
     return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
+// The inner lines and the solid marks, in the painter's current clip and
+// composition (black on white pieces, cut out of black ones).
+void draw_lines_and_marks(QPainter& painter, const PieceShape& shape)
+{
+    painter.setPen(pen(Qt::black, LINE_WIDTH));
+    for (const QPainterPath& line : shape.lines)
+        painter.drawPath(line);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    for (const QPainterPath& mark : shape.marks)
+        painter.drawPath(mark);
+}
+
 void draw_white(QPainter& painter, const PieceShape& shape)
 {
     const QColor fill = QColor::fromRgb(WHITE_PIECE_FILL);
@@ -35,13 +48,7 @@ void draw_white(QPainter& painter, const PieceShape& shape)
     }
     painter.setClipPath(shape.silhouette());
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(pen(Qt::black, LINE_WIDTH));
-    for (const QPainterPath& line : shape.lines)
-        painter.drawPath(line);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    for (const QPainterPath& mark : shape.marks)
-        painter.drawPath(mark);
+    draw_lines_and_marks(painter, shape);
 }
 
 void draw_black(QPainter& painter, const PieceShape& shape)
@@ -64,13 +71,7 @@ void draw_black(QPainter& painter, const PieceShape& shape)
     }
     painter.setClipPath(interior);
     painter.setCompositionMode(QPainter::CompositionMode_Clear);
-    painter.setPen(pen(Qt::black, LINE_WIDTH));
-    for (const QPainterPath& line : shape.lines)
-        painter.drawPath(line);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::black);
-    for (const QPainterPath& mark : shape.marks)
-        painter.drawPath(mark);
+    draw_lines_and_marks(painter, shape);
 }
 
 // Copies the left half of a supersampled drawing onto its right half, mirrored
