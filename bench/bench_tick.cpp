@@ -34,8 +34,7 @@ private:
 };
 
 // A transcript of engine chatter with neither a position reply nor a status line.
-Transcript chatter(std::size_t lines)
-{
+Transcript chatter(std::size_t lines) {
     Transcript transcript;
     for (std::size_t i = 0; i < lines; ++i) {
         transcript.append(i % 2 == 0 ? "#info depth " + std::to_string(i % 30) + " nodes 123456"
@@ -44,8 +43,7 @@ Transcript chatter(std::size_t lines)
     return transcript;
 }
 
-void BM_TickWithoutReplies(benchmark::State& state)
-{
+void BM_TickWithoutReplies(benchmark::State& state) {
     const Transcript transcript = chatter(static_cast<std::size_t>(state.range(0)));
     NoOpHost host(transcript);
     PositionPoller poller;
@@ -57,8 +55,7 @@ void BM_TickWithoutReplies(benchmark::State& state)
 }
 BENCHMARK(BM_TickWithoutReplies)->Arg(1'000)->Arg(100'000)->Arg(1'000'000);
 
-void BM_TranscriptAppend(benchmark::State& state)
-{
+void BM_TranscriptAppend(benchmark::State& state) {
     constexpr std::size_t CLEAR_AT = 1 << 16;
     const std::array<std::string, 4> lines = {
         "position rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",

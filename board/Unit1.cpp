@@ -467,8 +467,8 @@ void TForm1::Copy1Click() {
 }
 
 void TForm1::Load1Click() {
-    const std::string text = protocol::trim_chars(QGuiApplication::clipboard()->text().toStdString(),
-                                                  protocol::TRIM_MOVES_PASTE);
+    const std::string text =
+        protocol::trim_chars(QGuiApplication::clipboard()->text().toStdString(), protocol::TRIM_MOVES_PASTE);
     if (QString::fromStdString(text).size() > MAX_PASTED_MOVES) return;
     std::string moves = text;
     for (char& c : moves)
@@ -484,8 +484,8 @@ void TForm1::Copyposition1Click() {
 }
 
 void TForm1::Pastposition1Click() {
-    const std::string text = protocol::trim_chars(QGuiApplication::clipboard()->text().toStdString(),
-                                                  protocol::TRIM_POSITION);
+    const std::string text =
+        protocol::trim_chars(QGuiApplication::clipboard()->text().toStdString(), protocol::TRIM_POSITION);
     if (QString::fromStdString(text).size() > MAX_PASTED_POSITION) return;
     // A line break inside the text would reach the engine as a second
     // command; only the final carriage return the trimming keeps may stay.
@@ -561,8 +561,9 @@ bool TForm1::Save1Click() {
     settings::write_all_settings(file, *this, context_.console, context_);
     std::string reason;
     if (file.save(context_.settings_path, &reason)) return true;
-    context_.dialogs.error(this, QStringLiteral("Unable to write to %1").arg(QString::fromStdString(context_.settings_path)) +
-                                     (reason.empty() ? QString() : QStringLiteral("\n") + QString::fromStdString(reason)));
+    context_.dialogs.error(this,
+                           QStringLiteral("Unable to write to %1").arg(QString::fromStdString(context_.settings_path)) +
+                               (reason.empty() ? QString() : QStringLiteral("\n") + QString::fromStdString(reason)));
     return false;
 }
 

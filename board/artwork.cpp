@@ -42,9 +42,9 @@ QImage with_transparent_key(const QImage& picture) {
 Artwork Artwork::built_in() {
     load_built_in_resources();
     Artwork art;
-    static const char* const NAMES[12] = {"white_pawn", "white_knight", "white_bishop", "white_rook",
-                                          "white_queen", "white_king", "black_pawn", "black_knight",
-                                          "black_bishop", "black_rook", "black_queen", "black_king"};
+    static const char* const NAMES[12] = {"white_pawn",   "white_knight", "white_bishop", "white_rook",
+                                          "white_queen",  "white_king",   "black_pawn",   "black_knight",
+                                          "black_bishop", "black_rook",   "black_queen",  "black_king"};
     for (int i = 0; i < 12; ++i)
         art.chess[i] = load_resource(QStringLiteral("chess_%1.bmp").arg(QLatin1String(NAMES[i])), true);
     art.white_man = load_resource(QStringLiteral("checkers_white_man.bmp"), true);

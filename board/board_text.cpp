@@ -2,6 +2,7 @@
 
 namespace board {
 
+// clang-format off
 const int square_colour[8][8] = {
     {0, 1, 0, 1, 0, 1, 0, 1},
     {1, 0, 1, 0, 1, 0, 1, 0},
@@ -12,9 +13,9 @@ const int square_colour[8][8] = {
     {0, 1, 0, 1, 0, 1, 0, 1},
     {1, 0, 1, 0, 1, 0, 1, 0},
 };
+// clang-format on
 
-void expand_position(std::string_view text, Cells& cells)
-{
+void expand_position(std::string_view text, Cells& cells) {
     cells.fill(' ');
     std::size_t square = 0;
     for (const char c : text) {
@@ -28,8 +29,7 @@ void expand_position(std::string_view text, Cells& cells)
     }
 }
 
-void changed_squares(std::string_view new_text, std::string_view old_text, ChangeList& changes)
-{
+void changed_squares(std::string_view new_text, std::string_view old_text, ChangeList& changes) {
     Cells new_cells;
     Cells old_cells;
     expand_position(new_text, new_cells);
@@ -40,8 +40,7 @@ void changed_squares(std::string_view new_text, std::string_view old_text, Chang
     }
 }
 
-std::string square_name(int index)
-{
+std::string square_name(int index) {
     if (index < 0 || index > 63) return {};
     return {file_letters[index % 8], rank_letters[index / 8]};
 }

@@ -20,9 +20,7 @@ void BoardView::mousePressEvent(QMouseEvent* event) {
 // The second press of a double click is a press like any other.
 void BoardView::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
 
-void BoardView::mouseMoveEvent(QMouseEvent* event) {
-    form_.FormMouseMove((event->buttons() & Qt::LeftButton) != 0);
-}
+void BoardView::mouseMoveEvent(QMouseEvent* event) { form_.FormMouseMove((event->buttons() & Qt::LeftButton) != 0); }
 
 void BoardView::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();

@@ -6,15 +6,13 @@ namespace move_entry {
 
 namespace {
 
-constexpr bool on_board(const Cell& cell)
-{
+constexpr bool on_board(const Cell& cell) {
     return cell.column >= 0 && cell.column <= 7 && cell.row >= 0 && cell.row <= 7;
 }
 
 }  // namespace
 
-std::optional<Cell> cell_at(int x, int y, int width, int height)
-{
+std::optional<Cell> cell_at(int x, int y, int width, int height) {
     const int cell_width = width / 8;
     const int cell_height = height / 8;
     if (cell_width <= 0 || cell_height <= 0) return std::nullopt;
@@ -25,8 +23,7 @@ std::optional<Cell> cell_at(int x, int y, int width, int height)
     return cell;
 }
 
-std::string compose_move(Cell from, Cell to, bool reversed)
-{
+std::string compose_move(Cell from, Cell to, bool reversed) {
     // No move can be named for a cell off the board; the letter tables have eight entries.
     if (!on_board(from) || !on_board(to)) return {};
     return {board::file_letters[board::view_column(from.column, reversed)],

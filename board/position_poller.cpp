@@ -12,8 +12,7 @@ constexpr int FULL_BOARD_SQUARES = 64;
 
 }  // namespace
 
-void PositionPoller::tick(PollerHost& host)
-{
+void PositionPoller::tick(PollerHost& host) {
     if (!host.forms_ready()) return;
     ++tick_count_;
 
@@ -46,8 +45,7 @@ void PositionPoller::tick(PollerHost& host)
     }
 }
 
-bool PositionPoller::accept_position(PollerHost& host, const std::string& field)
-{
+bool PositionPoller::accept_position(PollerHost& host, const std::string& field) {
     if (field == board_text_) return true;
 
     if (field.size() < board_text_.size()) {

@@ -54,8 +54,7 @@ private:
 
 }  // namespace
 
-Tfrm_engine::Tfrm_engine(AppContext& context, QWidget* parent)
-    : QWidget(parent, Qt::Window), context_(context) {
+Tfrm_engine::Tfrm_engine(AppContext& context, QWidget* parent) : QWidget(parent, Qt::Window), context_(context) {
     build_layout();
     FormCreate();
 }
@@ -86,28 +85,26 @@ void Tfrm_engine::build_layout() {
     Label4->move(25, 328);
     // The engine's default directory: where marlivant itself lives, so a
     // fresh build finds tornval installed beside it.
-    edit_prog_dir = placed(new QLineEdit(to_qt(context_.executable_dir), this), {25, 356, 435, 24},
-                           "Click 'Select' button ");
+    edit_prog_dir =
+        placed(new QLineEdit(to_qt(context_.executable_dir), this), {25, 356, 435, 24}, "Click 'Select' button ");
     cmd_install = button("Select", {524, 336, 93, 31}, "Select new engine  executable");
     cmd_start = button("Start", {524, 375, 93, 31}, "Before send command <quit>");
 
     Label2 = new QLabel(QStringLiteral("Programm name"), this);
     Label2->move(25, 387);
-    edit_prog_name = placed(new QLineEdit(QStringLiteral("tornval"), this), {25, 407, 435, 24},
-                            "Click 'Select' button for change");
+    edit_prog_name =
+        placed(new QLineEdit(QStringLiteral("tornval"), this), {25, 407, 435, 24}, "Click 'Select' button for change");
     cmd_kill = button("Kill", {524, 415, 93, 31}, "Send before command <quit>");
 
     Label3 = new QLabel(QStringLiteral("Send command"), this);
     Label3->move(25, 452);
-    edit_send_command = placed(new QLineEdit(QStringLiteral("help"), this), {25, 479, 435, 24},
-                               "Type command and press Enter");
+    edit_send_command =
+        placed(new QLineEdit(QStringLiteral("help"), this), {25, 479, 435, 24}, "Type command and press Enter");
     cmd_send = button("Send", {528, 472, 89, 33}, nullptr);
 
-    QWidget* const tab_order[] = {edit_send_command, edit_prog_name, memo_engine_dialog,
-                                        cmd_start,         cmd_kill,       edit_prog_dir,
-                                        cmd_install,       cmd_send,       chb_enable};
-    for (std::size_t i = 0; i + 1 < std::size(tab_order); ++i)
-        setTabOrder(tab_order[i], tab_order[i + 1]);
+    QWidget* const tab_order[] = {edit_send_command, edit_prog_name, memo_engine_dialog, cmd_start, cmd_kill,
+                                  edit_prog_dir,     cmd_install,    cmd_send,           chb_enable};
+    for (std::size_t i = 0; i + 1 < std::size(tab_order); ++i) setTabOrder(tab_order[i], tab_order[i + 1]);
 
     connect(cmd_start, &QPushButton::clicked, this, [this] { cmd_startClick(); });
     connect(cmd_kill, &QPushButton::clicked, this, [this] { cmd_killClick(); });

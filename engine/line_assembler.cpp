@@ -8,8 +8,7 @@ constexpr std::string_view LINE_ENDS = std::string_view("\r\n", 2);
 
 }  // namespace
 
-std::vector<std::string> LineAssembler::assemble_lines(std::string_view chunk)
-{
+std::vector<std::string> LineAssembler::assemble_lines(std::string_view chunk) {
     std::vector<std::string> lines;
     std::size_t pos = 0;
     while (pos < chunk.size()) {

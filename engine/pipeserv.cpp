@@ -46,8 +46,7 @@ struct Pipe {
     // Creates the pipe; false when the system refuses.
     [[nodiscard]] bool open() {
         int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0)
-            return false;
+        if (::pipe2(ends, O_CLOEXEC) != 0) return false;
         read_end = ends[0];
         write_end = ends[1];
         return lift(read_end) && lift(write_end);
@@ -64,8 +63,7 @@ private:
     // Moves a descriptor that landed on 0, 1 or 2 (the board's own standard
     // stream was closed) to a number of 3 or above.
     static bool lift(int& fd) {
-        if (fd > STDERR_FILENO)
-            return true;
+        if (fd > STDERR_FILENO) return true;
         const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
         ::close(fd);
         fd = moved;
@@ -76,15 +74,13 @@ private:
 // Sets O_NONBLOCK on one of the board's ends.
 void make_nonblocking(int fd) {
     const int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0)
-        ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
 // The number of bytes waiting in the pipe behind fd; 0 when it cannot be told.
 std::size_t bytes_waiting(int fd) {
     int waiting = 0;
-    if (::ioctl(fd, FIONREAD, &waiting) != 0 || waiting < 0)
-        return 0;
+    if (::ioctl(fd, FIONREAD, &waiting) != 0 || waiting < 0) return 0;
     return static_cast<std::size_t>(waiting);
 }
 
@@ -94,8 +90,7 @@ std::optional<std::size_t> pipe_room(int fd) {
 #ifdef F_GETPIPE_SZ
     const int capacity = ::fcntl(fd, F_GETPIPE_SZ);
     int waiting = 0;
-    if (capacity < 0 || ::ioctl(fd, FIONREAD, &waiting) != 0 || waiting < 0)
-        return std::nullopt;
+    if (capacity < 0 || ::ioctl(fd, FIONREAD, &waiting) != 0 || waiting < 0) return std::nullopt;
     return static_cast<std::size_t>(std::max(capacity - waiting, 0));
 #else
     (void)fd;
@@ -140,17 +135,16 @@ ssize_t write_without_sigpipe(int fd, const char* data, std::size_t size) {
 // program could not be run; glibc's posix_spawn reports a failed exec here.
 std::optional<pid_t> spawn(const std::string& path, int input, int output) {
     posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0)
-        return std::nullopt;
+    if (posix_spawn_file_actions_init(&actions) != 0) return std::nullopt;
     posix_spawnattr_t attributes;
     if (posix_spawnattr_init(&attributes) != 0) {
         posix_spawn_file_actions_destroy(&actions);
         return std::nullopt;
     }
 
-    bool ready = posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO) == 0
-                 && posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO) == 0
-                 && posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO) == 0;
+    bool ready = posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO) == 0 &&
+                 posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO) == 0 &&
+                 posix_spawn_file_actions_adddup2(&actions, output, STDERR_FILENO) == 0;
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
     ready = ready && posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1) == 0;
 #endif
@@ -159,20 +153,19 @@ std::optional<pid_t> spawn(const std::string& path, int input, int output) {
     sigset_t default_signals;
     sigemptyset(&default_signals);
     sigaddset(&default_signals, SIGPIPE);
-    ready = ready
-            && posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK
-                                                         | POSIX_SPAWN_SETSIGDEF) == 0
-            && posix_spawnattr_setpgroup(&attributes, 0) == 0
-            && posix_spawnattr_setsigmask(&attributes, &no_signals) == 0
-            && posix_spawnattr_setsigdefault(&attributes, &default_signals) == 0;
+    ready = ready &&
+            posix_spawnattr_setflags(&attributes,
+                                     POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0 &&
+            posix_spawnattr_setpgroup(&attributes, 0) == 0 &&
+            posix_spawnattr_setsigmask(&attributes, &no_signals) == 0 &&
+            posix_spawnattr_setsigdefault(&attributes, &default_signals) == 0;
 
     std::optional<pid_t> started;
     if (ready) {
         std::string argv0 = path;
         char* argv[] = {argv0.data(), nullptr};
         pid_t pid = -1;
-        if (posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ) == 0)
-            started = pid;
+        if (posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ) == 0) started = pid;
     }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
@@ -182,34 +175,28 @@ std::optional<pid_t> spawn(const std::string& path, int input, int output) {
 }  // namespace
 
 PipeServer::~PipeServer() {
-    if (running_)
-        release_engine();
+    if (running_) release_engine();
     reap_finished();
 }
 
 void PipeServer::reset_server() {
-    if (running_)
-        release_engine();
+    if (running_) release_engine();
     reap_finished();
 }
 
 bool PipeServer::start_engine(std::string_view path) {
-    if (running_)
-        return false;
+    if (running_) return false;
     reap_finished();
-    if (path.size() > MAX_PATH_LENGTH || path.find('\0') != std::string_view::npos)
-        return false;
+    if (path.size() > MAX_PATH_LENGTH || path.find('\0') != std::string_view::npos) return false;
     write_buffer_.clear();
 
     Pipe input;
     Pipe output;
-    if (!input.open() || !output.open())
-        return false;
+    if (!input.open() || !output.open()) return false;
     program_path_.assign(path);
 
     const std::optional<pid_t> pid = spawn(program_path_, input.read_end, output.write_end);
-    if (!pid)
-        return false;
+    if (!pid) return false;
 
     // The board keeps only its own ends; the engine's ends close here, so each
     // side sees end of file as soon as the other lets go.
@@ -228,15 +215,13 @@ bool PipeServer::start_engine(std::string_view path) {
 
 std::string PipeServer::read_output() {
     reap_finished();
-    if (!running_)
-        return {};
+    if (!running_) return {};
     // Asked before the bytes are counted: once the engine has ended, all that
     // it wrote is already in the pipe.
     const bool ended = engine_ended();
     const std::size_t waiting = bytes_waiting(output_read_);
     if (waiting == 0) {
-        if (ended)
-            release_engine();
+        if (ended) release_engine();
         return {};
     }
     std::string chunk(std::min(waiting, MAX_CHUNK), '\0');
@@ -244,30 +229,25 @@ std::string PipeServer::read_output() {
     do {
         received = ::read(output_read_, chunk.data(), chunk.size());
     } while (received < 0 && errno == EINTR);
-    if (received <= 0)
-        return {};
+    if (received <= 0) return {};
     chunk.resize(static_cast<std::size_t>(received));
     return chunk;
 }
 
 bool PipeServer::write_command(std::string_view text) {
     write_buffer_.clear();
-    if (!running_ || text.size() > MAX_COMMAND_LENGTH)
-        return false;
+    if (!running_ || text.size() > MAX_COMMAND_LENGTH) return false;
     if (engine_ended()) {
         // Its last output is still delivered by read_output, which then ends it.
-        if (bytes_waiting(output_read_) == 0)
-            release_engine();
+        if (bytes_waiting(output_read_) == 0) release_engine();
         return false;
     }
     // An engine that stops reading must not freeze the board: the write end
     // never blocks, and a text the pipe cannot take whole is not started, so
     // the engine never gets half a command.
-    if (const std::optional<std::size_t> room = pipe_room(input_write_); room && *room < text.size())
-        return false;
+    if (const std::optional<std::size_t> room = pipe_room(input_write_); room && *room < text.size()) return false;
     const ssize_t written = write_without_sigpipe(input_write_, text.data(), text.size());
-    if (written < 0 || static_cast<std::size_t>(written) != text.size())
-        return false;
+    if (written < 0 || static_cast<std::size_t>(written) != text.size()) return false;
     write_buffer_.assign(text);
     return true;
 }
@@ -276,8 +256,7 @@ void PipeServer::kill_engine() {
     if (running_ && !engine_ended()) {
         // The whole group goes, so a helper the engine started cannot keep
         // the pipes open. An engine that left its group is killed alone.
-        if (::kill(-pid_, SIGKILL) != 0)
-            ::kill(pid_, SIGKILL);
+        if (::kill(-pid_, SIGKILL) != 0) ::kill(pid_, SIGKILL);
         int status = 0;
         pid_t result;
         do {
@@ -285,15 +264,13 @@ void PipeServer::kill_engine() {
         } while (result < 0 && errno == EINTR);
         reaped_ = true;
     }
-    if (running_)
-        release_engine();
+    if (running_) release_engine();
     reap_finished();
 }
 
 void PipeServer::release_engine() {
     close_pipes();
-    if (!reaped_ && pid_ > 0)
-        unreaped_.push_back(pid_);
+    if (!reaped_ && pid_ > 0) unreaped_.push_back(pid_);
     reaped_ = true;
     running_ = false;
 }
@@ -315,15 +292,13 @@ void PipeServer::reap_finished() {
 }
 
 bool PipeServer::engine_ended() {
-    if (reaped_)
-        return true;
+    if (reaped_) return true;
     int status = 0;
     pid_t result;
     do {
         result = ::waitpid(pid_, &status, WNOHANG);
     } while (result < 0 && errno == EINTR);
     // ECHILD: someone else collected it (or SIGCHLD is ignored); it has ended.
-    if (result == pid_ || (result < 0 && errno == ECHILD))
-        reaped_ = true;
+    if (result == pid_ || (result < 0 && errno == ECHILD)) reaped_ = true;
     return reaped_;
 }

@@ -71,7 +71,7 @@ private:
     std::string program_path_;
     std::string write_buffer_;
     pid_t pid_ = -1;
-    int input_write_ = -1;  // board writes commands here
-    int output_read_ = -1;  // board reads engine output here
+    int input_write_ = -1;         // board writes commands here
+    int output_read_ = -1;         // board reads engine output here
     std::vector<pid_t> unreaped_;  // engines released before they ended
 };

@@ -24,13 +24,11 @@ std::string time_command(int seconds) { return "st " + std::to_string(seconds); 
 
 std::string setboard_command(std::string_view text) { return "setboard " + std::string(text); }
 
-bool is_position_line(std::string_view line)
-{
+bool is_position_line(std::string_view line) {
     return line.size() > POSITION_PREFIX.size() && line.starts_with(POSITION_PREFIX);
 }
 
-std::string position_field(std::string_view line)
-{
+std::string position_field(std::string_view line) {
     if (!is_position_line(line)) return {};
     std::size_t begin = POSITION_PREFIX.size();
     while (begin < line.size() && is_field_separator(line[begin])) ++begin;
@@ -39,8 +37,7 @@ std::string position_field(std::string_view line)
     return std::string(line.substr(begin, end - begin));
 }
 
-int square_count(std::string_view field)
-{
+int square_count(std::string_view field) {
     // Saturates instead of overflowing: callers only ask whether it reaches 64.
     long long count = 0;
     for (char c : field) {
@@ -51,50 +48,41 @@ int square_count(std::string_view field)
     return static_cast<int>(count);
 }
 
-bool is_status_line(std::string_view line)
-{
+bool is_status_line(std::string_view line) {
     if (line.empty() || line.front() == '#' || line.front() == '>') return false;
-    return line.find("error") == std::string_view::npos && line.find('/') == std::string_view::npos
-        && line.find("moves") == std::string_view::npos;
+    return line.find("error") == std::string_view::npos && line.find('/') == std::string_view::npos &&
+           line.find("moves") == std::string_view::npos;
 }
 
-bool is_moves_reply(std::string_view line)
-{
-    return trim_chars(line, TRIM_MOVES_COPY).starts_with(MOVES_PREFIX);
-}
+bool is_moves_reply(std::string_view line) { return trim_chars(line, TRIM_MOVES_COPY).starts_with(MOVES_PREFIX); }
 
-std::string moves_list(std::string_view line)
-{
+std::string moves_list(std::string_view line) {
     const std::string trimmed = trim_chars(line, TRIM_MOVES_COPY);
     if (!trimmed.starts_with(MOVES_PREFIX)) return {};
     return trim_chars(std::string_view(trimmed).substr(MOVES_PREFIX.size()), TRIM_MOVES_COPY);
 }
 
-std::string trim_chars(std::string_view text, std::string_view set)
-{
+std::string trim_chars(std::string_view text, std::string_view set) {
     const std::size_t first = text.find_first_not_of(set);
     if (first == std::string_view::npos) return {};
     const std::size_t last = text.find_last_not_of(set);
     return std::string(text.substr(first, last - first + 1));
 }
 
-std::string engine_name(std::string_view prog_name)
-{
+std::string engine_name(std::string_view prog_name) {
     std::string name = file_name_part(prog_name);
     if (const std::size_t exe = name.find(".exe"); exe != std::string::npos) name.erase(exe, 4);
     return name;
 }
 
-std::string directory_part(std::string_view path)
-{
+std::string directory_part(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string_view::npos) return {};
     // The root keeps its slash; any other directory loses its final one.
     return std::string(path.substr(0, slash == 0 ? 1 : slash));
 }
 
-std::string file_name_part(std::string_view path)
-{
+std::string file_name_part(std::string_view path) {
     const std::size_t slash = path.rfind('/');
     return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }

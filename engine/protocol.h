@@ -25,11 +25,11 @@ inline constexpr std::string_view ERROR_SET_DIR = "error set prog dir ";
 inline constexpr std::string_view KILL_LINE = "kill";
 inline constexpr std::string_view ECHO_PREFIX = ">> ";
 
-[[nodiscard]] std::string load_command(std::string_view path);   // "load " + path
-[[nodiscard]] std::string save_command(std::string_view path);   // "save " + path
-[[nodiscard]] std::string style_command(int knowledge);          // "style knowledge1".."3"
-[[nodiscard]] std::string time_command(int seconds);             // "st " + seconds
-[[nodiscard]] std::string setboard_command(std::string_view text); // "setboard " + text
+[[nodiscard]] std::string load_command(std::string_view path);      // "load " + path
+[[nodiscard]] std::string save_command(std::string_view path);      // "save " + path
+[[nodiscard]] std::string style_command(int knowledge);             // "style knowledge1".."3"
+[[nodiscard]] std::string time_command(int seconds);                // "st " + seconds
+[[nodiscard]] std::string setboard_command(std::string_view text);  // "setboard " + text
 
 // A line longer than 8 characters whose first eight are "position".
 [[nodiscard]] bool is_position_line(std::string_view line);

@@ -35,8 +35,7 @@ QString TranscriptModel::display_text(const std::string& line) {
 }
 
 QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= transcript_.size())
-        return {};
+    if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= transcript_.size()) return {};
     const std::string& line = transcript_.line(static_cast<std::size_t>(index.row()));
     if (role == Qt::DisplayRole) return display_text(line);
     if (role == Qt::EditRole) return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));

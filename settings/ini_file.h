@@ -21,7 +21,8 @@ public:
     static IniFile parse(std::string_view text);
 
     [[nodiscard]] std::optional<std::string> read_raw(std::string_view section, std::string_view key) const;
-    [[nodiscard]] std::string read_string(std::string_view section, std::string_view key, std::string_view fallback) const;
+    [[nodiscard]] std::string read_string(std::string_view section, std::string_view key,
+                                          std::string_view fallback) const;
     // Decimal, or hexadecimal after 0x / 0X; text after a leading number is
     // ignored, and a value with no leading number gives the fallback.
     [[nodiscard]] long read_integer(std::string_view section, std::string_view key, long fallback) const;

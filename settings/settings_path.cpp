@@ -33,8 +33,8 @@ std::string absolute_from_environment(const char* name) {
 std::string home_directory() {
     std::string home = absolute_from_environment("HOME");
     if (home.empty()) {
-        if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr &&
-                                                          entry->pw_dir[0] == '/') {
+        if (const passwd* entry = ::getpwuid(::getuid());
+            entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') {
             home = entry->pw_dir;
         }
     }
@@ -43,7 +43,7 @@ std::string home_directory() {
 
 // Creates the directory and its missing parents, each private to the user.
 void make_directories(const std::string& path) {
-    for (std::size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
         const std::string prefix = path.substr(0, slash);
         struct stat status {};
         if (::mkdir(prefix.c_str(), 0700) != 0 && (::stat(prefix.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))) {

@@ -52,8 +52,7 @@ public:
     // Chooses the moves to play now (one chess move; every hop of a checkers
     // jump), empty when there is none. Works on its own copy of the position,
     // so const readers may run meanwhile; returns soon after stop is set.
-    [[nodiscard]] virtual std::vector<std::string> think(const SearchLimits& limits,
-                                                         const std::atomic<bool>& stop,
+    [[nodiscard]] virtual std::vector<std::string> think(const SearchLimits& limits, const std::atomic<bool>& stop,
                                                          const InfoSink& info) const = 0;
 
     [[nodiscard]] virtual bool save(const std::string& path, std::string& error) const = 0;

@@ -54,8 +54,8 @@ QLineEdit* link_field(QWidget* parent, const QString& text, int x, int y) {
 }  // namespace
 
 QString TAboutBox::documentation_url(const QString& executable_dir, const QString& page) {
-    for (const QString& folder : {executable_dir + QStringLiteral("/doc"),
-                                  executable_dir + QStringLiteral("/../share/doc/marlivant")}) {
+    for (const QString& folder :
+         {executable_dir + QStringLiteral("/doc"), executable_dir + QStringLiteral("/../share/doc/marlivant")}) {
         const QFileInfo file(folder + QLatin1Char('/') + page);
         if (file.isFile()) return QUrl::fromLocalFile(file.canonicalFilePath()).toString();
     }

@@ -46,8 +46,8 @@ bool Tfrm_readme::load_file(const QString& path) {
         context_.dialogs.error(this, QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
         return false;
     }
-    const std::string text = text_decoding::normalize_line_breaks(
-        text_decoding::readme_text_to_utf8(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    const std::string text = text_decoding::normalize_line_breaks(text_decoding::readme_text_to_utf8(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
     Memo1->setPlainText(QString::fromStdString(text));
     setWindowTitle(path);
     return true;

@@ -36,17 +36,15 @@ void on_message(j_common_ptr info, int level) {
         return;
     }
     switch (info->err->msg_code) {
-        case JWRN_JPEG_EOF:
-        case JWRN_HIT_MARKER:
-        case JWRN_HUFF_BAD_CODE:
-        case JWRN_ARITH_BAD_CODE:
-        case JWRN_MUST_RESYNC:
-        case JWRN_NOT_SEQUENTIAL:
-        case JWRN_BOGUS_PROGRESSION:
-        case JWRN_TOO_MUCH_DATA:
-            jump_back(info);
-        default:
-            ++info->err->num_warnings;
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_TOO_MUCH_DATA: jump_back(info);
+    default: ++info->err->num_warnings;
     }
 }
 
@@ -63,12 +61,11 @@ bool decode_into(std::string_view bytes, ErrorManager& manager, DecodedPicture& 
         return false;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()),
-                 static_cast<unsigned long>(bytes.size()));
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
     if (static_cast<unsigned long>(info.image_width) * info.image_height > MAX_PIXELS) {
-        std::snprintf(manager.message, sizeof manager.message, "Picture too large: %u x %u pixels",
-                      info.image_width, info.image_height);
+        std::snprintf(manager.message, sizeof manager.message, "Picture too large: %u x %u pixels", info.image_width,
+                      info.image_height);
         jpeg_destroy_decompress(&info);
         return false;
     }

@@ -11,6 +11,7 @@ constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
 
 // Code page 1251 bytes 0x80 to 0xBF; 0x98 has no character and shows as the
 // replacement character. Bytes 0xC0 to 0xFF are А to я, U+0410 to U+044F.
+// clang-format off
 constexpr std::array<char32_t, 64> CP1251_HIGH = {
     0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
     0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
@@ -21,6 +22,7 @@ constexpr std::array<char32_t, 64> CP1251_HIGH = {
     0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // B0
     0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
 };
+// clang-format on
 
 constexpr std::string_view UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
@@ -78,8 +80,7 @@ bool is_valid_utf8(std::string_view bytes) {
             }
             code_point = (code_point << 6) | (next & 0x3F);
         }
-        if (code_point < minimum || code_point > 0x10FFFF ||
-            (code_point >= 0xD800 && code_point <= 0xDFFF)) {
+        if (code_point < minimum || code_point > 0x10FFFF || (code_point >= 0xD800 && code_point <= 0xDFFF)) {
             return false;
         }
         i += length;

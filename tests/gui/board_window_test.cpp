@@ -52,8 +52,8 @@ TEST_F(BoardWindow, TenthTickSendsTheStartUpSequence) {
 
 TEST_F(BoardWindow, StartUpWithoutKnowledgeSendsNoStyle) {
     for (QAction* item : {board->N11, board->N21, board->N31}) item->setChecked(false);
-    for (QAction* item : {board->N3sec1, board->N5sec1, board->N7sec1, board->N10sec1, board->N15sec1,
-                          board->N20sec1, board->N30sec1})
+    for (QAction* item :
+         {board->N3sec1, board->N5sec1, board->N7sec1, board->N10sec1, board->N15sec1, board->N20sec1, board->N30sec1})
         item->setChecked(false);
     const std::size_t before = transcript_size();
     tick(10);
@@ -133,8 +133,12 @@ TEST_F(BoardWindow, StatusBarShowsTheNewestPlainLine) {
         bool shown;
     };
     const std::vector<Case> cases = {
-        {"Illegal move", true},      {"Error with a capital E", true}, {"error (illegal move): a8e2", false},
-        {"# depth 5", false},        {"1/2-1/2 {Stalemate}", false},   {"moves e2e4", false},
+        {"Illegal move", true},
+        {"Error with a capital E", true},
+        {"error (illegal move): a8e2", false},
+        {"# depth 5", false},
+        {"1/2-1/2 {Stalemate}", false},
+        {"moves e2e4", false},
         {"Checkmate: White wins", true},
     };
     for (const Case& c : cases) {
@@ -233,13 +237,20 @@ TEST_F(BoardWindow, MenuItemsSendTheirCommands) {
         std::vector<std::string> commands;
     };
     const std::vector<Case> cases = {
-        {board->Go1, {"go", "getboard"}},         {board->Force1, {"force"}},
-        {board->Homeup1, {"up", "getboard"}},     {board->Enddown1, {"end", "getboard"}},
-        {board->Undo1, {"undo", "getboard"}},     {board->Redo1, {"redo", "getboard"}},
-        {board->Synchronize1, {"getboard"}},      {board->checkers1, {"getboard"}},
-        {board->chess1, {"getboard"}},            {board->N15sec1, {"st 15"}},
-        {board->N3sec1, {"st 3"}},                {board->N21, {"style knowledge2"}},
-        {board->N31, {"style knowledge3"}},       {board->Reversboard1, {"getboard"}},
+        {board->Go1, {"go", "getboard"}},
+        {board->Force1, {"force"}},
+        {board->Homeup1, {"up", "getboard"}},
+        {board->Enddown1, {"end", "getboard"}},
+        {board->Undo1, {"undo", "getboard"}},
+        {board->Redo1, {"redo", "getboard"}},
+        {board->Synchronize1, {"getboard"}},
+        {board->checkers1, {"getboard"}},
+        {board->chess1, {"getboard"}},
+        {board->N15sec1, {"st 15"}},
+        {board->N3sec1, {"st 3"}},
+        {board->N21, {"style knowledge2"}},
+        {board->N31, {"style knowledge3"}},
+        {board->Reversboard1, {"getboard"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(commands_of([&] { c.item->trigger(); }), c.commands) << c.item->text().toStdString();
@@ -277,16 +288,19 @@ TEST_F(BoardWindow, MenuCaptionsAndShortcutsAreExact) {
     std::vector<QString> game;
     for (QAction* item : board->Game1->actions())
         if (!item->isSeparator()) game.push_back(item->text());
-    EXPECT_EQ(game, (std::vector<QString>{"New", "Reverse board", "Go", "Stop", "Home   up", "End      down",
-                                          "Undo    left", "Redo   right", "Save game as", "Load game as",
-                                          "Synchronize", "Debug", "Copy moves", "Past moves", "Copy position",
-                                          "Past position", "Exit"}));
+    EXPECT_EQ(game,
+              (std::vector<QString>{"New", "Reverse board", "Go", "Stop", "Home   up", "End      down", "Undo    left",
+                                    "Redo   right", "Save game as", "Load game as", "Synchronize", "Debug",
+                                    "Copy moves", "Past moves", "Copy position", "Past position", "Exit"}));
     const std::vector<std::pair<QAction*, QKeySequence>> shortcuts = {
-        {board->New1, QKeySequence(Qt::CTRL | Qt::Key_N)},  {board->Go1, QKeySequence(Qt::CTRL | Qt::Key_A)},
-        {board->Force1, QKeySequence(Qt::CTRL | Qt::Key_F)}, {board->SaveGameAs1, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {board->New1, QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {board->Go1, QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {board->Force1, QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {board->SaveGameAs1, QKeySequence(Qt::CTRL | Qt::Key_S)},
         {board->Loadgameas1, QKeySequence(Qt::CTRL | Qt::Key_O)},
         {board->Synchronize1, QKeySequence(Qt::CTRL | Qt::Key_D)},
-        {board->Copy1, QKeySequence(Qt::CTRL | Qt::Key_C)},  {board->Load1, QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {board->Copy1, QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {board->Load1, QKeySequence(Qt::CTRL | Qt::Key_V)},
     };
     for (const auto& [item, keys] : shortcuts) EXPECT_EQ(item->shortcut(), keys) << item->text().toStdString();
     EXPECT_EQ(board->menuBar()->actions().size(), 3);
@@ -366,9 +380,9 @@ TEST_F(BoardDrawing, ReadsThePositionTextAsTheBoardDoes) {
     const std::vector<Case> cases = {
         {"", {}},
         {"8/8/8/8/8/8/8/8", {}},
-        {"9p", {{0, 0}}},                 // "9" advances nothing when drawing
-        {"p0p", {{0, 0}, {40, 0}}},       // "0" neither draws nor advances
-        {"4k3 w", {{160, 0}}},            // the text ends at the first space
+        {"9p", {{0, 0}}},                  // "9" advances nothing when drawing
+        {"p0p", {{0, 0}, {40, 0}}},        // "0" neither draws nor advances
+        {"4k3 w", {{160, 0}}},             // the text ends at the first space
         {std::string(64, 'p') + "Q", {}},  // the 65th piece appears nowhere
     };
     for (const Case& c : cases) {

@@ -183,10 +183,10 @@ TEST_F(ConsoleWindow, LayoutCaptionsHintsAndTabOrder) {
     EXPECT_EQ(console->Label4->text(), QStringLiteral("Programm dir"));
     EXPECT_EQ(console->Label2->text(), QStringLiteral("Programm name"));
     EXPECT_EQ(console->Label3->text(), QStringLiteral("Send command"));
-    const std::vector<QWidget*> tab_order = {console->edit_send_command, console->edit_prog_name,
-                                             console->memo_engine_dialog, console->cmd_start, console->cmd_kill,
-                                             console->edit_prog_dir, console->cmd_install, console->cmd_send,
-                                             console->chb_enable};
+    const std::vector<QWidget*> tab_order = {
+        console->edit_send_command, console->edit_prog_name, console->memo_engine_dialog,
+        console->cmd_start,         console->cmd_kill,       console->edit_prog_dir,
+        console->cmd_install,       console->cmd_send,       console->chb_enable};
     // The next control that Tab reaches, skipping parts that take no focus.
     auto next_tab_stop = [&](QWidget* from) {
         QWidget* next = from->nextInFocusChain();
@@ -215,11 +215,13 @@ TEST_F(ConsoleFlood, FloodArrivesWholeAndTheConsoleKeepsWorking) {
     create_windows(default_parameters());
     const std::size_t before = transcript_size();
     console->send_command("flood 400000");
-    ASSERT_TRUE(wait_until([&] {
-        const Transcript& lines = console->transcript();
-        return lines.size() > before && lines.line(lines.size() - 1).rfind("flood line", 0) == 0 &&
-               lines.size() - before > 400000 / 20;
-    }, 20000));
+    ASSERT_TRUE(wait_until(
+        [&] {
+            const Transcript& lines = console->transcript();
+            return lines.size() > before && lines.line(lines.size() - 1).rfind("flood line", 0) == 0 &&
+                   lines.size() - before > 400000 / 20;
+        },
+        20000));
     int previous = 0;
     for (std::size_t i = before; i < console->transcript().size(); ++i) {
         const std::string& line = console->transcript().line(i);

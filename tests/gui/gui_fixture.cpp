@@ -34,8 +34,7 @@ void WindowsFixture::SetUp() {
     ASSERT_TRUE(directory.isValid());
     engine_path = directory.filePath(QStringLiteral("engine")).toStdString();
     ASSERT_TRUE(QFile::copy(QStringLiteral(SCRIPTED_ENGINE), QString::fromStdString(engine_path)));
-    QFile::setPermissions(QString::fromStdString(engine_path),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(QString::fromStdString(engine_path), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     log_path = directory.filePath(QStringLiteral("engine.log")).toStdString();
     qputenv("SCRIPTED_ENGINE_LOG", QByteArray::fromStdString(log_path));
     context.dialogs = dialogs.make();

@@ -38,10 +38,10 @@ TEST_F(SettingsAndShutdown, SaveWritesTheFourteenKeysInOrder) {
     EXPECT_EQ(file.read_string("frm_engine", "prog_dir", ""), directory.path().toStdString());
     EXPECT_EQ(file.read_string("frm_engine", "prog_name", ""), "engine");
     const std::string text = read_text(context.settings_path);
-    const std::vector<std::string> order = {"[Form]", "Top=", "Left=", "Width=", "Height=", "debug_window_enable=1",
-                                            "[Form_option]", "time=7", "game_type=chess", "knowledge=1",
-                                            "[frm_engine]", "prog_dir=", "prog_name=engine", "Top=", "Left=",
-                                            "Width=", "Height="};
+    const std::vector<std::string> order = {
+        "[Form]",           "Top=",   "Left=",           "Width=",      "Height=",      "debug_window_enable=1",
+        "[Form_option]",    "time=7", "game_type=chess", "knowledge=1", "[frm_engine]", "prog_dir=",
+        "prog_name=engine", "Top=",   "Left=",           "Width=",      "Height="};
     std::size_t at = 0;
     for (const std::string& piece : order) {
         const std::size_t found = text.find(piece, at);

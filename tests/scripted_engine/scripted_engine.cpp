@@ -61,17 +61,15 @@ constexpr std::string_view START_PLACEMENT = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP
 constexpr int SQUARES = 64;
 
 const auto START_TIME = std::chrono::steady_clock::now();
-const auto START_EPOCH_MS = std::chrono::duration_cast<std::chrono::milliseconds>(
-    std::chrono::system_clock::now().time_since_epoch()).count();
+const auto START_EPOCH_MS =
+    std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 
 // Writes all of the bytes to standard output; a closed pipe ends the engine.
 void write_out(std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            std::_Exit(1);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) std::_Exit(1);
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
 }
@@ -88,11 +86,9 @@ class Log {
 public:
     explicit Log(const char* argv0) {
         const char* path = std::getenv("SCRIPTED_ENGINE_LOG");
-        if (path == nullptr || *path == '\0')
-            return;
+        if (path == nullptr || *path == '\0') return;
         file_ = std::fopen(path, "ae");
-        if (file_ == nullptr)
-            return;
+        if (file_ == nullptr) return;
         std::array<char, 4096> cwd{};
         const char* directory = ::getcwd(cwd.data(), cwd.size()) ? cwd.data() : "?";
         std::fprintf(file_, "#cwd\t%s\n#argv0\t%s\n#start_epoch_ms\t%lld\n", directory, argv0,
@@ -102,16 +98,14 @@ public:
     Log(const Log&) = delete;
     Log& operator=(const Log&) = delete;
     ~Log() {
-        if (file_ != nullptr)
-            std::fclose(file_);
+        if (file_ != nullptr) std::fclose(file_);
     }
 
     // Records one received line with the milliseconds since start.
     void record(std::string_view line) {
-        if (file_ == nullptr)
-            return;
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-            std::chrono::steady_clock::now() - START_TIME);
+        if (file_ == nullptr) return;
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - START_TIME);
         std::fprintf(file_, "%lld\t", static_cast<long long>(elapsed.count()));
         std::fwrite(line.data(), 1, line.size(), file_);
         std::fputc('\n', file_);
@@ -129,21 +123,18 @@ private:
 std::optional<long long> parse_number(std::string_view text) {
     long long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size())
-        return std::nullopt;
+    if (error != std::errc{} || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
 // Decodes pairs of hexadecimal digits; nothing when the text is not such pairs.
 std::optional<std::string> decode_hex(std::string_view hex) {
-    if (hex.size() % 2 != 0)
-        return std::nullopt;
+    if (hex.size() % 2 != 0) return std::nullopt;
     std::string bytes;
     for (std::size_t i = 0; i < hex.size(); i += 2) {
         unsigned value = 0;
         const auto [end, error] = std::from_chars(hex.data() + i, hex.data() + i + 2, value, 16);
-        if (error != std::errc{} || end != hex.data() + i + 2)
-            return std::nullopt;
+        if (error != std::errc{} || end != hex.data() + i + 2) return std::nullopt;
         bytes += static_cast<char>(value);
     }
     return bytes;
@@ -161,8 +152,7 @@ void flood(long long count) {
             const int length = std::snprintf(line.data(), line.size(), "flood line %06lld\n", number++);
             block.append(line.data(), static_cast<std::size_t>(length));
         }
-        if (static_cast<long long>(block.size()) > count)
-            block.resize(static_cast<std::size_t>(count));
+        if (static_cast<long long>(block.size()) > count) block.resize(static_cast<std::size_t>(count));
         write_out(block);
         count -= static_cast<long long>(block.size());
     }
@@ -175,22 +165,19 @@ std::string open_descriptors(int log_descriptor) {
         const int own = ::dirfd(directory);
         while (const dirent* entry = ::readdir(directory)) {
             const std::optional<long long> fd = parse_number(entry->d_name);
-            if (fd && *fd != own && *fd != log_descriptor)
-                found.push_back(static_cast<int>(*fd));
+            if (fd && *fd != own && *fd != log_descriptor) found.push_back(static_cast<int>(*fd));
         }
         ::closedir(directory);
     }
     std::sort(found.begin(), found.end());
     std::string text = "fds";
-    for (int fd : found)
-        text += ' ' + std::to_string(fd);
+    for (int fd : found) text += ' ' + std::to_string(fd);
     return text;
 }
 
 // The square index (0 = a8 ... 63 = h1) of a square name, or nothing.
 std::optional<int> square_index(std::string_view name) {
-    if (name.size() != 2 || name[0] < 'a' || name[0] > 'h' || name[1] < '1' || name[1] > '8')
-        return std::nullopt;
+    if (name.size() != 2 || name[0] < 'a' || name[0] > 'h' || name[1] < '1' || name[1] > '8') return std::nullopt;
     return ('8' - name[1]) * 8 + (name[0] - 'a');
 }
 
@@ -200,10 +187,8 @@ std::string expand(std::string_view placement) {
     std::string cells(SQUARES, ' ');
     int square = 0;
     for (char c : placement) {
-        if (square >= SQUARES || c == ' ')
-            break;
-        if (c == '/')
-            continue;
+        if (square >= SQUARES || c == ' ') break;
+        if (c == '/') continue;
         if (c >= '1' && c <= '9')
             square += c - '0';
         else
@@ -223,15 +208,12 @@ std::string compress(const std::string& cells) {
                 ++empty;
                 continue;
             }
-            if (empty > 0)
-                placement += static_cast<char>('0' + empty);
+            if (empty > 0) placement += static_cast<char>('0' + empty);
             empty = 0;
             placement += c;
         }
-        if (empty > 0)
-            placement += static_cast<char>('0' + empty);
-        if (row < 7)
-            placement += '/';
+        if (empty > 0) placement += static_cast<char>('0' + empty);
+        if (row < 7) placement += '/';
     }
     return placement;
 }
@@ -260,11 +242,9 @@ public:
     [[nodiscard]] bool play(std::string_view move) {
         const std::optional<int> from = move.size() == 4 ? square_index(move.substr(0, 2)) : std::nullopt;
         const std::optional<int> to = move.size() == 4 ? square_index(move.substr(2, 2)) : std::nullopt;
-        if (!from || !to)
-            return false;
+        if (!from || !to) return false;
         std::string cells = expand(current_.placement);
-        if (cells[static_cast<std::size_t>(*from)] == ' ')
-            return false;
+        if (cells[static_cast<std::size_t>(*from)] == ' ') return false;
         cells[static_cast<std::size_t>(*to)] = cells[static_cast<std::size_t>(*from)];
         cells[static_cast<std::size_t>(*from)] = ' ';
         played_.push_back({current_, std::string(move)});
@@ -275,8 +255,7 @@ public:
 
     // Takes back the last move played; false when there is none.
     bool undo() {
-        if (played_.empty())
-            return false;
+        if (played_.empty()) return false;
         Step step = std::move(played_.back());
         played_.pop_back();
         taken_back_.push_back({current_, step.move});
@@ -286,8 +265,7 @@ public:
 
     // Plays again the last move taken back; false when there is none.
     bool redo() {
-        if (taken_back_.empty())
-            return false;
+        if (taken_back_.empty()) return false;
         Step step = std::move(taken_back_.back());
         taken_back_.pop_back();
         played_.push_back({current_, step.move});
@@ -296,15 +274,12 @@ public:
     }
 
     // The position reply.
-    [[nodiscard]] std::string position() const {
-        return "position " + current_.placement + ' ' + current_.side;
-    }
+    [[nodiscard]] std::string position() const { return "position " + current_.placement + ' ' + current_.side; }
 
     // The moves reply.
     [[nodiscard]] std::string moves() const {
         std::string text = "moves";
-        for (const Step& step : played_)
-            text += ' ' + step.move;
+        for (const Step& step : played_) text += ' ' + step.move;
         return text;
     }
 
@@ -322,18 +297,15 @@ private:
 
 // Sleeps until the process is killed.
 [[noreturn]] void hang() {
-    for (;;)
-        ::pause();
+    for (;;) ::pause();
 }
 
 // Writes the lines of the file named by SCRIPTED_ENGINE_SCRIPT.
 void play_script() {
     const char* path = std::getenv("SCRIPTED_ENGINE_SCRIPT");
-    if (path == nullptr || *path == '\0')
-        return;
+    if (path == nullptr || *path == '\0') return;
     std::FILE* file = std::fopen(path, "re");
-    if (file == nullptr)
-        return;
+    if (file == nullptr) return;
     std::string line;
     for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
         if (c == '\n') {
@@ -343,8 +315,7 @@ void play_script() {
             line += static_cast<char>(c);
         }
     }
-    if (!line.empty())
-        say(line);
+    if (!line.empty()) say(line);
     std::fclose(file);
 }
 
@@ -354,12 +325,9 @@ std::optional<std::string> read_line() {
     for (;;) {
         char c;
         const ssize_t received = ::read(STDIN_FILENO, &c, 1);
-        if (received < 0 && errno == EINTR)
-            continue;
-        if (received <= 0)
-            return line.empty() ? std::nullopt : std::optional<std::string>(line);
-        if (c == '\n')
-            return line;
+        if (received < 0 && errno == EINTR) continue;
+        if (received <= 0) return line.empty() ? std::nullopt : std::optional<std::string>(line);
+        if (c == '\n') return line;
         line += c;
     }
 }
@@ -367,8 +335,7 @@ std::optional<std::string> read_line() {
 // Splits "word rest" at its first space.
 std::pair<std::string_view, std::string_view> split_word(std::string_view line) {
     const std::size_t space = line.find(' ');
-    if (space == std::string_view::npos)
-        return {line, {}};
+    if (space == std::string_view::npos) return {line, {}};
     return {line.substr(0, space), line.substr(space + 1)};
 }
 
@@ -379,8 +346,7 @@ int main(int argc, char** argv) {
     play_script();
 
     Game game;
-    const std::array<std::string_view, 8> silent = {"marlivant", "load", "save", "style",
-                                                     "st",        "go",   "force", "help"};
+    const std::array<std::string_view, 8> silent = {"marlivant", "load", "save", "style", "st", "go", "force", "help"};
     while (const std::optional<std::string> received = read_line()) {
         const std::string& line = *received;
         log.record(line);

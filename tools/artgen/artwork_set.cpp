@@ -23,26 +23,22 @@ struct NamedKind {
 };
 
 constexpr NamedKind CHESS_PIECES[] = {
-    {"pawn", PieceKind::Pawn},   {"knight", PieceKind::Knight}, {"bishop", PieceKind::Bishop},
-    {"rook", PieceKind::Rook},   {"queen", PieceKind::Queen},   {"king", PieceKind::King},
+    {"pawn", PieceKind::Pawn}, {"knight", PieceKind::Knight}, {"bishop", PieceKind::Bishop},
+    {"rook", PieceKind::Rook}, {"queen", PieceKind::Queen},   {"king", PieceKind::King},
 };
 
-ArtworkFile indexed(const QString& name, const IndexedImage& image, int bits)
-{
+ArtworkFile indexed(const QString& name, const IndexedImage& image, int bits) {
     return {name, image.width, image.height, bits, encode_indexed_bmp(image, bits)};
 }
 
-int stored_bits(const QByteArray& bytes)
-{
-    if (bytes.size() < 30 || !bytes.startsWith("BM"))
-        return -1;
+int stored_bits(const QByteArray& bytes) {
+    if (bytes.size() < 30 || !bytes.startsWith("BM")) return -1;
     return static_cast<unsigned char>(bytes[28]) | (static_cast<unsigned char>(bytes[29]) << 8);
 }
 
-} // namespace
+}  // namespace
 
-std::vector<ArtworkFile> generate_artwork()
-{
+std::vector<ArtworkFile> generate_artwork() {
     std::vector<ArtworkFile> files;
     for (const bool black : {false, true})
         for (const NamedKind& piece : CHESS_PIECES)
@@ -60,15 +56,12 @@ std::vector<ArtworkFile> generate_artwork()
     return files;
 }
 
-QString verify_artwork_file(const QString& path, const ArtworkFile& expected)
-{
+QString verify_artwork_file(const QString& path, const ArtworkFile& expected) {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return path + ": cannot be opened";
+    if (!file.open(QIODevice::ReadOnly)) return path + ": cannot be opened";
     const QByteArray bytes = file.readAll();
     QImage image;
-    if (!image.loadFromData(bytes))
-        return path + ": not readable as a picture";
+    if (!image.loadFromData(bytes)) return path + ": not readable as a picture";
     if (image.width() != expected.width || image.height() != expected.height)
         return QString("%1: %2 x %3 pixels, expected %4 x %5")
             .arg(path)
@@ -76,20 +69,20 @@ QString verify_artwork_file(const QString& path, const ArtworkFile& expected)
             .arg(image.height())
             .arg(expected.width)
             .arg(expected.height);
-    if (expected.bits == 0)
-        return image.isGrayscale() ? path + ": not in colour" : QString();
+    if (expected.bits == 0) return image.isGrayscale() ? path + ": not in colour" : QString();
     if (stored_bits(bytes) != expected.bits)
-        return QString("%1: %2 bits per pixel stored, expected %3").arg(path).arg(stored_bits(bytes)).arg(expected.bits);
+        return QString("%1: %2 bits per pixel stored, expected %3")
+            .arg(path)
+            .arg(stored_bits(bytes))
+            .arg(expected.bits);
     if (expected.bits <= 8 && (image.format() != QImage::Format_Indexed8 || image.colorCount() > (1 << expected.bits)))
         return QString("%1: read back without a palette of at most %2 colours").arg(path).arg(1 << expected.bits);
     return {};
 }
 
-QStringList write_artwork(const QString& directory, const std::vector<ArtworkFile>& files)
-{
+QStringList write_artwork(const QString& directory, const std::vector<ArtworkFile>& files) {
     QStringList problems;
-    if (!QDir().mkpath(directory))
-        return {directory + ": cannot create the directory"};
+    if (!QDir().mkpath(directory)) return {directory + ": cannot create the directory"};
     const QDir dir(directory);
     for (const ArtworkFile& file : files) {
         const QString path = dir.filePath(file.name);
@@ -98,8 +91,7 @@ QStringList write_artwork(const QString& directory, const std::vector<ArtworkFil
             continue;
         }
         const QString problem = verify_artwork_file(path, file);
-        if (!problem.isEmpty())
-            problems << problem;
+        if (!problem.isEmpty()) problems << problem;
     }
     return problems;
 }

@@ -9,26 +9,19 @@ constexpr int INFO_HEADER_SIZE = 40;
 // 72 dots per inch, in dots per metre.
 constexpr std::int32_t PIXELS_PER_METRE = 2835;
 
-void put16(std::vector<std::uint8_t>& out, std::uint16_t value)
-{
+void put16(std::vector<std::uint8_t>& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value & 0xff));
     out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
-void put32(std::vector<std::uint8_t>& out, std::uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xff));
+void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<std::uint8_t>((value >> shift) & 0xff));
 }
 
-int row_stride(int width, int bits)
-{
-    return ((width * bits + 31) / 32) * 4;
-}
+int row_stride(int width, int bits) { return ((width * bits + 31) / 32) * 4; }
 
 // Both headers; the palette (if any) and the pixel rows follow them.
-std::vector<std::uint8_t> headers(int width, int height, int bits, int palette_entries)
-{
+std::vector<std::uint8_t> headers(int width, int height, int bits, int palette_entries) {
     const int palette_bytes = palette_entries * 4;
     const int image_bytes = row_stride(width, bits) * height;
     const int offset = FILE_HEADER_SIZE + INFO_HEADER_SIZE + palette_bytes;
@@ -54,19 +47,16 @@ std::vector<std::uint8_t> headers(int width, int height, int bits, int palette_e
     return out;
 }
 
-} // namespace
+}  // namespace
 
-std::vector<std::uint8_t> encode_indexed_bmp(const IndexedImage& image, int bits)
-{
-    if (bits != 4 && bits != 8)
-        return {};
+std::vector<std::uint8_t> encode_indexed_bmp(const IndexedImage& image, int bits) {
+    if (bits != 4 && bits != 8) return {};
     const std::size_t capacity = std::size_t{1} << bits;
-    if (image.width <= 0 || image.height <= 0 || image.palette.empty() || image.palette.size() > capacity
-        || image.indices.size() != static_cast<std::size_t>(image.width) * image.height)
+    if (image.width <= 0 || image.height <= 0 || image.palette.empty() || image.palette.size() > capacity ||
+        image.indices.size() != static_cast<std::size_t>(image.width) * image.height)
         return {};
     for (std::uint8_t index : image.indices)
-        if (index >= image.palette.size())
-            return {};
+        if (index >= image.palette.size()) return {};
 
     // The full table is written so that readers ignoring the used-colours count still work.
     std::vector<std::uint8_t> out = headers(image.width, image.height, bits, static_cast<int>(capacity));
@@ -92,10 +82,8 @@ std::vector<std::uint8_t> encode_indexed_bmp(const IndexedImage& image, int bits
     return out;
 }
 
-std::vector<std::uint8_t> encode_rgb_bmp(const QImage& image)
-{
-    if (image.isNull())
-        return {};
+std::vector<std::uint8_t> encode_rgb_bmp(const QImage& image) {
+    if (image.isNull()) return {};
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     std::vector<std::uint8_t> out = headers(rgb.width(), rgb.height(), 24, 0);
     const int stride = row_stride(rgb.width(), 24);
@@ -112,16 +100,12 @@ std::vector<std::uint8_t> encode_rgb_bmp(const QImage& image)
     return out;
 }
 
-bool write_file(const QString& path, const std::vector<std::uint8_t>& bytes)
-{
-    if (bytes.empty())
-        return false;
+bool write_file(const QString& path, const std::vector<std::uint8_t>& bytes) {
+    if (bytes.empty()) return false;
     // A failed run leaves the previous file in place rather than a truncated one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    if (!file.open(QIODevice::WriteOnly)) return false;
     const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size)
-        return false;
+    if (file.write(reinterpret_cast<const char*>(bytes.data()), size) != size) return false;
     return file.commit();
 }

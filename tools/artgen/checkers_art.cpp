@@ -16,25 +16,21 @@ constexpr double RIM_WIDTH = 1.6;
 constexpr double GROOVE_RADIUS = 11.2;
 
 // The disc colour scaled towards black (factor below 1) or towards white (above 1).
-QColor shade(QRgb colour, double factor)
-{
+QColor shade(QRgb colour, double factor) {
     auto channel = [factor](int v) {
-        if (factor <= 1)
-            return static_cast<int>(v * factor);
+        if (factor <= 1) return static_cast<int>(v * factor);
         return static_cast<int>(v + (255 - v) * (factor - 1));
     };
     return QColor(channel(qRed(colour)), channel(qGreen(colour)), channel(qBlue(colour)));
 }
 
-void disc(QPainter& painter, double radius, const QColor& colour)
-{
+void disc(QPainter& painter, double radius, const QColor& colour) {
     painter.setBrush(colour);
     painter.drawEllipse(QPointF(CENTRE, CENTRE), radius, radius);
 }
 
 // A bold, plain capital K built from three strokes.
-QPainterPath letter_k()
-{
+QPainterPath letter_k() {
     QPainterPath strokes;
     strokes.moveTo(15.6, 11.0);
     strokes.lineTo(15.6, 29.0);
@@ -51,10 +47,9 @@ QPainterPath letter_k()
     return stroker.createStroke(strokes).simplified().intersected(box);
 }
 
-} // namespace
+}  // namespace
 
-QImage render_checkers_piece(QRgb colour, bool king)
-{
+QImage render_checkers_piece(QRgb colour, bool king) {
     QImage canvas(SQUARE_SIZE * SUPERSAMPLING, SQUARE_SIZE * SUPERSAMPLING, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(Qt::transparent);
     {
@@ -81,12 +76,10 @@ QImage render_checkers_piece(QRgb colour, bool king)
     return reduce_coverage(canvas, SUPERSAMPLING);
 }
 
-IndexedImage checkers_piece_picture(QRgb colour, bool king)
-{
+IndexedImage checkers_piece_picture(QRgb colour, bool king) {
     const QImage image = render_checkers_piece(colour, king);
     std::vector<QRgb> fixed{TRANSPARENT_WHITE, colour};
-    if (king)
-        fixed.push_back(KING_LETTER);
+    if (king) fixed.push_back(KING_LETTER);
     const std::vector<QRgb> palette = median_cut_palette(image, 16, fixed);
     return map_to_palette(image, palette, false, {TRANSPARENT_WHITE});
 }

@@ -14,22 +14,19 @@ public:
     explicit HalfOutline(double top_y) : start_(0, top_y) {}
 
     // Straight edge to (dx, y).
-    HalfOutline& line(double dx, double y)
-    {
+    HalfOutline& line(double dx, double y) {
         segments_.push_back({false, {}, {}, {dx, y}});
         return *this;
     }
 
     // Cubic curve to (dx, y) with two control points.
-    HalfOutline& curve(double c1x, double c1y, double c2x, double c2y, double dx, double y)
-    {
+    HalfOutline& curve(double c1x, double c1y, double c2x, double c2y, double dx, double y) {
         segments_.push_back({true, {c1x, c1y}, {c2x, c2y}, {dx, y}});
         return *this;
     }
 
     // The closed path: the right half as given, then its mirror image back up.
-    [[nodiscard]] QPainterPath build() const
-    {
+    [[nodiscard]] QPainterPath build() const {
         QPainterPath path;
         path.moveTo(right(start_));
         for (const Segment& s : segments_) {
@@ -65,16 +62,14 @@ private:
     std::vector<Segment> segments_;
 };
 
-QPainterPath circle(double x, double y, double radius)
-{
+QPainterPath circle(double x, double y, double radius) {
     QPainterPath path;
     path.addEllipse(QPointF(x, y), radius, radius);
     return path;
 }
 
 // The plinth every piece stands on: straight sides, rounded top corners.
-QPainterPath base(double half_width, double top_y)
-{
+QPainterPath base(double half_width, double top_y) {
     return HalfOutline(top_y)
         .line(half_width - 2.2, top_y)
         .curve(half_width - 0.6, top_y, half_width, top_y + 1.0, half_width, top_y + 2.4)
@@ -84,8 +79,7 @@ QPainterPath base(double half_width, double top_y)
 }
 
 // A flat ring with rounded ends, such as the collar under a pawn's head.
-QPainterPath collar(double half_width, double top_y, double bottom_y)
-{
+QPainterPath collar(double half_width, double top_y, double bottom_y) {
     const double h = bottom_y - top_y;
     return HalfOutline(top_y)
         .line(half_width - h / 2, top_y)
@@ -95,8 +89,7 @@ QPainterPath collar(double half_width, double top_y, double bottom_y)
 }
 
 // A body that flares from a narrow waist down onto the base.
-QPainterPath skirt(double top_half_width, double top_y, double bottom_half_width, double bottom_y)
-{
+QPainterPath skirt(double top_half_width, double top_y, double bottom_half_width, double bottom_y) {
     const double h = bottom_y - top_y;
     return HalfOutline(top_y)
         .line(top_half_width, top_y)
@@ -106,8 +99,7 @@ QPainterPath skirt(double top_half_width, double top_y, double bottom_half_width
         .build();
 }
 
-PieceShape pawn()
-{
+PieceShape pawn() {
     PieceShape shape;
     shape.parts.push_back(skirt(3.3, 21.0, 8.6, 31.2));
     shape.parts.push_back(PiecePart(collar(6.2, 19.4, 22.0), false));
@@ -116,8 +108,7 @@ PieceShape pawn()
     return shape;
 }
 
-PieceShape rook()
-{
+PieceShape rook() {
     PieceShape shape;
     // Battlements: three merlons with two crenels between them.
     shape.parts.push_back(HalfOutline(8.0)
@@ -136,8 +127,7 @@ PieceShape rook()
     return shape;
 }
 
-PieceShape bishop()
-{
+PieceShape bishop() {
     PieceShape shape;
     shape.parts.push_back(circle(CX, 5.6, 1.9));
     shape.parts.push_back(HalfOutline(7.4)
@@ -157,8 +147,7 @@ PieceShape bishop()
     return shape;
 }
 
-PieceShape queen()
-{
+PieceShape queen() {
     PieceShape shape;
     // The balls on the crown's five points, set apart so the notches stay open.
     shape.parts.push_back(circle(CX, 4.9, 1.45));
@@ -184,8 +173,7 @@ PieceShape queen()
     return shape;
 }
 
-PieceShape king()
-{
+PieceShape king() {
     PieceShape shape;
     shape.parts.push_back(HalfOutline(2.9)
                               .line(0.8, 2.9)
@@ -214,8 +202,7 @@ PieceShape king()
     return shape;
 }
 
-PieceShape knight()
-{
+PieceShape knight() {
     PieceShape shape;
     // The horse's head and neck, facing left, standing on the base.
     QPainterPath head;
@@ -240,31 +227,22 @@ PieceShape knight()
     return shape;
 }
 
-} // namespace
+}  // namespace
 
-QPainterPath PieceShape::silhouette() const
-{
+QPainterPath PieceShape::silhouette() const {
     QPainterPath all;
-    for (const PiecePart& part : parts)
-        all = all.united(part.outline);
+    for (const PiecePart& part : parts) all = all.united(part.outline);
     return all;
 }
 
-PieceShape chess_piece_shape(PieceKind kind)
-{
+PieceShape chess_piece_shape(PieceKind kind) {
     switch (kind) {
-    case PieceKind::Pawn:
-        return pawn();
-    case PieceKind::Knight:
-        return knight();
-    case PieceKind::Bishop:
-        return bishop();
-    case PieceKind::Rook:
-        return rook();
-    case PieceKind::Queen:
-        return queen();
-    case PieceKind::King:
-        return king();
+    case PieceKind::Pawn: return pawn();
+    case PieceKind::Knight: return knight();
+    case PieceKind::Bishop: return bishop();
+    case PieceKind::Rook: return rook();
+    case PieceKind::Queen: return queen();
+    case PieceKind::King: return king();
     }
     return {};
 }

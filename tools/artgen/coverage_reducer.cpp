@@ -2,8 +2,7 @@
 
 #include <array>
 
-QImage reduce_coverage(const QImage& supersampled, int factor, double min_coverage)
-{
+QImage reduce_coverage(const QImage& supersampled, int factor, double min_coverage) {
     const QImage source = supersampled.convertToFormat(QImage::Format_ARGB32);
     const int width = source.width() / factor;
     const int height = source.height() / factor;
@@ -18,8 +17,7 @@ QImage reduce_coverage(const QImage& supersampled, int factor, double min_covera
                 const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y * factor + sy));
                 for (int sx = 0; sx < factor; ++sx) {
                     const QRgb sample = line[x * factor + sx];
-                    if (qAlpha(sample) < 128)
-                        continue;
+                    if (qAlpha(sample) < 128) continue;
                     ++covered;
                     sum[0] += qRed(sample);
                     sum[1] += qGreen(sample);
@@ -33,8 +31,7 @@ QImage reduce_coverage(const QImage& supersampled, int factor, double min_covera
             int r = static_cast<int>((sum[0] + covered / 2) / covered);
             int g = static_cast<int>((sum[1] + covered / 2) / covered);
             int b = static_cast<int>((sum[2] + covered / 2) / covered);
-            if (r == 255 && g == 255 && b == 255)
-                r = g = b = 254;
+            if (r == 255 && g == 255 && b == 255) r = g = b = 254;
             out_line[x] = qRgb(r, g, b);
         }
     }

@@ -16,16 +16,14 @@ namespace {
 // Drawn this many times larger, then reduced smoothly.
 constexpr int SCALE = 4;
 
-void draw_board_corner(QPainter& painter)
-{
+void draw_board_corner(QPainter& painter) {
     const QImage light = light_square();
     const QImage dark = dark_square();
     // Three by two squares of the board's own textures, seen a little from above.
     const QPolygonF grid{QPointF(0, 0), QPointF(3, 0), QPointF(3, 2), QPointF(0, 2)};
     const QPolygonF corner{QPointF(15, 80), QPointF(76, 80), QPointF(86, 111), QPointF(5, 111)};
     QTransform perspective;
-    if (!QTransform::quadToQuad(grid, corner, perspective))
-        return;
+    if (!QTransform::quadToQuad(grid, corner, perspective)) return;
     painter.save();
     painter.setTransform(perspective, true);
     painter.setPen(Qt::NoPen);
@@ -42,8 +40,7 @@ void draw_board_corner(QPainter& painter)
     painter.drawPolygon(QPolygonF{QPointF(5, 111), QPointF(86, 111), QPointF(86, 114), QPointF(5, 114)});
 }
 
-void draw_knight(QPainter& painter)
-{
+void draw_knight(QPainter& painter) {
     const PieceShape shape = chess_piece_shape(PieceKind::Knight);
     painter.save();
     // The 40-unit drawing scaled to stand on the middle of the board corner.
@@ -63,17 +60,14 @@ void draw_knight(QPainter& painter)
     }
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(QColor(20, 16, 12), LINE_WIDTH * 0.75, Qt::SolidLine, Qt::RoundCap));
-    for (const QPainterPath& line : shape.lines)
-        painter.drawPath(line);
+    for (const QPainterPath& line : shape.lines) painter.drawPath(line);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(20, 16, 12));
-    for (const QPainterPath& mark : shape.marks)
-        painter.drawPath(mark);
+    for (const QPainterPath& mark : shape.marks) painter.drawPath(mark);
     painter.restore();
 }
 
-void draw_disc(QPainter& painter)
-{
+void draw_disc(QPainter& painter) {
     const QPointF centre(23.0, 101.0);
     constexpr double RX = 12.5;
     constexpr double RY = 5.6;
@@ -96,10 +90,9 @@ void draw_disc(QPainter& painter)
     painter.drawEllipse(centre, RX * 0.62, RY * 0.62);
 }
 
-} // namespace
+}  // namespace
 
-QImage render_emblem()
-{
+QImage render_emblem() {
     QImage canvas(EMBLEM_WIDTH * SCALE, EMBLEM_HEIGHT * SCALE, QImage::Format_RGB32);
     {
         QPainter painter(&canvas);

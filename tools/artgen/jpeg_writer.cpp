@@ -13,18 +13,15 @@ struct ErrorManager {
 };
 
 // libjpeg's default handler exits the process; jump back and report failure instead.
-void on_error(j_common_ptr info)
-{
+void on_error(j_common_ptr info) {
     auto* manager = reinterpret_cast<ErrorManager*>(info->err);
     std::longjmp(manager->escape, 1);
 }
 
-} // namespace
+}  // namespace
 
-std::vector<std::uint8_t> encode_jpeg(const QImage& image, int quality)
-{
-    if (image.isNull() || quality < 1 || quality > 100)
-        return {};
+std::vector<std::uint8_t> encode_jpeg(const QImage& image, int quality) {
+    if (image.isNull() || quality < 1 || quality > 100) return {};
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
 
     jpeg_compress_struct info{};

@@ -7,11 +7,9 @@
 
 // Writes the board program's artwork into the directory given, and with
 // --preview FILE also a magnified sheet of it for inspection.
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     // Drawing needs no display: the offscreen platform serves the painter.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList arguments = app.arguments().mid(1);
     QString directory;
@@ -31,10 +29,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     const QStringList problems = write_artwork(directory, generate_artwork());
-    for (const QString& problem : problems)
-        std::fprintf(stderr, "artgen: %s\n", qPrintable(problem));
-    if (!problems.isEmpty())
-        return 1;
+    for (const QString& problem : problems) std::fprintf(stderr, "artgen: %s\n", qPrintable(problem));
+    if (!problems.isEmpty()) return 1;
     if (!preview.isEmpty()) {
         const QImage sheet = preview_sheet(directory);
         if (sheet.isNull() || !sheet.save(preview)) {

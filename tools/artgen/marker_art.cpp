@@ -11,10 +11,9 @@ constexpr int TOP = 3;
 constexpr int BOTTOM = 37;
 constexpr int THICKNESS = 2;
 
-} // namespace
+}  // namespace
 
-IndexedImage marker_picture()
-{
+IndexedImage marker_picture() {
     IndexedImage image;
     image.width = SQUARE_SIZE;
     image.height = SQUARE_SIZE;
@@ -24,8 +23,7 @@ IndexedImage marker_picture()
         for (int x = LEFT; x <= RIGHT; ++x) {
             const bool on_side = x < LEFT + THICKNESS || x > RIGHT - THICKNESS;
             const bool on_end = y < TOP + THICKNESS || y > BOTTOM - THICKNESS;
-            if (on_side || on_end)
-                image.indices[y * SQUARE_SIZE + x] = 1;
+            if (on_side || on_end) image.indices[y * SQUARE_SIZE + x] = 1;
         }
     return image;
 }

@@ -18,8 +18,7 @@ struct Box {
     std::vector<WeightedColour> colours;
 
     // Widest channel and its extent.
-    [[nodiscard]] std::pair<int, int> widest() const
-    {
+    [[nodiscard]] std::pair<int, int> widest() const {
         int best_channel = 0;
         int best_range = -1;
         for (int c = 0; c < 3; ++c) {
@@ -37,28 +36,23 @@ struct Box {
         return {best_channel, best_range};
     }
 
-    [[nodiscard]] std::int64_t population() const
-    {
+    [[nodiscard]] std::int64_t population() const {
         std::int64_t total = 0;
-        for (const auto& colour : colours)
-            total += colour.weight;
+        for (const auto& colour : colours) total += colour.weight;
         return total;
     }
 
-    [[nodiscard]] QRgb mean() const
-    {
+    [[nodiscard]] QRgb mean() const {
         std::array<std::int64_t, 3> sum{};
         const std::int64_t total = population();
         for (const auto& colour : colours)
-            for (int c = 0; c < 3; ++c)
-                sum[c] += colour.channel[c] * colour.weight;
+            for (int c = 0; c < 3; ++c) sum[c] += colour.channel[c] * colour.weight;
         return qRgb(static_cast<int>((sum[0] + total / 2) / total), static_cast<int>((sum[1] + total / 2) / total),
                     static_cast<int>((sum[2] + total / 2) / total));
     }
 };
 
-int distance(QRgb a, int r, int g, int b)
-{
+int distance(QRgb a, int r, int g, int b) {
     // Weighted so that errors in green, to which the eye is most sensitive, count most.
     const int dr = qRed(a) - r;
     const int dg = qGreen(a) - g;
@@ -66,15 +60,13 @@ int distance(QRgb a, int r, int g, int b)
     return 3 * dr * dr + 4 * dg * dg + 2 * db * db;
 }
 
-bool contains(const std::vector<QRgb>& colours, QRgb colour)
-{
+bool contains(const std::vector<QRgb>& colours, QRgb colour) {
     return std::find(colours.begin(), colours.end(), colour) != colours.end();
 }
 
-} // namespace
+}  // namespace
 
-std::vector<QRgb> median_cut_palette(const QImage& image, int size, const std::vector<QRgb>& fixed)
-{
+std::vector<QRgb> median_cut_palette(const QImage& image, int size, const std::vector<QRgb>& fixed) {
     std::vector<QRgb> palette;
     for (QRgb colour : fixed)
         if (!contains(palette, qRgb(qRed(colour), qGreen(colour), qBlue(colour))))
@@ -86,15 +78,12 @@ std::vector<QRgb> median_cut_palette(const QImage& image, int size, const std::v
     for (int y = 0; y < argb.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         for (int x = 0; x < argb.width(); ++x)
-            if (qAlpha(line[x]) == 255 && !contains(palette, line[x] | 0xff000000u))
-                ++histogram[line[x] | 0xff000000u];
+            if (qAlpha(line[x]) == 255 && !contains(palette, line[x] | 0xff000000u)) ++histogram[line[x] | 0xff000000u];
     }
     const int free_entries = size - static_cast<int>(palette.size());
-    if (free_entries <= 0 || histogram.empty())
-        return palette;
+    if (free_entries <= 0 || histogram.empty()) return palette;
     if (static_cast<int>(histogram.size()) <= free_entries) {
-        for (const auto& [colour, count] : histogram)
-            palette.push_back(colour);
+        for (const auto& [colour, count] : histogram) palette.push_back(colour);
         return palette;
     }
 
@@ -106,8 +95,7 @@ std::vector<QRgb> median_cut_palette(const QImage& image, int size, const std::v
         int chosen = -1;
         double best_score = 0;
         for (std::size_t i = 0; i < boxes.size(); ++i) {
-            if (boxes[i].colours.size() < 2)
-                continue;
+            if (boxes[i].colours.size() < 2) continue;
             const auto [channel, range] = boxes[i].widest();
             const double score = static_cast<double>(range) * std::sqrt(static_cast<double>(boxes[i].population()));
             if (score > best_score) {
@@ -115,13 +103,11 @@ std::vector<QRgb> median_cut_palette(const QImage& image, int size, const std::v
                 chosen = static_cast<int>(i);
             }
         }
-        if (chosen < 0)
-            break;
+        if (chosen < 0) break;
         Box& box = boxes[chosen];
         const int channel = box.widest().first;
         std::sort(box.colours.begin(), box.colours.end(), [channel](const auto& a, const auto& b) {
-            if (a.channel[channel] != b.channel[channel])
-                return a.channel[channel] < b.channel[channel];
+            if (a.channel[channel] != b.channel[channel]) return a.channel[channel] < b.channel[channel];
             return a.channel < b.channel;
         });
         const std::int64_t half = box.population() / 2;
@@ -130,8 +116,7 @@ std::vector<QRgb> median_cut_palette(const QImage& image, int size, const std::v
         for (std::size_t i = 0; i + 1 < box.colours.size(); ++i) {
             running += box.colours[i].weight;
             cut = i + 1;
-            if (running >= half)
-                break;
+            if (running >= half) break;
         }
         Box upper;
         upper.colours.assign(box.colours.begin() + static_cast<std::ptrdiff_t>(cut), box.colours.end());
@@ -140,15 +125,13 @@ std::vector<QRgb> median_cut_palette(const QImage& image, int size, const std::v
     }
     for (const Box& box : boxes) {
         const QRgb colour = box.mean();
-        if (!contains(palette, colour))
-            palette.push_back(colour);
+        if (!contains(palette, colour)) palette.push_back(colour);
     }
     return palette;
 }
 
 IndexedImage map_to_palette(const QImage& image, const std::vector<QRgb>& palette, bool dither,
-                            const std::vector<QRgb>& exact_only)
-{
+                            const std::vector<QRgb>& exact_only) {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
     IndexedImage out;
     out.width = rgb.width();
@@ -157,8 +140,7 @@ IndexedImage map_to_palette(const QImage& image, const std::vector<QRgb>& palett
     out.indices.assign(static_cast<std::size_t>(out.width) * out.height, 0);
 
     std::vector<bool> reserved(palette.size());
-    for (std::size_t i = 0; i < palette.size(); ++i)
-        reserved[i] = contains(exact_only, palette[i] | 0xff000000u);
+    for (std::size_t i = 0; i < palette.size(); ++i) reserved[i] = contains(exact_only, palette[i] | 0xff000000u);
 
     // Error rows for the current and the next line, with one guard cell at each end.
     std::vector<std::array<int, 3>> current(out.width + 2, {0, 0, 0});
@@ -172,30 +154,25 @@ IndexedImage map_to_palette(const QImage& image, const std::vector<QRgb>& palett
             const QRgb source = line[x] | 0xff000000u;
             int chosen = -1;
             for (std::size_t i = 0; i < palette.size(); ++i)
-                if (reserved[i] && (palette[i] | 0xff000000u) == source)
-                    chosen = static_cast<int>(i);
+                if (reserved[i] && (palette[i] | 0xff000000u) == source) chosen = static_cast<int>(i);
             std::array<int, 3> wanted{qRed(source), qGreen(source), qBlue(source)};
             const bool diffuse = dither && chosen < 0;
             if (diffuse)
-                for (int c = 0; c < 3; ++c)
-                    wanted[c] = std::clamp(wanted[c] + current[x + 1][c] / 16, 0, 255);
+                for (int c = 0; c < 3; ++c) wanted[c] = std::clamp(wanted[c] + current[x + 1][c] / 16, 0, 255);
             if (chosen < 0) {
                 int best = std::numeric_limits<int>::max();
                 for (std::size_t i = 0; i < palette.size(); ++i) {
-                    if (reserved[i])
-                        continue;
+                    if (reserved[i]) continue;
                     const int d = distance(palette[i], wanted[0], wanted[1], wanted[2]);
                     if (d < best) {
                         best = d;
                         chosen = static_cast<int>(i);
                     }
                 }
-                if (chosen < 0)
-                    chosen = 0;
+                if (chosen < 0) chosen = 0;
             }
             out.indices[y * out.width + x] = static_cast<std::uint8_t>(chosen);
-            if (!diffuse)
-                continue;
+            if (!diffuse) continue;
             const QRgb got = palette[chosen];
             const std::array<int, 3> error{wanted[0] - qRed(got), wanted[1] - qGreen(got), wanted[2] - qBlue(got)};
             const int ahead = leftwards ? -1 : 1;

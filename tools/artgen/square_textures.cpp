@@ -12,16 +12,14 @@ namespace {
 constexpr std::uint32_t LIGHT_SEED = 20240611;
 constexpr std::uint32_t DARK_SEED = 19870323;
 
-QRgb mix(double r, double g, double b)
-{
+QRgb mix(double r, double g, double b) {
     auto channel = [](double v) { return std::clamp(static_cast<int>(std::lround(v)), 0, 254); };
     return qRgb(channel(r), channel(g), channel(b));
 }
 
-} // namespace
+}  // namespace
 
-QImage light_square()
-{
+QImage light_square() {
     const TileableNoise noise(LIGHT_SEED, SQUARE_SIZE);
     QImage image(SQUARE_SIZE, SQUARE_SIZE, QImage::Format_RGB32);
     for (int y = 0; y < SQUARE_SIZE; ++y)
@@ -35,8 +33,7 @@ QImage light_square()
     return image;
 }
 
-QImage dark_square()
-{
+QImage dark_square() {
     const TileableNoise noise(DARK_SEED, SQUARE_SIZE);
     QImage image(SQUARE_SIZE, SQUARE_SIZE, QImage::Format_RGB32);
     constexpr double TAU = 2 * std::numbers::pi;
@@ -48,7 +45,8 @@ QImage dark_square()
             const double turbulence = noise.fractal(px, py, 2, 5);
             const double main_wave = std::sin(TAU * (px + py) / SQUARE_SIZE + 9.0 * turbulence);
             const double fine_wave = std::sin(TAU * (2 * px - py) / SQUARE_SIZE + 6.0 * noise.fractal(px, py, 4, 3));
-            const double vein = std::pow(1.0 - std::abs(main_wave), 9.0) + 0.45 * std::pow(1.0 - std::abs(fine_wave), 14.0);
+            const double vein =
+                std::pow(1.0 - std::abs(main_wave), 9.0) + 0.45 * std::pow(1.0 - std::abs(fine_wave), 14.0);
             // Cloudy patches of darker and lighter stone beneath the veins.
             const double cloud = noise.fractal(px, py, 2, 4) - 0.5;
             const double grain = noise.value(px, py, 20, 7) - 0.5;

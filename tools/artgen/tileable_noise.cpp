@@ -6,35 +6,27 @@ namespace {
 
 constexpr int TABLE_SIZE = 256;
 
-double fade(double t)
-{
-    return t * t * t * (t * (t * 6 - 15) + 10);
-}
+double fade(double t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 
-int wrap(int value, int modulus)
-{
+int wrap(int value, int modulus) {
     const int r = value % modulus;
     return r < 0 ? r + modulus : r;
 }
 
-} // namespace
+}  // namespace
 
-TileableNoise::TileableNoise(std::uint32_t seed, double period) : period_(period), table_(TABLE_SIZE * TABLE_SIZE)
-{
+TileableNoise::TileableNoise(std::uint32_t seed, double period) : period_(period), table_(TABLE_SIZE * TABLE_SIZE) {
     Random random(seed);
-    for (double& v : table_)
-        v = random.next();
+    for (double& v : table_) v = random.next();
 }
 
-double TileableNoise::lattice(int i, int j, int layer) const
-{
+double TileableNoise::lattice(int i, int j, int layer) const {
     const int row = wrap(j + layer * 61, TABLE_SIZE);
     const int column = wrap(i + layer * 37, TABLE_SIZE);
     return table_[row * TABLE_SIZE + column];
 }
 
-double TileableNoise::value(double x, double y, int cells, int layer) const
-{
+double TileableNoise::value(double x, double y, int cells, int layer) const {
     const double u = x / period_ * cells;
     const double v = y / period_ * cells;
     const int i0 = static_cast<int>(std::floor(u));
@@ -53,8 +45,7 @@ double TileableNoise::value(double x, double y, int cells, int layer) const
     return (a + (b - a) * fu) * (1 - fv) + (c + (d - c) * fu) * fv;
 }
 
-double TileableNoise::fractal(double x, double y, int base_cells, int octaves) const
-{
+double TileableNoise::fractal(double x, double y, int base_cells, int octaves) const {
     double sum = 0;
     double weight = 1;
     double total = 0;

@@ -29,8 +29,7 @@ public:
     explicit Random(std::uint32_t seed) : state_(seed ? seed : 0x9e3779b9u) {}
 
     // Next value in [0, 1).
-    [[nodiscard]] double next()
-    {
+    [[nodiscard]] double next() {
         state_ ^= state_ << 13;
         state_ ^= state_ >> 17;
         state_ ^= state_ << 5;

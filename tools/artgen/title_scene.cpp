@@ -27,8 +27,7 @@ Vec mix(Vec a, Vec b, double t) { return a * (1 - t) + b * t; }
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
 // An sRGB colour given in 0-255 turned into linear light.
-Vec linear(int r, int g, int b)
-{
+Vec linear(int r, int g, int b) {
     auto channel = [](int v) { return std::pow(v / 255.0, 2.2); };
     return {channel(r), channel(g), channel(b)};
 }
@@ -38,8 +37,7 @@ struct Point2 {
 };
 
 // Signed distance from p to a closed polygon in the (radius, height) plane.
-double polygon_distance(Point2 p, const std::vector<Point2>& v)
-{
+double polygon_distance(Point2 p, const std::vector<Point2>& v) {
     double d = (p.r - v[0].r) * (p.r - v[0].r) + (p.y - v[0].y) * (p.y - v[0].y);
     double sign = 1;
     for (std::size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
@@ -51,56 +49,45 @@ double polygon_distance(Point2 p, const std::vector<Point2>& v)
         const bool c1 = p.y >= v[i].y;
         const bool c2 = p.y < v[j].y;
         const bool c3 = e.r * w.y > e.y * w.r;
-        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3))
-            sign = -sign;
+        if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) sign = -sign;
     }
     return sign * std::sqrt(d);
 }
 
-double box_distance(Vec p, Vec half)
-{
+double box_distance(Vec p, Vec half) {
     const Vec q{std::abs(p.x) - half.x, std::abs(p.y) - half.y, std::abs(p.z) - half.z};
     const Vec outside{std::max(q.x, 0.0), std::max(q.y, 0.0), std::max(q.z, 0.0)};
     return length(outside) + std::min(std::max(q.x, std::max(q.y, q.z)), 0.0);
 }
 
-double sphere_distance(Vec p, Vec centre, double radius)
-{
-    return length(p - centre) - radius;
-}
+double sphere_distance(Vec p, Vec centre, double radius) { return length(p - centre) - radius; }
 
 enum Material { TABLE, FRAME, SQUARES, IVORY, EBONY, GREEN_DISC, NAVY_DISC };
 
 enum class Kind { Pawn, Rook, Bishop, Queen, King };
 
 // Half-profiles of turned pieces, one board square wide = 1 unit.
-const std::vector<Point2>& profile(Kind kind)
-{
-    static const std::vector<Point2> pawn{{0, 0},      {0.30, 0},    {0.31, 0.05}, {0.27, 0.09}, {0.24, 0.12},
-                                          {0.17, 0.16}, {0.12, 0.30}, {0.10, 0.44}, {0.18, 0.47}, {0.18, 0.50},
-                                          {0.09, 0.52}, {0, 0.52}};
-    static const std::vector<Point2> rook{{0, 0},      {0.33, 0},    {0.34, 0.06}, {0.29, 0.10}, {0.26, 0.13},
+const std::vector<Point2>& profile(Kind kind) {
+    static const std::vector<Point2> pawn{{0, 0},       {0.30, 0},    {0.31, 0.05}, {0.27, 0.09},
+                                          {0.24, 0.12}, {0.17, 0.16}, {0.12, 0.30}, {0.10, 0.44},
+                                          {0.18, 0.47}, {0.18, 0.50}, {0.09, 0.52}, {0, 0.52}};
+    static const std::vector<Point2> rook{{0, 0},       {0.33, 0},    {0.34, 0.06}, {0.29, 0.10}, {0.26, 0.13},
                                           {0.20, 0.17}, {0.18, 0.62}, {0.24, 0.66}, {0.25, 0.86}, {0, 0.86}};
-    static const std::vector<Point2> bishop{{0, 0},      {0.31, 0},    {0.32, 0.05}, {0.27, 0.09}, {0.24, 0.12},
+    static const std::vector<Point2> bishop{{0, 0},       {0.31, 0},    {0.32, 0.05}, {0.27, 0.09}, {0.24, 0.12},
                                             {0.16, 0.17}, {0.10, 0.55}, {0.18, 0.58}, {0.18, 0.61}, {0.10, 0.63},
                                             {0.15, 0.72}, {0.17, 0.82}, {0.14, 0.94}, {0.06, 1.03}, {0, 1.05}};
-    static const std::vector<Point2> queen{{0, 0},      {0.34, 0},    {0.35, 0.06}, {0.30, 0.10}, {0.27, 0.13},
+    static const std::vector<Point2> queen{{0, 0},       {0.34, 0},    {0.35, 0.06}, {0.30, 0.10}, {0.27, 0.13},
                                            {0.18, 0.19}, {0.11, 0.75}, {0.20, 0.79}, {0.20, 0.82}, {0.12, 0.84},
                                            {0.16, 0.98}, {0.21, 1.12}, {0.14, 1.12}, {0.10, 1.17}, {0, 1.19}};
-    static const std::vector<Point2> king{{0, 0},      {0.35, 0},    {0.36, 0.06}, {0.31, 0.10}, {0.28, 0.13},
+    static const std::vector<Point2> king{{0, 0},       {0.35, 0},    {0.36, 0.06}, {0.31, 0.10}, {0.28, 0.13},
                                           {0.19, 0.19}, {0.12, 0.82}, {0.21, 0.86}, {0.21, 0.89}, {0.13, 0.91},
                                           {0.19, 1.07}, {0.19, 1.13}, {0.08, 1.18}, {0, 1.18}};
     switch (kind) {
-    case Kind::Pawn:
-        return pawn;
-    case Kind::Rook:
-        return rook;
-    case Kind::Bishop:
-        return bishop;
-    case Kind::Queen:
-        return queen;
-    case Kind::King:
-        return king;
+    case Kind::Pawn: return pawn;
+    case Kind::Rook: return rook;
+    case Kind::Bishop: return bishop;
+    case Kind::Queen: return queen;
+    case Kind::King: return king;
     }
     return pawn;
 }
@@ -128,16 +115,15 @@ constexpr double PIECE_SCALE = 1.25;
 
 class Scene {
 public:
-    Scene()
-    {
+    Scene() {
         // A game in its middle: white near the viewer, black beyond.
         pieces_ = {
-            {Kind::King, 0.5, 3.5, false},   {Kind::Queen, -1.5, 2.5, false},  {Kind::Rook, -3.5, 3.5, false},
-            {Kind::Bishop, 1.5, 1.5, false}, {Kind::Pawn, -2.5, 2.5, false},   {Kind::Pawn, -0.5, 0.5, false},
-            {Kind::Pawn, 2.5, 2.5, false},   {Kind::Pawn, 3.5, 2.5, false},    {Kind::Rook, 2.5, 3.5, false},
-            {Kind::King, 0.5, -3.5, true},   {Kind::Queen, -0.5, -2.5, true},  {Kind::Rook, 3.5, -3.5, true},
+            {Kind::King, 0.5, 3.5, false},    {Kind::Queen, -1.5, 2.5, false}, {Kind::Rook, -3.5, 3.5, false},
+            {Kind::Bishop, 1.5, 1.5, false},  {Kind::Pawn, -2.5, 2.5, false},  {Kind::Pawn, -0.5, 0.5, false},
+            {Kind::Pawn, 2.5, 2.5, false},    {Kind::Pawn, 3.5, 2.5, false},   {Kind::Rook, 2.5, 3.5, false},
+            {Kind::King, 0.5, -3.5, true},    {Kind::Queen, -0.5, -2.5, true}, {Kind::Rook, 3.5, -3.5, true},
             {Kind::Bishop, -1.5, -3.5, true}, {Kind::Pawn, -2.5, -2.5, true},  {Kind::Pawn, 0.5, -0.5, true},
-            {Kind::Pawn, 1.5, -1.5, true},   {Kind::Pawn, 2.5, -2.5, true},    {Kind::Rook, -3.5, -3.5, true},
+            {Kind::Pawn, 1.5, -1.5, true},    {Kind::Pawn, 2.5, -2.5, true},   {Kind::Rook, -3.5, -3.5, true},
         };
         // The checkers lie beside the board: stacks, loose discs and one leaning on a stack.
         const double h = 2 * DISC_HALF_HEIGHT;
@@ -145,8 +131,7 @@ public:
             discs_.push_back({{5.35 + 0.02 * (i % 2), DISC_HALF_HEIGHT + i * h, 2.35 - 0.015 * i}, 0, 0, i % 3 == 2});
         for (int i = 0; i < 4; ++i)
             discs_.push_back({{6.3 - 0.02 * i, DISC_HALF_HEIGHT + i * h, 1.55 + 0.01 * i}, 0, 0, true});
-        for (int i = 0; i < 2; ++i)
-            discs_.push_back({{5.55, DISC_HALF_HEIGHT + i * h, 0.45}, 0, 0, false});
+        for (int i = 0; i < 2; ++i) discs_.push_back({{5.55, DISC_HALF_HEIGHT + i * h, 0.45}, 0, 0, false});
         discs_.push_back({{5.15, DISC_HALF_HEIGHT, 3.35}, 0, 0, true});
         discs_.push_back({{6.2, DISC_HALF_HEIGHT, 3.05}, 0, 0, false});
         discs_.push_back({{6.9, DISC_HALF_HEIGHT, 2.3}, 0, 0, false});
@@ -155,8 +140,7 @@ public:
     }
 
     // Distance to the nearest surface and the material found there.
-    [[nodiscard]] double distance(Vec p, Material& material) const
-    {
+    [[nodiscard]] double distance(Vec p, Material& material) const {
         double best = p.y;
         material = TABLE;
         const double board = box_distance(p - Vec{0, BOARD_TOP / 2, 0}, {FRAME_HALF, BOARD_TOP / 2, FRAME_HALF}) - 0.01;
@@ -167,10 +151,9 @@ public:
         for (const Piece& piece : pieces_) {
             const Vec local = p - Vec{piece.x, BOARD_TOP, piece.z};
             // A cheap bounding cylinder first: only near pieces need the full profile.
-            const double bound =
-                std::max(std::hypot(local.x, local.z) - 0.4 * PIECE_SCALE, std::max(-local.y, local.y - 1.6 * PIECE_SCALE));
-            if (bound > best)
-                continue;
+            const double bound = std::max(std::hypot(local.x, local.z) - 0.4 * PIECE_SCALE,
+                                          std::max(-local.y, local.y - 1.6 * PIECE_SCALE));
+            if (bound > best) continue;
             const double d = piece_distance(piece.kind, local * (1 / PIECE_SCALE)) * PIECE_SCALE;
             if (d < best) {
                 best = d;
@@ -179,8 +162,7 @@ public:
         }
         for (const Disc& disc : discs_) {
             const Vec local = p - disc.centre;
-            if (length(local) - DISC_RADIUS - 0.1 > best)
-                continue;
+            if (length(local) - DISC_RADIUS - 0.1 > best) continue;
             const double d = disc_distance(rotate(local, disc));
             if (d < best) {
                 best = d;
@@ -191,24 +173,20 @@ public:
     }
 
     // Distance to the nearest surface.
-    [[nodiscard]] double distance(Vec p) const
-    {
+    [[nodiscard]] double distance(Vec p) const {
         Material unused;
         return distance(p, unused);
     }
 
     // The checkers disc at surface point p, if any; its groove and edge are painted on.
-    [[nodiscard]] const Disc* disc_near(Vec p) const
-    {
+    [[nodiscard]] const Disc* disc_near(Vec p) const {
         for (const Disc& disc : discs_)
-            if (length(p - disc.centre) < DISC_RADIUS + 0.05)
-                return &disc;
+            if (length(p - disc.centre) < DISC_RADIUS + 0.05) return &disc;
         return nullptr;
     }
 
     // A point relative to a disc's centre turned into the disc's own upright frame.
-    static Vec rotate(Vec p, const Disc& disc)
-    {
+    static Vec rotate(Vec p, const Disc& disc) {
         const double cx = std::cos(disc.tilt_x), sx = std::sin(disc.tilt_x);
         const double cz = std::cos(disc.tilt_z), sz = std::sin(disc.tilt_z);
         const Vec a{p.x, p.y * cx - p.z * sx, p.y * sx + p.z * cx};
@@ -217,8 +195,7 @@ public:
 
 private:
     // Distance to an upright disc at the origin.
-    static double disc_distance(Vec p)
-    {
+    static double disc_distance(Vec p) {
         // A cylinder with rounded edges.
         const double rounding = 0.03;
         const double dr = std::hypot(p.x, p.z) - (DISC_RADIUS - rounding);
@@ -227,17 +204,12 @@ private:
     }
 
     // Distance to a piece standing at the origin: its turned profile with the crowning details.
-    static double piece_distance(Kind kind, Vec p)
-    {
+    static double piece_distance(Kind kind, Vec p) {
         const double r = std::hypot(p.x, p.z);
         double d = polygon_distance({r, p.y}, profile(kind)) - 0.008;
         switch (kind) {
-        case Kind::Pawn:
-            d = std::min(d, sphere_distance(p, {0, 0.64, 0}, 0.15));
-            break;
-        case Kind::Bishop:
-            d = std::min(d, sphere_distance(p, {0, 1.09, 0}, 0.045));
-            break;
+        case Kind::Pawn: d = std::min(d, sphere_distance(p, {0, 0.64, 0}, 0.15)); break;
+        case Kind::Bishop: d = std::min(d, sphere_distance(p, {0, 1.09, 0}, 0.045)); break;
         case Kind::Queen:
             d = std::min(d, sphere_distance(p, {0, 1.23, 0}, 0.06));
             for (int i = 0; i < 8; ++i) {
@@ -274,8 +246,7 @@ constexpr double FAR = 40.0;
 
 class Renderer {
 public:
-    Renderer() : wood_(7771, 64.0), stone_(4243, 8.0)
-    {
+    Renderer() : wood_(7771, 64.0), stone_(4243, 8.0) {
         camera_ = {-0.8, 8.2, 7.9};
         const Vec target{1.3, 0.1, 0.55};
         forward_ = normalise(target - camera_);
@@ -286,8 +257,7 @@ public:
 
     // Colour (linear light) seen through the view-plane point (u, v) in [-1, 1];
     // depth receives the distance to what was seen.
-    [[nodiscard]] Vec trace(double u, double v, double& depth) const
-    {
+    [[nodiscard]] Vec trace(double u, double v, double& depth) const {
         const double zoom = 1.52;
         const Vec direction = normalise(forward_ * zoom + right_ * u + up_ * v);
         double t = 0.5;
@@ -303,8 +273,7 @@ public:
         }
         const Vec background = linear(38, 28, 22);
         depth = hit ? t : FAR;
-        if (!hit)
-            return background;
+        if (!hit) return background;
         const Vec p = camera_ + direction * t;
         const Vec colour = shade(p, direction, material);
         // Fog into the dim room behind the table.
@@ -314,8 +283,7 @@ public:
 
 private:
     // Surface normal from the gradient of the distance.
-    [[nodiscard]] Vec normal(Vec p) const
-    {
+    [[nodiscard]] Vec normal(Vec p) const {
         const double e = 0.0008;
         return normalise({scene_.distance(p + Vec{e, 0, 0}) - scene_.distance(p - Vec{e, 0, 0}),
                           scene_.distance(p + Vec{0, e, 0}) - scene_.distance(p - Vec{0, e, 0}),
@@ -323,14 +291,12 @@ private:
     }
 
     // How much of the light reaches p: 0 in full shadow, soft near the edges of shadows.
-    [[nodiscard]] double soft_shadow(Vec p, Vec direction) const
-    {
+    [[nodiscard]] double soft_shadow(Vec p, Vec direction) const {
         double result = 1;
         double t = 0.02;
         for (int i = 0; i < 64 && t < 12; ++i) {
             const double d = scene_.distance(p + direction * t);
-            if (d < 0.0005)
-                return 0;
+            if (d < 0.0005) return 0;
             result = std::min(result, 10 * d / t);
             t += std::clamp(d, 0.01, 0.3);
         }
@@ -338,8 +304,7 @@ private:
     }
 
     // How open p is to the room's diffuse light: lower in creases and at the foot of pieces.
-    [[nodiscard]] double occlusion(Vec p, Vec n) const
-    {
+    [[nodiscard]] double occlusion(Vec p, Vec n) const {
         double shade = 0;
         double weight = 1;
         for (int i = 1; i <= 5; ++i) {
@@ -351,8 +316,7 @@ private:
     }
 
     // Surface colour at p, with the material's shininess and specular strength.
-    [[nodiscard]] Vec albedo(Vec p, Material material, double& gloss, double& specular) const
-    {
+    [[nodiscard]] Vec albedo(Vec p, Material material, double& gloss, double& specular) const {
         switch (material) {
         case TABLE: {
             gloss = 30;
@@ -375,8 +339,7 @@ private:
             specular = 0.18;
             const bool light = (static_cast<int>(std::floor(p.x)) + static_cast<int>(std::floor(p.z))) % 2 == 0;
             const double cloud = stone_.fractal(p.x * 3 + 50, p.z * 3 + 50, 2, 4);
-            if (light)
-                return mix(linear(168, 176, 150), linear(196, 202, 178), cloud);
+            if (light) return mix(linear(168, 176, 150), linear(196, 202, 178), cloud);
             const double vein = std::pow(1 - std::abs(std::sin((p.x + 2 * p.z) * 2.3 + cloud * 7)), 8);
             return mix(linear(70, 82, 104), linear(98, 112, 134), cloud) + linear(50, 52, 56) * vein;
         }
@@ -398,8 +361,7 @@ private:
             if (const Disc* disc = scene_.disc_near(p)) {
                 const Vec local = Scene::rotate(p - disc->centre, *disc);
                 const double r = std::hypot(local.x, local.z);
-                if (std::abs(local.y) > DISC_HALF_HEIGHT - 0.01 && std::abs(r - 0.27) < 0.018)
-                    return base * 0.45;
+                if (std::abs(local.y) > DISC_HALF_HEIGHT - 0.01 && std::abs(r - 0.27) < 0.018) return base * 0.45;
                 if (std::abs(local.y) < DISC_HALF_HEIGHT - 0.02)
                     return base * (0.8 + 0.2 * std::sin(std::atan2(local.z, local.x) * 60));
             }
@@ -410,8 +372,7 @@ private:
     }
 
     // Light leaving surface point p towards the camera: sun with shadow, sky, a warm fill and highlights.
-    [[nodiscard]] Vec shade(Vec p, Vec direction, Material material) const
-    {
+    [[nodiscard]] Vec shade(Vec p, Vec direction, Material material) const {
         const Vec n = normal(p);
         double gloss = 20;
         double specular = 0.1;
@@ -445,17 +406,15 @@ private:
 };
 
 // Filmic curve from linear light to display values in [0, 1].
-double tone(double v)
-{
+double tone(double v) {
     const double a = v * 0.9;
     const double mapped = (a * (2.51 * a + 0.03)) / (a * (2.43 * a + 0.59) + 0.14);
     return std::pow(clamp01(mapped), 1 / 2.2);
 }
 
-} // namespace
+}  // namespace
 
-QImage render_title_scene()
-{
+QImage render_title_scene() {
     const Renderer renderer;
     constexpr int SAMPLES = 3;
     std::vector<Vec> colours(TITLE_WIDTH * TITLE_HEIGHT);
@@ -481,7 +440,8 @@ QImage render_title_scene()
     for (int y = 0; y < TITLE_HEIGHT; ++y)
         for (int x = 0; x < TITLE_WIDTH; ++x) {
             // A shallow depth of field: what lies far before or behind the board is softened.
-            const double radius = std::min(MAX_BLUR, std::abs(depths[y * TITLE_WIDTH + x] - FOCUS_DISTANCE) * BLUR_PER_UNIT);
+            const double radius =
+                std::min(MAX_BLUR, std::abs(depths[y * TITLE_WIDTH + x] - FOCUS_DISTANCE) * BLUR_PER_UNIT);
             const int reach = static_cast<int>(std::ceil(radius));
             Vec sum;
             double weight = 0;
@@ -506,8 +466,7 @@ QImage render_title_scene()
     return image;
 }
 
-IndexedImage title_picture()
-{
+IndexedImage title_picture() {
     const QImage image = render_title_scene();
     return map_to_palette(image, median_cut_palette(image, 256, {}), true);
 }

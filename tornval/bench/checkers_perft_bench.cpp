@@ -20,8 +20,7 @@ constexpr int MAX_DEPTH = 14;
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     int depth = DEFAULT_DEPTH;
     if (argc > 1) {
         char* end = nullptr;

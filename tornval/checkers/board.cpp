@@ -7,8 +7,7 @@ namespace {
 
 constexpr int PIECE_KINDS = 4;
 
-constexpr std::uint64_t splitmix(std::uint64_t& state)
-{
+constexpr std::uint64_t splitmix(std::uint64_t& state) {
     state += 0x9E3779B97F4A7C15ULL;
     std::uint64_t z = state;
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
@@ -21,8 +20,7 @@ struct Keys {
     std::uint64_t side = 0;
 };
 
-constexpr Keys make_keys()
-{
+constexpr Keys make_keys() {
     Keys keys;
     std::uint64_t state = 0x5EED0F0DA9A17ULL;
     for (auto& kind : keys.pieces) {
@@ -42,8 +40,7 @@ std::uint64_t piece_key(int kind, int square) { return KEYS.pieces[kind][square]
 
 std::uint64_t side_key() { return KEYS.side; }
 
-Board Board::start()
-{
+Board Board::start() {
     Board board;
     board.men[WHITE] = 0x00000FFFU;
     board.men[BLACK] = 0xFFF00000U;
@@ -51,8 +48,7 @@ Board Board::start()
     return board;
 }
 
-void Board::refresh_key()
-{
+void Board::refresh_key() {
     key = side == BLACK ? KEYS.side : 0;
     const std::array<Bitboard, PIECE_KINDS> sets{men[WHITE], men[BLACK], kings[WHITE], kings[BLACK]};
     for (int kind = 0; kind < PIECE_KINDS; ++kind) {

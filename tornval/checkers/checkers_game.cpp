@@ -21,8 +21,7 @@ constexpr std::size_t HOP_TEXT_LENGTH = 4;
 
 // The legal moves of a step: every move at a move's start, else the capture
 // sequences of the piece that must jump on.
-MoveList legal_moves(const Board& board, int must_jump_from)
-{
+MoveList legal_moves(const Board& board, int must_jump_from) {
     MoveList moves;
     if (must_jump_from == NO_SQUARE) {
         generate_moves(board, moves);
@@ -44,8 +43,7 @@ std::string CheckersGame::variant() const { return "checkers"; }
 
 void CheckersGame::new_game() { reset(Board::start()); }
 
-void CheckersGame::reset(const Board& board)
-{
+void CheckersGame::reset(const Board& board) {
     steps_.assign(1, Step{board, NO_SQUARE, 0, {}});
     cursor_ = 0;
     event_.clear();
@@ -55,8 +53,7 @@ void CheckersGame::reset(const Board& board)
     loaded_result_.clear();
 }
 
-bool CheckersGame::set_position(std::string_view text, std::string& error)
-{
+bool CheckersGame::set_position(std::string_view text, std::string& error) {
     const bool pdn_form = text.find(':') != std::string_view::npos;
     const std::optional<Board> board = pdn_form ? parse_pdn_fen(text, error) : parse_position(text, error);
     if (!board) {
@@ -68,8 +65,7 @@ bool CheckersGame::set_position(std::string_view text, std::string& error)
 
 std::string CheckersGame::position_text() const { return format_position(current().board); }
 
-std::string CheckersGame::moves_text() const
-{
+std::string CheckersGame::moves_text() const {
     std::string text;
     for (std::size_t index = 1; index <= cursor_; ++index) {
         if (index > 1) {
@@ -82,8 +78,7 @@ std::string CheckersGame::moves_text() const
 
 int CheckersGame::side_to_move() const { return current().board.side; }
 
-bool CheckersGame::next_step(const Step& step, int from, int to, Step& next, std::string& error)
-{
+bool CheckersGame::next_step(const Step& step, int from, int to, Step& next, std::string& error) {
     const MoveList moves = legal_moves(step.board, step.must_jump_from);
     const bool legal = std::any_of(moves.begin(), moves.end(),
                                    [&](const Move& move) { return move.from == from && move.landings[0] == to; });
@@ -118,8 +113,7 @@ bool CheckersGame::next_step(const Step& step, int from, int to, Step& next, std
     return true;
 }
 
-bool CheckersGame::play_move(std::string_view move, std::string& error)
-{
+bool CheckersGame::play_move(std::string_view move, std::string& error) {
     if (move.size() != HOP_TEXT_LENGTH) {
         error = "a move is two square names such as c3d4";
         return false;
@@ -141,8 +135,7 @@ bool CheckersGame::play_move(std::string_view move, std::string& error)
     return true;
 }
 
-bool CheckersGame::undo()
-{
+bool CheckersGame::undo() {
     if (cursor_ == 0) {
         return false;
     }
@@ -150,8 +143,7 @@ bool CheckersGame::undo()
     return true;
 }
 
-bool CheckersGame::redo()
-{
+bool CheckersGame::redo() {
     if (cursor_ + 1 >= steps_.size()) {
         return false;
     }
@@ -163,8 +155,7 @@ void CheckersGame::to_start() { cursor_ = 0; }
 
 void CheckersGame::to_end() { cursor_ = steps_.size() - 1; }
 
-std::vector<std::uint64_t> CheckersGame::history_keys(std::size_t index) const
-{
+std::vector<std::uint64_t> CheckersGame::history_keys(std::size_t index) const {
     std::vector<std::uint64_t> keys;
     const std::size_t reach = std::min<std::size_t>(static_cast<std::size_t>(steps_[index].quiet_plies), index);
     for (std::size_t earlier = index - reach; earlier < index; ++earlier) {
@@ -175,8 +166,7 @@ std::vector<std::uint64_t> CheckersGame::history_keys(std::size_t index) const
 
 GameEnd CheckersGame::game_end() const { return end_at(cursor_); }
 
-GameEnd CheckersGame::end_at(std::size_t index) const
-{
+GameEnd CheckersGame::end_at(std::size_t index) const {
     const Step& step = steps_[index];
     if (step.must_jump_from != NO_SQUARE) {
         return {};
@@ -199,8 +189,7 @@ GameEnd CheckersGame::end_at(std::size_t index) const
 }
 
 std::vector<std::string> CheckersGame::think(const SearchLimits& limits, const std::atomic<bool>& stop,
-                                             const InfoSink& info) const
-{
+                                             const InfoSink& info) const {
     if (game_end().over) {
         return {};
     }
@@ -221,8 +210,7 @@ std::vector<std::string> CheckersGame::think(const SearchLimits& limits, const s
     return hops;
 }
 
-bool CheckersGame::save(const std::string& path, std::string& error) const
-{
+bool CheckersGame::save(const std::string& path, std::string& error) const {
     PdnGame game;
     game.start = steps_[0].board;
     game.set_up = !(steps_[0].board == Board::start());
@@ -260,8 +248,7 @@ bool CheckersGame::save(const std::string& path, std::string& error) const
     return write_game_file(path, write_pdn(game), error);
 }
 
-bool CheckersGame::load(const std::string& path, std::string& error)
-{
+bool CheckersGame::load(const std::string& path, std::string& error) {
     std::string text;
     if (!read_game_file(path, MAX_FILE_BYTES, text, error)) {
         return false;
@@ -292,8 +279,7 @@ bool CheckersGame::load(const std::string& path, std::string& error)
     return true;
 }
 
-std::uint64_t CheckersGame::perft(int depth) const
-{
+std::uint64_t CheckersGame::perft(int depth) const {
     const Step& step = current();
     if (step.must_jump_from == NO_SQUARE) {
         return checkers::perft(step.board, depth);

@@ -29,34 +29,29 @@ constexpr Bitboard SHIFT_3_UP_5_DOWN = 0xE0E0E0E0U;
 int count(Bitboard set) { return std::popcount(set); }
 
 // Squares one step away from the given pieces in the up or down direction.
-Bitboard steps_up(Bitboard pieces)
-{
+Bitboard steps_up(Bitboard pieces) {
     return (pieces << 4) | ((pieces & SHIFT_5_UP_3_DOWN) << 5) | ((pieces & SHIFT_3_UP_5_DOWN) << 3);
 }
 
-Bitboard steps_down(Bitboard pieces)
-{
+Bitboard steps_down(Bitboard pieces) {
     return (pieces >> 4) | ((pieces & SHIFT_5_UP_3_DOWN) >> 3) | ((pieces & SHIFT_3_UP_5_DOWN) >> 5);
 }
 
 // The number of plain steps a side could make.
-int mobility(const Board& board, int colour)
-{
+int mobility(const Board& board, int colour) {
     const Bitboard empty = board.empty();
     const Bitboard forward = colour == WHITE ? steps_up(board.pieces(colour)) : steps_down(board.pieces(colour));
     const Bitboard backward = colour == WHITE ? steps_down(board.kings[colour]) : steps_up(board.kings[colour]);
     return count(forward & empty) + count(backward & empty);
 }
 
-int distance(int a, int b)
-{
+int distance(int a, int b) {
     return std::max(std::abs(square_row(a) - square_row(b)), std::abs(square_column(a) - square_column(b)));
 }
 
 // Rewards the kings of a side ahead in material for closing in on the
 // other side's pieces, so that won endings are pressed home.
-int chase(const Board& board, int colour)
-{
+int chase(const Board& board, int colour) {
     int score = 0;
     for (Bitboard kings = board.kings[colour]; kings != 0; kings &= kings - 1) {
         const int king = std::countr_zero(kings);
@@ -69,14 +64,12 @@ int chase(const Board& board, int colour)
     return score;
 }
 
-int material(const Board& board, int colour)
-{
+int material(const Board& board, int colour) {
     return MAN_VALUE * count(board.men[colour]) + KING_VALUE * count(board.kings[colour]);
 }
 
 // Positional terms of one side, from that side's point of view.
-int positional(const Board& board, int colour, bool full, int total_pieces)
-{
+int positional(const Board& board, int colour, bool full, int total_pieces) {
     int score = 0;
     const bool endgame = total_pieces <= 10;
     for (Bitboard men = board.men[colour]; men != 0; men &= men - 1) {
@@ -100,8 +93,7 @@ int positional(const Board& board, int colour, bool full, int total_pieces)
 
 }  // namespace
 
-int evaluate(const Board& board, Knowledge knowledge)
-{
+int evaluate(const Board& board, Knowledge knowledge) {
     const int us = board.side;
     const int them = us ^ 1;
     const int ours = material(board, us);

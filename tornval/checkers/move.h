@@ -24,8 +24,7 @@ struct Move {
     // Whether the move takes pieces.
     [[nodiscard]] bool is_capture() const { return captured != 0; }
     // Same piece, same end square, same pieces taken: the same position follows.
-    [[nodiscard]] bool same_effect(const Move& other) const
-    {
+    [[nodiscard]] bool same_effect(const Move& other) const {
         return from == other.from && to() == other.to() && captured == other.captured;
     }
 };
@@ -36,8 +35,7 @@ public:
     static constexpr std::size_t CAPACITY = 256;
 
     // Appends a move; beyond the capacity the move is dropped.
-    void push(const Move& move)
-    {
+    void push(const Move& move) {
         if (size_ < CAPACITY) {
             moves_[size_++] = move;
         }

@@ -19,8 +19,7 @@ struct JumpTables {
     std::array<std::array<std::int8_t, DIRECTION_COUNT>, SQUARE_COUNT> landing{};
 };
 
-constexpr JumpTables make_jump_tables()
-{
+constexpr JumpTables make_jump_tables() {
     JumpTables tables;
     for (int square = 0; square < SQUARE_COUNT; ++square) {
         for (int direction = 0; direction < DIRECTION_COUNT; ++direction) {
@@ -47,17 +46,17 @@ constexpr Bitboard crowning_mask(int colour) { return colour == WHITE ? ROW_8 : 
 class CaptureWalker {
 public:
     CaptureWalker(const Board& board, int from, MoveList& list)
-        : list_(list), colour_(board.side), king_((board.kings[board.side] & square_bit(from)) != 0),
-          opponents_(board.pieces(board.side ^ 1)), empty_(board.empty() | square_bit(from))
-    {
+        : list_(list),
+          colour_(board.side),
+          king_((board.kings[board.side] & square_bit(from)) != 0),
+          opponents_(board.pieces(board.side ^ 1)),
+          empty_(board.empty() | square_bit(from)) {
         move_.from = static_cast<std::uint8_t>(from);
     }
 
-    void walk(int square)
-    {
+    void walk(int square) {
         bool jumped = false;
-        for (int direction = first_direction(king_, colour_); direction < last_direction(king_, colour_);
-             ++direction) {
+        for (int direction = first_direction(king_, colour_); direction < last_direction(king_, colour_); ++direction) {
             const int over = JUMPS.over[square][direction];
             if (over == NO_SQUARE) {
                 continue;
@@ -88,8 +87,7 @@ public:
     }
 
 private:
-    void record()
-    {
+    void record() {
         for (const Move& known : list_) {
             if (known.is_capture() && known.same_effect(move_)) {
                 return;
@@ -106,8 +104,7 @@ private:
     Move move_{};
 };
 
-void push_step(MoveList& list, int from, int to)
-{
+void push_step(MoveList& list, int from, int to) {
     Move move;
     move.from = static_cast<std::uint8_t>(from);
     move.hop_count = 1;
@@ -116,16 +113,14 @@ void push_step(MoveList& list, int from, int to)
 }
 
 // Adds the steps whose targets are in targets, each from target - shift.
-void push_steps(MoveList& list, Bitboard targets, int shift)
-{
+void push_steps(MoveList& list, Bitboard targets, int shift) {
     for (; targets != 0; targets &= targets - 1) {
         const int to = std::countr_zero(targets);
         push_step(list, to - shift, to);
     }
 }
 
-void generate_steps(const Board& board, MoveList& list)
-{
+void generate_steps(const Board& board, MoveList& list) {
     const int colour = board.side;
     const Bitboard empty = board.empty();
     const Bitboard up = colour == WHITE ? board.pieces(WHITE) : board.kings[BLACK];
@@ -147,8 +142,7 @@ Bitboard step_down_right(Bitboard set) { return ((set & EVEN_ROWS) >> 4) | ((set
 
 // Whether any piece of the side to move can jump, found for all pieces at
 // once: a step onto an opponent followed by a step onto an empty square.
-bool any_capture(const Board& board)
-{
+bool any_capture(const Board& board) {
     const int colour = board.side;
     const Bitboard opponents = board.pieces(colour ^ 1);
     const Bitboard empty = board.empty();
@@ -159,12 +153,10 @@ bool any_capture(const Board& board)
             empty) != 0;
 }
 
-bool piece_can_capture(const Board& board, int square, bool king)
-{
+bool piece_can_capture(const Board& board, int square, bool king) {
     const Bitboard opponents = board.pieces(board.side ^ 1);
     const Bitboard empty = board.empty();
-    for (int direction = first_direction(king, board.side); direction < last_direction(king, board.side);
-         ++direction) {
+    for (int direction = first_direction(king, board.side); direction < last_direction(king, board.side); ++direction) {
         const int over = JUMPS.over[square][direction];
         if (over != NO_SQUARE && (opponents & square_bit(over)) != 0 &&
             (empty & square_bit(JUMPS.landing[square][direction])) != 0) {
@@ -176,14 +168,12 @@ bool piece_can_capture(const Board& board, int square, bool king)
 
 }  // namespace
 
-void generate_captures_from(const Board& board, int square, MoveList& list)
-{
+void generate_captures_from(const Board& board, int square, MoveList& list) {
     CaptureWalker walker(board, square, list);
     walker.walk(square);
 }
 
-void generate_moves(const Board& board, MoveList& list)
-{
+void generate_moves(const Board& board, MoveList& list) {
     list.clear();
     if (!any_capture(board)) {
         generate_steps(board, list);
@@ -197,8 +187,7 @@ void generate_moves(const Board& board, MoveList& list)
     }
 }
 
-void make_move(Board& board, const Move& move)
-{
+void make_move(Board& board, const Move& move) {
     const int colour = board.side;
     const int them = colour ^ 1;
     const Bitboard from_bit = square_bit(move.from);
@@ -225,15 +214,14 @@ void make_move(Board& board, const Move& move)
     board.key ^= side_key();
 }
 
-bool play_hop(Board& board, int from, int to, int captured)
-{
+bool play_hop(Board& board, int from, int to, int captured) {
     Move move;
     move.from = static_cast<std::uint8_t>(from);
     move.hop_count = 1;
     move.landings[0] = static_cast<std::uint8_t>(to);
     move.captured = captured == NO_SQUARE ? 0 : square_bit(captured);
-    const bool crowned = (board.men[board.side] & square_bit(from)) != 0 &&
-                         (square_bit(to) & crowning_mask(board.side)) != 0;
+    const bool crowned =
+        (board.men[board.side] & square_bit(from)) != 0 && (square_bit(to) & crowning_mask(board.side)) != 0;
     make_move(board, move);
     board.side ^= 1;
     board.key ^= side_key();

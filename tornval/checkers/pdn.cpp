@@ -13,17 +13,15 @@ constexpr std::size_t LINE_WIDTH = 80;
 constexpr int ENGLISH_DRAUGHTS_GAME_TYPE = 21;
 constexpr std::size_t MAX_SHOWN_TOKEN = 24;
 
-bool is_result(std::string_view token)
-{
-    return token == "*" || token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "2-0" ||
-           token == "0-2" || token == "1-1" || token == "0-0";
+bool is_result(std::string_view token) {
+    return token == "*" || token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "2-0" || token == "0-2" ||
+           token == "1-1" || token == "0-0";
 }
 
 bool is_digit(char letter) { return letter >= '0' && letter <= '9'; }
 
 // A token cut short and stripped of unprintable bytes, for error texts.
-std::string shown(std::string_view token)
-{
+std::string shown(std::string_view token) {
     std::string text;
     for (const char letter : token.substr(0, MAX_SHOWN_TOKEN)) {
         text += static_cast<unsigned char>(letter) >= 32 && static_cast<unsigned char>(letter) < 127 ? letter : '?';
@@ -32,8 +30,7 @@ std::string shown(std::string_view token)
 }
 
 // A square given by its number "1" to "32" or by its name "c3".
-std::optional<int> parse_square(std::string_view text)
-{
+std::optional<int> parse_square(std::string_view text) {
     if (text.size() == 2 && text[0] >= 'a' && text[0] <= 'h') {
         return parse_square_name(text);
     }
@@ -41,8 +38,7 @@ std::optional<int> parse_square(std::string_view text)
 }
 
 // The squares of a move token such as "11-15", "9x18x27", "1115" or "c3-d4".
-std::optional<std::vector<int>> parse_path(std::string_view token)
-{
+std::optional<std::vector<int>> parse_path(std::string_view token) {
     std::vector<int> squares;
     if (token.size() == 4 && std::all_of(token.begin(), token.end(), is_digit)) {
         const auto from = parse_square(token.substr(0, 2));
@@ -74,8 +70,7 @@ std::optional<std::vector<int>> parse_path(std::string_view token)
 
 // Whether the landings written in a path (all after the first square) can
 // be those of move: every one in order, the last being the move's end.
-bool path_fits(const Move& move, const std::vector<int>& path)
-{
+bool path_fits(const Move& move, const std::vector<int>& path) {
     if (move.from != path[0] || move.to() != path.back()) {
         return false;
     }
@@ -93,8 +88,7 @@ bool path_fits(const Move& move, const std::vector<int>& path)
 }
 
 // Whether path is the first part of move's capture sequence, hop by hop.
-bool path_starts(const Move& move, const std::vector<int>& path)
-{
+bool path_starts(const Move& move, const std::vector<int>& path) {
     if (move.from != path[0] || static_cast<int>(path.size()) - 1 >= move.hop_count) {
         return false;
     }
@@ -111,8 +105,7 @@ class PdnReader {
 public:
     explicit PdnReader(std::string_view text) : text_(text) {}
 
-    std::optional<PdnGame> read(std::string& error)
-    {
+    std::optional<PdnGame> read(std::string& error) {
         while (!finished_ && error_.empty()) {
             skip_space();
             if (at_ >= text_.size()) {
@@ -154,8 +147,7 @@ public:
     }
 
 private:
-    static std::string pdn_path_text(const std::vector<int>& path)
-    {
+    static std::string pdn_path_text(const std::vector<int>& path) {
         std::string text;
         for (const int square : path) {
             if (!text.empty()) {
@@ -166,21 +158,18 @@ private:
         return text;
     }
 
-    void skip_space()
-    {
+    void skip_space() {
         while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_])) != 0) {
             ++at_;
         }
     }
 
-    void skip_past(char end)
-    {
+    void skip_past(char end) {
         const std::size_t found = text_.find(end, at_ + 1);
         at_ = found == std::string_view::npos ? text_.size() : found + 1;
     }
 
-    void skip_variation()
-    {
+    void skip_variation() {
         int depth = 0;
         for (; at_ < text_.size(); ++at_) {
             if (text_[at_] == '{') {
@@ -195,8 +184,7 @@ private:
         }
     }
 
-    void read_tag()
-    {
+    void read_tag() {
         ++at_;
         skip_space();
         const std::size_t name_start = at_;
@@ -231,8 +219,7 @@ private:
         apply_tag(name, value);
     }
 
-    void apply_tag(const std::string& name, const std::string& value)
-    {
+    void apply_tag(const std::string& name, const std::string& value) {
         if (name == "Event") {
             game_.event = value;
         } else if (name == "Date") {
@@ -262,8 +249,7 @@ private:
         }
     }
 
-    void read_token()
-    {
+    void read_token() {
         const std::size_t start = at_;
         while (at_ < text_.size() && std::isspace(static_cast<unsigned char>(text_[at_])) == 0 &&
                std::string_view("{}();[").find(text_[at_]) == std::string_view::npos) {
@@ -307,8 +293,7 @@ private:
 
     // Plays the move a path stands for, or keeps a first part of a capture
     // until the next token completes it.
-    void play_path(const std::vector<int>& path, std::string_view token)
-    {
+    void play_path(const std::vector<int>& path, std::string_view token) {
         std::vector<int> whole = path;
         if (!pending_.empty()) {
             if (path[0] != pending_.back()) {
@@ -362,8 +347,7 @@ private:
 
 }  // namespace
 
-std::string pdn_move_text(const Move& move)
-{
+std::string pdn_move_text(const Move& move) {
     std::string text = std::to_string(move.from + 1);
     for (int hop = 0; hop < move.hop_count; ++hop) {
         text += move.is_capture() ? 'x' : '-';
@@ -372,8 +356,7 @@ std::string pdn_move_text(const Move& move)
     return text;
 }
 
-std::string write_pdn(const PdnGame& game)
-{
+std::string write_pdn(const PdnGame& game) {
     std::string text;
     const auto tag = [&text](const std::string& name, const std::string& value) {
         std::string escaped;
@@ -430,8 +413,7 @@ std::string write_pdn(const PdnGame& game)
     return text;
 }
 
-std::optional<PdnGame> read_pdn(std::string_view text, std::string& error)
-{
+std::optional<PdnGame> read_pdn(std::string_view text, std::string& error) {
     PdnReader reader(text);
     return reader.read(error);
 }

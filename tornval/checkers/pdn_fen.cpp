@@ -12,8 +12,7 @@ namespace {
 constexpr std::size_t MAX_SHOWN_ITEM = 24;
 
 // The text with unprintable bytes replaced, for error texts.
-std::string printable(std::string_view text)
-{
+std::string printable(std::string_view text) {
     std::string result;
     for (const char letter : text) {
         const auto code = static_cast<unsigned char>(letter);
@@ -22,8 +21,7 @@ std::string printable(std::string_view text)
     return result;
 }
 
-std::string list_squares(const Board& board, int colour)
-{
+std::string list_squares(const Board& board, int colour) {
     std::string text;
     for (int square = 0; square < SQUARE_COUNT; ++square) {
         const Bitboard bit = square_bit(square);
@@ -42,8 +40,7 @@ std::string list_squares(const Board& board, int colour)
 }
 
 // Reads one piece list of a FEN, such as "K30,21-24,K9", onto colour's pieces.
-bool read_piece_list(std::string_view list, int colour, Board& board, std::string& error)
-{
+bool read_piece_list(std::string_view list, int colour, Board& board, std::string& error) {
     std::size_t start = 0;
     while (start < list.size()) {
         std::size_t end = list.find(',', start);
@@ -84,14 +81,12 @@ bool read_piece_list(std::string_view list, int colour, Board& board, std::strin
 
 }  // namespace
 
-std::string format_pdn_fen(const Board& board)
-{
+std::string format_pdn_fen(const Board& board) {
     return std::string(board.side == WHITE ? "B" : "W") + ":W" + list_squares(board, BLACK) + ":B" +
            list_squares(board, WHITE);
 }
 
-std::optional<Board> parse_pdn_fen(std::string_view text, std::string& error)
-{
+std::optional<Board> parse_pdn_fen(std::string_view text, std::string& error) {
     std::string compact;
     for (const char letter : text) {
         if (std::isspace(static_cast<unsigned char>(letter)) == 0 && letter != '"') {

@@ -4,8 +4,7 @@
 
 namespace tornval::checkers {
 
-std::uint64_t perft(const Board& board, int depth)
-{
+std::uint64_t perft(const Board& board, int depth) {
     if (depth <= 0) {
         return 1;
     }

@@ -7,8 +7,7 @@
 namespace tornval::checkers {
 namespace {
 
-char piece_letter(const Board& board, int square)
-{
+char piece_letter(const Board& board, int square) {
     const Bitboard bit = square_bit(square);
     if ((board.men[WHITE] & bit) != 0) {
         return 'P';
@@ -25,8 +24,7 @@ char piece_letter(const Board& board, int square)
     return ' ';
 }
 
-std::vector<std::string_view> split_fields(std::string_view text)
-{
+std::vector<std::string_view> split_fields(std::string_view text) {
     std::vector<std::string_view> fields;
     std::size_t position = 0;
     while (position < text.size()) {
@@ -45,8 +43,7 @@ std::vector<std::string_view> split_fields(std::string_view text)
 }
 
 // Places one piece letter; false with error set when it cannot stand there.
-bool place_piece(Board& board, char letter, int row, int column, std::string& error)
-{
+bool place_piece(Board& board, char letter, int row, int column, std::string& error) {
     const int square = square_at(row, column);
     const std::string where = std::string(1, static_cast<char>('a' + column)) + static_cast<char>('1' + row);
     if (square == NO_SQUARE) {
@@ -61,8 +58,7 @@ bool place_piece(Board& board, char letter, int row, int column, std::string& er
 
 }  // namespace
 
-bool check_board(const Board& board, std::string& error)
-{
+bool check_board(const Board& board, std::string& error) {
     const std::array<Bitboard, 4> sets{board.men[WHITE], board.kings[WHITE], board.men[BLACK], board.kings[BLACK]};
     Bitboard seen = 0;
     for (const Bitboard set : sets) {
@@ -86,8 +82,7 @@ bool check_board(const Board& board, std::string& error)
     return true;
 }
 
-std::string format_position(const Board& board)
-{
+std::string format_position(const Board& board) {
     std::string text;
     for (int row = 7; row >= 0; --row) {
         int empty_run = 0;
@@ -115,8 +110,7 @@ std::string format_position(const Board& board)
     return text;
 }
 
-std::optional<Board> parse_position(std::string_view text, std::string& error)
-{
+std::optional<Board> parse_position(std::string_view text, std::string& error) {
     const std::vector<std::string_view> fields = split_fields(text);
     if (fields.empty() || fields.size() > 2) {
         error = "expected a placement and an optional side to move";

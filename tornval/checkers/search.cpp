@@ -33,8 +33,7 @@ struct Level {
     int noise;
 };
 
-Level level_for(int knowledge)
-{
+Level level_for(int knowledge) {
     if (knowledge <= 1) {
         return {2, Knowledge::BASIC, 120};
     }
@@ -44,25 +43,21 @@ Level level_for(int knowledge)
     return {MAX_DEPTH, Knowledge::FULL, 0};
 }
 
-bool same_move(const Move& move, int from, int to, Bitboard captured)
-{
+bool same_move(const Move& move, int from, int to, Bitboard captured) {
     return move.from == from && move.to() == to && move.captured == captured;
 }
 
 // A killer is a plain step remembered by its squares; empty slots match nothing.
-bool matches_killer(const Move& killer, const Move& move)
-{
+bool matches_killer(const Move& killer, const Move& move) {
     return killer.hop_count > 0 && !move.is_capture() && move.from == killer.from && move.to() == killer.to();
 }
 
-bool crowns(const Board& board, const Move& move)
-{
+bool crowns(const Board& board, const Move& move) {
     return (board.men[board.side] & square_bit(move.from)) != 0 && square_row(move.to()) == crowning_row(board.side);
 }
 
 // Scores kept in the table count wins from the stored position, not the root.
-int score_to_table(int score, int ply)
-{
+int score_to_table(int score, int ply) {
     if (score >= WIN_THRESHOLD) {
         return score + ply;
     }
@@ -72,8 +67,7 @@ int score_to_table(int score, int ply)
     return score;
 }
 
-int score_from_table(int score, int ply)
-{
+int score_from_table(int score, int ply) {
     if (score >= WIN_THRESHOLD) {
         return score - ply;
     }
@@ -87,9 +81,12 @@ class Searcher {
 public:
     Searcher(const SearchRequest& request, const SearchLimits& limits, const std::atomic<bool>& stop,
              const InfoSink& info)
-        : request_(request), level_(level_for(limits.knowledge)), stop_(stop), info_(info), start_(Clock::now()),
-          table_(TABLE_BITS)
-    {
+        : request_(request),
+          level_(level_for(limits.knowledge)),
+          stop_(stop),
+          info_(info),
+          start_(Clock::now()),
+          table_(TABLE_BITS) {
         const int budget = std::max(limits.max_seconds, 1) * 1000 - SAFETY_MILLISECONDS;
         deadline_ = start_ + std::chrono::milliseconds(std::max(budget, MINIMUM_MILLISECONDS));
         soft_limit_ = std::chrono::milliseconds(std::max(budget, MINIMUM_MILLISECONDS) * 2 / 5);
@@ -97,8 +94,7 @@ public:
         keys_ = request.history;
     }
 
-    std::optional<Move> run()
-    {
+    std::optional<Move> run() {
         MoveList moves;
         if (request_.must_jump_from == NO_SQUARE) {
             generate_moves(request_.root, moves);
@@ -123,8 +119,9 @@ public:
                 break;
             }
             best = *found;
-            std::stable_partition(root_moves.begin(), root_moves.end(),
-                                  [&](const Move& move) { return same_move(move, best.from, best.to(), best.captured); });
+            std::stable_partition(root_moves.begin(), root_moves.end(), [&](const Move& move) {
+                return same_move(move, best.from, best.to(), best.captured);
+            });
             report(depth, score, best);
             if (Clock::now() - start_ > soft_limit_) {
                 break;
@@ -139,8 +136,7 @@ public:
 private:
     // Searches the root moves in order; the best one completely searched,
     // with its score, even when the search is aborted.
-    std::optional<Move> search_root(const std::vector<Move>& moves, int depth, int& best_score)
-    {
+    std::optional<Move> search_root(const std::vector<Move>& moves, int depth, int& best_score) {
         std::optional<Move> best;
         int alpha = -INFINITE_SCORE;
         const int beta = INFINITE_SCORE;
@@ -176,8 +172,7 @@ private:
         return best;
     }
 
-    int search(const Board& board, int depth, int alpha, int beta, int ply, int quiet)
-    {
+    int search(const Board& board, int depth, int alpha, int beta, int ply, int quiet) {
         if (should_stop()) {
             return 0;
         }
@@ -253,14 +248,15 @@ private:
             }
         }
         keys_.pop_back();
-        const Bound bound = best_score >= beta ? Bound::LOWER : best_score > original_alpha ? Bound::EXACT : Bound::UPPER;
+        const Bound bound = best_score >= beta            ? Bound::LOWER
+                            : best_score > original_alpha ? Bound::EXACT
+                                                          : Bound::UPPER;
         store(board.key, depth, best_score, bound, best_move, ply);
         return best_score;
     }
 
     // Plays out pending captures: a side that must capture cannot stand pat.
-    int quiesce(const Board& board, int alpha, int beta, int ply)
-    {
+    int quiesce(const Board& board, int alpha, int beta, int ply) {
         ++nodes_;
         if (should_stop()) {
             return 0;
@@ -290,8 +286,7 @@ private:
         return best_score;
     }
 
-    int static_score(const Board& board) const
-    {
+    int static_score(const Board& board) const {
         int score = evaluate(board, level_.knowledge);
         if (level_.noise > 0) {
             std::uint64_t mixed = (board.key ^ seed_) * 0x9E3779B97F4A7C15ULL;
@@ -303,8 +298,7 @@ private:
 
     // Repetition of a position since the last capture or man's move, or the
     // 40-move rule.
-    bool is_draw(const Board& board, int quiet) const
-    {
+    bool is_draw(const Board& board, int quiet) const {
         if (quiet >= DRAW_QUIET_PLIES) {
             return true;
         }
@@ -317,15 +311,13 @@ private:
         return false;
     }
 
-    static int next_quiet(const Board& board, const Move& move, int quiet)
-    {
+    static int next_quiet(const Board& board, const Move& move, int quiet) {
         const bool man_moves = (board.men[board.side] & square_bit(move.from)) != 0;
         return move.is_capture() || man_moves ? 0 : quiet + 1;
     }
 
     void rank_moves(const Board& board, const MoveList& moves, const TableEntry* entry, int ply,
-                    std::array<int, MoveList::CAPACITY>& order) const
-    {
+                    std::array<int, MoveList::CAPACITY>& order) const {
         for (std::size_t index = 0; index < moves.size(); ++index) {
             const Move& move = moves[index];
             int score = history_[move.from][move.to()];
@@ -344,8 +336,7 @@ private:
         }
     }
 
-    static void pick_next(MoveList& moves, std::array<int, MoveList::CAPACITY>& order, std::size_t index)
-    {
+    static void pick_next(MoveList& moves, std::array<int, MoveList::CAPACITY>& order, std::size_t index) {
         std::size_t best = index;
         for (std::size_t other = index + 1; other < moves.size(); ++other) {
             if (order[other] > order[best]) {
@@ -356,13 +347,11 @@ private:
         std::swap(order[index], order[best]);
     }
 
-    bool is_killer(const Move& move, int ply) const
-    {
+    bool is_killer(const Move& move, int ply) const {
         return matches_killer(killers_[ply][0], move) || matches_killer(killers_[ply][1], move);
     }
 
-    void remember_cutoff(const Move& move, int ply, int depth)
-    {
+    void remember_cutoff(const Move& move, int ply, int depth) {
         if (!matches_killer(killers_[ply][0], move)) {
             killers_[ply][1] = killers_[ply][0];
             killers_[ply][0] = move;
@@ -371,8 +360,7 @@ private:
         history = std::min(history + depth * depth, 1 << 20);
     }
 
-    void store(std::uint64_t key, int depth, int score, Bound bound, const Move& move, int ply)
-    {
+    void store(std::uint64_t key, int depth, int score, Bound bound, const Move& move, int ply) {
         TableEntry entry;
         entry.key = key;
         entry.score = static_cast<std::int16_t>(score_to_table(score, ply));
@@ -384,8 +372,7 @@ private:
         table_.store(entry);
     }
 
-    bool should_stop()
-    {
+    bool should_stop() {
         if (aborted_) {
             return true;
         }
@@ -398,8 +385,7 @@ private:
     }
 
     // The expected line, read back from the table.
-    std::string principal_variation(const Move& first) const
-    {
+    std::string principal_variation(const Move& first) const {
         std::string text = move_path_text(first);
         Board board = request_.root;
         make_move(board, first);
@@ -424,8 +410,7 @@ private:
 
     // One information line: depth, score (in hundredths of a man, or as a
     // win in so many moves), nodes, time, speed and the expected line.
-    void report(int depth, int score, const Move& best) const
-    {
+    void report(int depth, int score, const Move& best) const {
         if (!info_) {
             return;
         }
@@ -464,14 +449,12 @@ private:
 }  // namespace
 
 std::optional<Move> search_best_move(const SearchRequest& request, const SearchLimits& limits,
-                                     const std::atomic<bool>& stop, const InfoSink& info)
-{
+                                     const std::atomic<bool>& stop, const InfoSink& info) {
     auto searcher = std::make_unique<Searcher>(request, limits, stop, info);
     return searcher->run();
 }
 
-std::string move_path_text(const Move& move)
-{
+std::string move_path_text(const Move& move) {
     std::string text = square_name(move.from);
     for (int hop = 0; hop < move.hop_count; ++hop) {
         text += square_name(move.landings[hop]);

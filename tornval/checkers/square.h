@@ -21,16 +21,14 @@ inline constexpr int NO_SQUARE = -1;
 [[nodiscard]] constexpr int square_row(int square) { return square / 4; }
 
 // Column 0 is file a, column 7 is file h.
-[[nodiscard]] constexpr int square_column(int square)
-{
+[[nodiscard]] constexpr int square_column(int square) {
     const int row = square / 4;
     const int within = square % 4;
     return 7 - 2 * within - (row % 2 == 0 ? 1 : 0);
 }
 
 // The square at a row and column, or NO_SQUARE for a light or outside one.
-[[nodiscard]] constexpr int square_at(int row, int column)
-{
+[[nodiscard]] constexpr int square_at(int row, int column) {
     if (row < 0 || row > 7 || column < 0 || column > 7 || (row + column) % 2 != 0) {
         return NO_SQUARE;
     }
@@ -47,15 +45,13 @@ inline constexpr std::array<int, DIRECTION_COUNT> DIRECTION_ROW{1, 1, -1, -1};
 inline constexpr std::array<int, DIRECTION_COUNT> DIRECTION_COLUMN{-1, 1, -1, 1};
 
 // The neighbouring square in a direction, or NO_SQUARE at the edge.
-[[nodiscard]] constexpr int neighbour(int square, int direction)
-{
+[[nodiscard]] constexpr int neighbour(int square, int direction) {
     return square_at(square_row(square) + DIRECTION_ROW[direction],
                      square_column(square) + DIRECTION_COLUMN[direction]);
 }
 
 // The square two steps away in a direction (a jump's landing), or NO_SQUARE.
-[[nodiscard]] constexpr int jump_landing(int square, int direction)
-{
+[[nodiscard]] constexpr int jump_landing(int square, int direction) {
     return square_at(square_row(square) + 2 * DIRECTION_ROW[direction],
                      square_column(square) + 2 * DIRECTION_COLUMN[direction]);
 }

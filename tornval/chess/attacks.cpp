@@ -76,7 +76,8 @@ void init_magics(const int (&directions)[4][2], std::array<Magic, 64>& magics, B
 
     for (int sq = A1; sq <= H8; ++sq) {
         const Square s = Square(sq);
-        const Bitboard edges = ((RANK_1_BB | RANK_8_BB) & ~rank_bb(rank_of(s))) | ((FILE_A_BB | FILE_H_BB) & ~file_bb(file_of(s)));
+        const Bitboard edges =
+            ((RANK_1_BB | RANK_8_BB) & ~rank_bb(rank_of(s))) | ((FILE_A_BB | FILE_H_BB) & ~file_bb(file_of(s)));
         Magic& m = magics[sq];
         m.mask = slide(directions, s, 0) & ~edges;
         m.shift = unsigned(64 - popcount(m.mask));
@@ -134,7 +135,8 @@ void fill_tables() {
             if (a == b) continue;
             for (const auto* directions : {&BISHOP_DIRECTIONS, &ROOK_DIRECTIONS}) {
                 if (slide(*directions, sa, 0) & square_bb(sb)) {
-                    t.line[a][b] = (slide(*directions, sa, 0) & slide(*directions, sb, 0)) | square_bb(sa) | square_bb(sb);
+                    t.line[a][b] =
+                        (slide(*directions, sa, 0) & slide(*directions, sb, 0)) | square_bb(sa) | square_bb(sb);
                     t.between[a][b] |= slide(*directions, sa, square_bb(sb)) & slide(*directions, sb, square_bb(sa));
                 }
             }
@@ -156,12 +158,12 @@ void init_attack_tables() {
 
 Bitboard piece_attacks(PieceType t, Square s, Bitboard occ) {
     switch (t) {
-        case KNIGHT: return knight_attacks(s);
-        case BISHOP: return bishop_attacks(s, occ);
-        case ROOK: return rook_attacks(s, occ);
-        case QUEEN: return queen_attacks(s, occ);
-        case KING: return king_attacks(s);
-        default: return 0;
+    case KNIGHT: return knight_attacks(s);
+    case BISHOP: return bishop_attacks(s, occ);
+    case ROOK: return rook_attacks(s, occ);
+    case QUEEN: return queen_attacks(s, occ);
+    case KING: return king_attacks(s);
+    default: return 0;
     }
 }
 

@@ -54,7 +54,9 @@ void init_attack_tables();
     const detail::Magic& m = detail::TABLES.rook[s];
     return m.table[m.index(occ)];
 }
-[[nodiscard]] inline Bitboard queen_attacks(Square s, Bitboard occ) { return bishop_attacks(s, occ) | rook_attacks(s, occ); }
+[[nodiscard]] inline Bitboard queen_attacks(Square s, Bitboard occ) {
+    return bishop_attacks(s, occ) | rook_attacks(s, occ);
+}
 // Attacks of a piece of type t (not a pawn) on s with occupancy occ.
 [[nodiscard]] Bitboard piece_attacks(PieceType t, Square s, Bitboard occ);
 // Squares between a and b (exclusive) plus b itself; only b when not aligned.

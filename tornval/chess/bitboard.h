@@ -9,6 +9,7 @@ namespace tornval::chess {
 
 using Bitboard = std::uint64_t;
 
+// clang-format off
 enum Square : int {
     A1, B1, C1, D1, E1, F1, G1, H1,
     A2, B2, C2, D2, E2, F2, G2, H2,
@@ -20,17 +21,20 @@ enum Square : int {
     A8, B8, C8, D8, E8, F8, G8, H8,
     NO_SQUARE
 };
+// clang-format on
 
 enum Colour : int { WHITE, BLACK };
 
 enum PieceType : int { PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING, NO_PIECE_TYPE };
 
 // A coloured piece: colour * 6 + type, so white pieces come first.
+// clang-format off
 enum Piece : std::uint8_t {
     W_PAWN, W_KNIGHT, W_BISHOP, W_ROOK, W_QUEEN, W_KING,
     B_PAWN, B_KNIGHT, B_BISHOP, B_ROOK, B_QUEEN, B_KING,
     NO_PIECE
 };
+// clang-format on
 
 // Castling rights as bits; all four together are ANY_CASTLING.
 enum CastlingRight : int {
@@ -89,7 +93,9 @@ constexpr Bitboard shift_east(Bitboard b) { return (b & ~FILE_H_BB) << 1; }
 constexpr Bitboard shift_west(Bitboard b) { return (b & ~FILE_A_BB) >> 1; }
 // One step forward for colour c's pawns.
 template <Colour C>
-constexpr Bitboard pawn_push(Bitboard b) { return C == WHITE ? b << 8 : b >> 8; }
+constexpr Bitboard pawn_push(Bitboard b) {
+    return C == WHITE ? b << 8 : b >> 8;
+}
 
 // The square's name in lower case ("e4"), "-" for NO_SQUARE.
 inline std::string square_name(Square s) {

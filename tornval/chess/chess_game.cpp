@@ -156,9 +156,7 @@ void ChessGame::to_end() {
     }
 }
 
-std::vector<std::uint64_t> ChessGame::previous_keys() const {
-    return keys_along(start_, moves_, std::size_t(cursor_));
-}
+std::vector<std::uint64_t> ChessGame::previous_keys() const { return keys_along(start_, moves_, std::size_t(cursor_)); }
 
 GameEnd ChessGame::game_end() const { return end_of_game(current_, previous_keys()); }
 

@@ -38,7 +38,8 @@ constexpr Score ROOK_HALF_OPEN_FILE = {12, 6};
 constexpr Score DOUBLED_PAWN = {-10, -20};
 constexpr Score ISOLATED_PAWN = {-12, -16};
 // Bonus of a passed pawn by its rank as seen from its own side.
-constexpr std::array<Score, 8> PASSED_PAWN = {{{0, 0}, {5, 10}, {8, 15}, {15, 30}, {30, 55}, {55, 95}, {90, 150}, {0, 0}}};
+constexpr std::array<Score, 8> PASSED_PAWN = {
+    {{0, 0}, {5, 10}, {8, 15}, {15, 30}, {30, 55}, {55, 95}, {90, 150}, {0, 0}}};
 constexpr int SHIELD_PAWN_NEAR = 14;
 constexpr int SHIELD_PAWN_FAR = 7;
 // Weight of each piece type attacking the squares around the enemy king.
@@ -65,24 +66,19 @@ constexpr Score placement(PieceType type, int square) {
     const int rank = square >> 3;
     const int centre = centre_distance(square);
     switch (type) {
-        case PAWN: {
-            const bool central = file == 3 || file == 4;
-            return {rank * 4 + (central ? rank * 3 : 0) - (central && rank == 1 ? 10 : 0), rank * 6};
-        }
-        case KNIGHT:
-            return {15 - centre * 12, 10 - centre * 10};
-        case BISHOP:
-            return {8 - centre * 5 - (rank == 0 ? 8 : 0), 6 - centre * 5};
-        case ROOK:
-            return {(rank == 6 ? 20 : 0) + (file == 3 || file == 4 ? 5 : 0), rank == 6 ? 10 : 0};
-        case QUEEN:
-            return {4 - centre * 3 - (rank > 1 && rank < 5 ? 0 : 2), 8 - centre * 6};
-        case KING: {
-            const bool sheltered = rank == 0 && (file <= 2 || file >= 6);
-            return {(sheltered ? 20 : 0) - rank * 15 - (file >= 3 && file <= 4 ? 10 : 0), 30 - centre * 15};
-        }
-        default:
-            return {};
+    case PAWN: {
+        const bool central = file == 3 || file == 4;
+        return {rank * 4 + (central ? rank * 3 : 0) - (central && rank == 1 ? 10 : 0), rank * 6};
+    }
+    case KNIGHT: return {15 - centre * 12, 10 - centre * 10};
+    case BISHOP: return {8 - centre * 5 - (rank == 0 ? 8 : 0), 6 - centre * 5};
+    case ROOK: return {(rank == 6 ? 20 : 0) + (file == 3 || file == 4 ? 5 : 0), rank == 6 ? 10 : 0};
+    case QUEEN: return {4 - centre * 3 - (rank > 1 && rank < 5 ? 0 : 2), 8 - centre * 6};
+    case KING: {
+        const bool sheltered = rank == 0 && (file <= 2 || file >= 6);
+        return {(sheltered ? 20 : 0) - rank * 15 - (file >= 3 && file <= 4 ? 10 : 0), 30 - centre * 15};
+    }
+    default: return {};
     }
 }
 
@@ -180,7 +176,8 @@ Score pieces_activity(const Position& pos, Colour us) {
         for (Bitboard b = pos.pieces(us, PieceType(type)); b;) {
             const Square s = pop_lsb(b);
             const Bitboard attacks = piece_attacks(PieceType(type), s, occupied);
-            score += MOBILITY[std::size_t(type)] * (popcount(attacks & available) - TYPICAL_MOBILITY[std::size_t(type)]);
+            score +=
+                MOBILITY[std::size_t(type)] * (popcount(attacks & available) - TYPICAL_MOBILITY[std::size_t(type)]);
             if (attacks & king_zone) {
                 ++attackers;
                 attack_weight += KING_ATTACK_WEIGHT[std::size_t(type)] * popcount(attacks & king_zone);
@@ -222,9 +219,7 @@ Score side_score(const Position& pos, Colour us, int& phase) {
 
 }  // namespace
 
-int piece_value(PieceType type) {
-    return type == NO_PIECE_TYPE ? 0 : MATERIAL[std::size_t(type)].mg;
-}
+int piece_value(PieceType type) { return type == NO_PIECE_TYPE ? 0 : MATERIAL[std::size_t(type)].mg; }
 
 int evaluate(const Position& pos) {
     int phase = 0;

@@ -18,9 +18,7 @@ constexpr int UNDERPROMOTION_SCORE = -(1 << 29);
 
 }  // namespace
 
-void OrderingHistory::clear() {
-    *this = OrderingHistory{};
-}
+void OrderingHistory::clear() { *this = OrderingHistory{}; }
 
 void OrderingHistory::add_killer(int ply, Move move) {
     auto& slots = killers_[std::size_t(std::min(ply, MAX_PLY))];

@@ -84,7 +84,8 @@ Bitboard attacked_squares(const Position& pos, Bitboard occ) {
                                       : shift_south(shift_east(pawns) | shift_west(pawns));
     attacked |= king_attacks(pos.king_square(THEM));
     for (Bitboard b = pos.pieces(THEM, KNIGHT); b;) attacked |= knight_attacks(pop_lsb(b));
-    for (Bitboard b = pos.pieces(THEM, BISHOP) | pos.pieces(THEM, QUEEN); b;) attacked |= bishop_attacks(pop_lsb(b), occ);
+    for (Bitboard b = pos.pieces(THEM, BISHOP) | pos.pieces(THEM, QUEEN); b;)
+        attacked |= bishop_attacks(pop_lsb(b), occ);
     for (Bitboard b = pos.pieces(THEM, ROOK) | pos.pieces(THEM, QUEEN); b;) attacked |= rook_attacks(pop_lsb(b), occ);
     return attacked;
 }
@@ -246,21 +247,13 @@ void generate_into(const Position& pos, MoveList& list) {
 
 }  // namespace
 
-bool MoveList::contains(Move m) const {
-    return std::find(begin(), end(), m) != end();
-}
+bool MoveList::contains(Move m) const { return std::find(begin(), end(), m) != end(); }
 
-void generate_legal(const Position& pos, MoveList& list) {
-    generate_into<GenType::ALL>(pos, list);
-}
+void generate_legal(const Position& pos, MoveList& list) { generate_into<GenType::ALL>(pos, list); }
 
-void generate_captures(const Position& pos, MoveList& list) {
-    generate_into<GenType::CAPTURES>(pos, list);
-}
+void generate_captures(const Position& pos, MoveList& list) { generate_into<GenType::CAPTURES>(pos, list); }
 
-void generate_quiets(const Position& pos, MoveList& list) {
-    generate_into<GenType::QUIETS>(pos, list);
-}
+void generate_quiets(const Position& pos, MoveList& list) { generate_into<GenType::QUIETS>(pos, list); }
 
 TORNVAL_POPCNT_CLONES int count_legal(const Position& pos) {
     Sink<true> sink{nullptr};
@@ -279,11 +272,15 @@ std::optional<Move> parse_uci_move(const Position& pos, std::string_view text) {
     PieceType promotion = NO_PIECE_TYPE;
     if (text.size() == 5) {
         switch (text[4]) {
-            case 'n': case 'N': promotion = KNIGHT; break;
-            case 'b': case 'B': promotion = BISHOP; break;
-            case 'r': case 'R': promotion = ROOK; break;
-            case 'q': case 'Q': promotion = QUEEN; break;
-            default: return std::nullopt;
+        case 'n':
+        case 'N': promotion = KNIGHT; break;
+        case 'b':
+        case 'B': promotion = BISHOP; break;
+        case 'r':
+        case 'R': promotion = ROOK; break;
+        case 'q':
+        case 'Q': promotion = QUEEN; break;
+        default: return std::nullopt;
         }
     }
     MoveList list;

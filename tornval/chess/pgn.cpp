@@ -82,7 +82,8 @@ public:
     // A run of characters up to a space or a character that starts something else.
     std::string_view symbol() {
         const std::size_t begin = pos_;
-        while (!at_end() && !is_space(peek()) && std::string_view("{}();[]$").find(peek()) == std::string_view::npos) ++pos_;
+        while (!at_end() && !is_space(peek()) && std::string_view("{}();[]$").find(peek()) == std::string_view::npos)
+            ++pos_;
         if (pos_ == begin) ++pos_;
         return text_.substr(begin, pos_ - begin);
     }
@@ -196,7 +197,7 @@ std::optional<PgnGame> read_pgn(std::string_view text, std::string& error) {
         } else {
             std::string_view token = reader.symbol();
             if (depth > 0) continue;
-            if (c == '$' ) {
+            if (c == '$') {
                 while (!reader.at_end() && std::isdigit(static_cast<unsigned char>(reader.peek()))) reader.symbol();
                 continue;
             }

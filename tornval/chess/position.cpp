@@ -64,10 +64,10 @@ struct RookJump {
 
 constexpr RookJump rook_jump(Square king_to) {
     switch (king_to) {
-        case G1: return {H1, F1};
-        case C1: return {A1, D1};
-        case G8: return {H8, F8};
-        default: return {A8, D8};
+    case G1: return {H1, F1};
+    case C1: return {A1, D1};
+    case G8: return {H8, F8};
+    default: return {A8, D8};
     }
 }
 
@@ -298,9 +298,7 @@ std::uint64_t Position::compute_key() const {
     return key;
 }
 
-Bitboard Position::compute_checkers() const {
-    return attackers_to(king_square(side_), occupied()) & pieces(~side_);
-}
+Bitboard Position::compute_checkers() const { return attackers_to(king_square(side_), occupied()) & pieces(~side_); }
 
 std::string Position::placement() const {
     std::string text;
@@ -367,9 +365,7 @@ Bitboard Position::king_blockers(Colour c) const {
     return blockers;
 }
 
-bool Position::has_non_pawn_material(Colour c) const {
-    return (pieces(c) & ~pieces(PAWN) & ~pieces(KING)) != 0;
-}
+bool Position::has_non_pawn_material(Colour c) const { return (pieces(c) & ~pieces(PAWN) & ~pieces(KING)) != 0; }
 
 void Position::make_move(Move m) {
     history_.push_back({key_, checkers_, castling_, ep_square_, halfmove_, NO_PIECE});

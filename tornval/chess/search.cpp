@@ -394,8 +394,8 @@ int Searcher::search_root(int depth) {
         pos_.make_move(move);
         int score = 0;
         if (i == 0 || exact_scores) {
-            score = -search(exact_scores ? -VALUE_INFINITE : -beta, exact_scores ? VALUE_INFINITE : -alpha, depth - 1, 1,
-                            true);
+            score = -search(exact_scores ? -VALUE_INFINITE : -beta, exact_scores ? VALUE_INFINITE : -alpha, depth - 1,
+                            1, true);
         } else {
             score = -search(-alpha - 1, -alpha, depth - 1, 1, true);
             if (score > alpha) {
@@ -413,7 +413,8 @@ int Searcher::search_root(int depth) {
             update_pv(0, move);
             alpha = std::max(alpha, score);
             // A better move found before time ran out is kept even when the iteration is cut short.
-            std::rotate(root_moves_.begin(), root_moves_.begin() + std::ptrdiff_t(i), root_moves_.begin() + std::ptrdiff_t(i) + 1);
+            std::rotate(root_moves_.begin(), root_moves_.begin() + std::ptrdiff_t(i),
+                        root_moves_.begin() + std::ptrdiff_t(i) + 1);
             root_moves_.front().score = score;
         }
     }

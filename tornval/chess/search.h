@@ -14,7 +14,6 @@ namespace tornval::chess {
 // repetitions of the game count as draws. Returns a null move when root has
 // no legal move. Returns soon after stop is set, with the best move so far.
 [[nodiscard]] Move search_best_move(const Position& root, const std::vector<std::uint64_t>& game_history,
-                                    const SearchLimits& limits, const std::atomic<bool>& stop,
-                                    const InfoSink& info);
+                                    const SearchLimits& limits, const std::atomic<bool>& stop, const InfoSink& info);
 
 }  // namespace tornval::chess

@@ -46,9 +46,7 @@ constexpr std::array HELP_LINES = {
 };
 
 // Makes every search information line a comment line, as the protocol requires.
-std::string as_info_line(const std::string& line) {
-    return !line.empty() && line.front() == '#' ? line : "# " + line;
-}
+std::string as_info_line(const std::string& line) { return !line.empty() && line.front() == '#' ? line : "# " + line; }
 
 }  // namespace
 
@@ -64,20 +62,11 @@ void EngineProtocol::run() {
 
 bool EngineProtocol::handle(const Event& event) {
     switch (event.kind) {
-        case Event::Kind::LINE:
-            return handle_line(event.line);
-        case Event::Kind::LINE_TOO_LONG:
-            write("error (line too long): input lines are limited to 64 KiB");
-            return true;
-        case Event::Kind::END_OF_INPUT:
-            worker_.request_stop();
-            return false;
-        case Event::Kind::SEARCH_DONE:
-            on_search_done(event);
-            return true;
-        case Event::Kind::JOB_DONE:
-            on_job_done(event);
-            return true;
+    case Event::Kind::LINE: return handle_line(event.line);
+    case Event::Kind::LINE_TOO_LONG: write("error (line too long): input lines are limited to 64 KiB"); return true;
+    case Event::Kind::END_OF_INPUT: worker_.request_stop(); return false;
+    case Event::Kind::SEARCH_DONE: on_search_done(event); return true;
+    case Event::Kind::JOB_DONE: on_job_done(event); return true;
     }
     return true;
 }
@@ -319,7 +308,8 @@ void EngineProtocol::perft(const std::string& argument) {
     worker_.start([this, game, id, depth = *depth](const std::atomic<bool>&) {
         const auto start = std::chrono::steady_clock::now();
         const std::uint64_t nodes = game->perft(depth);
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         write("# perft " + std::to_string(depth) + " " + std::to_string(nodes) + " " + std::to_string(elapsed.count()));
         events_.push(Event{Event::Kind::JOB_DONE, {}, id, {}});
     });

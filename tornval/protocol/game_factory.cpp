@@ -28,8 +28,6 @@ std::string variant_for_program(std::string_view program_path) {
     return std::string(name.find(CHECKERS) != std::string_view::npos ? CHECKERS : CHESS);
 }
 
-int max_perft_depth(std::string_view variant) {
-    return variant == CHECKERS ? MAX_CHECKERS_PERFT : MAX_CHESS_PERFT;
-}
+int max_perft_depth(std::string_view variant) { return variant == CHECKERS ? MAX_CHECKERS_PERFT : MAX_CHESS_PERFT; }
 
 }  // namespace tornval::protocol

@@ -16,8 +16,7 @@ namespace {
 // A scratch directory for saved games, removed afterwards.
 class CheckersPdn : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         directory = std::filesystem::temp_directory_path() /
                     ("tornval_checkers_pdn_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -28,23 +27,20 @@ protected:
 
     std::string path(const std::string& name) const { return (directory / name).string(); }
 
-    std::string write_file(const std::string& name, const std::string& text) const
-    {
+    std::string write_file(const std::string& name, const std::string& text) const {
         std::ofstream file(path(name), std::ios::binary);
         file << text;
         return path(name);
     }
 
-    static std::string read_file(const std::string& file_path)
-    {
+    static std::string read_file(const std::string& file_path) {
         std::ifstream file(file_path, std::ios::binary);
         std::stringstream text;
         text << file.rdbuf();
         return text.str();
     }
 
-    static void play(CheckersGame& game, const std::vector<std::string>& moves)
-    {
+    static void play(CheckersGame& game, const std::vector<std::string>& moves) {
         for (const std::string& move : moves) {
             std::string error;
             ASSERT_TRUE(game.play_move(move, error)) << move << ": " << error;
@@ -54,8 +50,7 @@ protected:
     std::filesystem::path directory;
 };
 
-TEST_F(CheckersPdn, SavedGameFromTheStartLoadsBack)
-{
+TEST_F(CheckersPdn, SavedGameFromTheStartLoadsBack) {
     CheckersGame game;
     play(game, {"c3d4", "f6e5", "d4f6", "g7e5", "b2c3", "h6g5"});
     ASSERT_TRUE(game.undo());
@@ -74,8 +69,7 @@ TEST_F(CheckersPdn, SavedGameFromTheStartLoadsBack)
     EXPECT_EQ(loaded.position_text(), game.position_text());
 }
 
-TEST_F(CheckersPdn, SetPositionAndMultiJumpRoundTrip)
-{
+TEST_F(CheckersPdn, SetPositionAndMultiJumpRoundTrip) {
     CheckersGame game;
     std::string error;
     ASSERT_TRUE(game.set_position("8/p7/5p2/8/3p4/2P5/1P6/6P1 b", error)) << error;
@@ -94,11 +88,11 @@ TEST_F(CheckersPdn, SetPositionAndMultiJumpRoundTrip)
     EXPECT_EQ(loaded.position_text(), "8/p7/5p2/8/3p4/2P5/1P6/6P1 b");
 }
 
-TEST_F(CheckersPdn, TagsOfALoadedGameAreKeptOnSaving)
-{
-    const std::string file = write_file("club.pdn", "[Event \"Club match\"]\n[Date \"1999.05.01\"]\n"
-                                                    "[Black \"Smith, A\"]\n[White \"Jones, B\"]\n"
-                                                    "[Result \"1-0\"]\n[GameType \"21\"]\n\n1. 11-15 23-19 1-0\n");
+TEST_F(CheckersPdn, TagsOfALoadedGameAreKeptOnSaving) {
+    const std::string file = write_file("club.pdn",
+                                        "[Event \"Club match\"]\n[Date \"1999.05.01\"]\n"
+                                        "[Black \"Smith, A\"]\n[White \"Jones, B\"]\n"
+                                        "[Result \"1-0\"]\n[GameType \"21\"]\n\n1. 11-15 23-19 1-0\n");
     CheckersGame game;
     std::string error;
     ASSERT_TRUE(game.load(file, error)) << error;
@@ -112,8 +106,7 @@ TEST_F(CheckersPdn, TagsOfALoadedGameAreKeptOnSaving)
 }
 
 // A jump still under way at the end of the game is no whole PDN move.
-TEST_F(CheckersPdn, UnfinishedJumpIsLeftOutOfTheSavedGame)
-{
+TEST_F(CheckersPdn, UnfinishedJumpIsLeftOutOfTheSavedGame) {
     CheckersGame game;
     std::string error;
     ASSERT_TRUE(game.set_position("8/8/5p2/8/3p4/2P5/8/6P1 w", error)) << error;
@@ -125,8 +118,7 @@ TEST_F(CheckersPdn, UnfinishedJumpIsLeftOutOfTheSavedGame)
     EXPECT_EQ(loaded.position_text(), "8/8/5p2/8/3p4/2P5/8/6P1 w");
 }
 
-TEST_F(CheckersPdn, FinishedGameRecordsTheResultInPdnColours)
-{
+TEST_F(CheckersPdn, FinishedGameRecordsTheResultInPdnColours) {
     CheckersGame game;
     std::string error;
     ASSERT_TRUE(game.set_position("8/8/8/8/3p4/2P5/8/8 w", error)) << error;
@@ -138,17 +130,14 @@ TEST_F(CheckersPdn, FinishedGameRecordsTheResultInPdnColours)
 }
 
 // Other programs write jumps in several ways; all must read the same.
-TEST_F(CheckersPdn, OrdinaryPdnFormsAreRead)
-{
-    const std::string prefix = "[Event \"Club match\"]\n[GameType \"21\"]\n[SetUp \"1\"]\n"
-                               "[FEN \"B:W15,22:B1,11\"]\n";
+TEST_F(CheckersPdn, OrdinaryPdnFormsAreRead) {
+    const std::string prefix =
+        "[Event \"Club match\"]\n[GameType \"21\"]\n[SetUp \"1\"]\n"
+        "[FEN \"B:W15,22:B1,11\"]\n";
     const std::vector<std::string> movetexts{
-        "1. 11x18x25 *",
-        "1. 11x25 1-0",
-        "1. 11x18 18x25",
-        "{opening comment} 1. 11x25! (1. 1-5 {a variation}) $3 ; rest of line\n *",
-        "1.11x25",
-        "1. 1118 1825 *",
+        "1. 11x18x25 *",  "1. 11x25 1-0",
+        "1. 11x18 18x25", "{opening comment} 1. 11x25! (1. 1-5 {a variation}) $3 ; rest of line\n *",
+        "1.11x25",        "1. 1118 1825 *",
     };
     for (const std::string& movetext : movetexts) {
         std::string error;
@@ -162,8 +151,7 @@ TEST_F(CheckersPdn, OrdinaryPdnFormsAreRead)
 
 // The man on 3 reaches 19 by way of 10 (taking 7 and 15) or of 12 (taking 8
 // and 16): "3x19" alone does not say which.
-TEST_F(CheckersPdn, AmbiguousShortCaptureIsRejectedAndFullPathsAreRead)
-{
+TEST_F(CheckersPdn, AmbiguousShortCaptureIsRejectedAndFullPathsAreRead) {
     const std::string prefix = "[GameType \"21\"]\n[FEN \"B:W7,8,15,16:B3\"]\n";
     std::string error;
     EXPECT_FALSE(read_pdn(prefix + "1. 3x19 *", error));
@@ -181,8 +169,7 @@ struct BadFile {
     std::string text;
 };
 
-TEST_F(CheckersPdn, UnreadableFilesFailAndChangeNothing)
-{
+TEST_F(CheckersPdn, UnreadableFilesFailAndChangeNothing) {
     const std::vector<BadFile> cases{
         {"empty", ""},
         {"binary", std::string("\x00\x01\xff\xfe garbage \x80", 14)},
@@ -213,8 +200,7 @@ TEST_F(CheckersPdn, UnreadableFilesFailAndChangeNothing)
     EXPECT_FALSE(game.load(directory.string(), error)) << "a directory is no saved game";
 }
 
-TEST_F(CheckersPdn, SaveToAnUnwritablePlaceFails)
-{
+TEST_F(CheckersPdn, SaveToAnUnwritablePlaceFails) {
     CheckersGame game;
     std::string error;
     EXPECT_FALSE(game.save(path("no/such/dir/game.mvg"), error));
@@ -223,10 +209,10 @@ TEST_F(CheckersPdn, SaveToAnUnwritablePlaceFails)
 
 // Random bytes and damaged copies of a good game must only ever be read or
 // refused with a reason; refused texts leave the game as it was.
-TEST_F(CheckersPdn, DamagedTextsAreReadOrRefusedNeverCrash)
-{
-    const std::string good = "[Event \"x\"]\n[GameType \"21\"]\n[FEN \"B:W15,22,K30:B1,11,K4\"]\n"
-                             "{c} 1. 11x18x25 (1. 1-5) 30x21 2. 4-8 $1 21-17 *\n";
+TEST_F(CheckersPdn, DamagedTextsAreReadOrRefusedNeverCrash) {
+    const std::string good =
+        "[Event \"x\"]\n[GameType \"21\"]\n[FEN \"B:W15,22,K30:B1,11,K4\"]\n"
+        "{c} 1. 11x18x25 (1. 1-5) 30x21 2. 4-8 $1 21-17 *\n";
     std::string error;
     ASSERT_TRUE(read_pdn(good, error)) << error;
     std::mt19937 random(12345);
@@ -237,15 +223,9 @@ TEST_F(CheckersPdn, DamagedTextsAreReadOrRefusedNeverCrash)
         for (int edit = 0; edit < edits && !text.empty(); ++edit) {
             const std::size_t at = random() % text.size();
             switch (random() % 3) {
-            case 0:
-                text.erase(at, 1 + random() % 4);
-                break;
-            case 1:
-                text.insert(at, 1, alphabet[random() % alphabet.size()]);
-                break;
-            default:
-                text[at] = static_cast<char>(random() % 256);
-                break;
+            case 0: text.erase(at, 1 + random() % 4); break;
+            case 1: text.insert(at, 1, alphabet[random() % alphabet.size()]); break;
+            default: text[at] = static_cast<char>(random() % 256); break;
             }
         }
         error.clear();

@@ -18,8 +18,7 @@ namespace {
 // sequence counting as one move.
 constexpr std::array<std::uint64_t, 9> START_COUNTS{7, 49, 302, 1469, 7361, 36768, 179740, 845931, 3963680};
 
-TEST(CheckersPerft, StartingPositionMatchesPublishedCounts)
-{
+TEST(CheckersPerft, StartingPositionMatchesPublishedCounts) {
     const Board start = Board::start();
     for (std::size_t depth = 1; depth <= START_COUNTS.size(); ++depth) {
         EXPECT_EQ(perft(start, static_cast<int>(depth)), START_COUNTS[depth - 1]) << "depth " << depth;
@@ -28,8 +27,7 @@ TEST(CheckersPerft, StartingPositionMatchesPublishedCounts)
 
 // Playing each first move through the game and counting on from there
 // must add up to the count from the start.
-TEST(CheckersPerft, GameCountsAfterEachFirstMoveAddUp)
-{
+TEST(CheckersPerft, GameCountsAfterEachFirstMoveAddUp) {
     CheckersGame game;
     const std::vector<std::string> first_moves{"a3b4", "c3b4", "c3d4", "e3d4", "e3f4", "g3f4", "g3h4"};
     std::uint64_t total = 0;
@@ -43,8 +41,7 @@ TEST(CheckersPerft, GameCountsAfterEachFirstMoveAddUp)
     EXPECT_EQ(game.perft(0), 1U);
 }
 
-TEST(CheckersPerft, GameInTheMiddleOfAJumpCountsOnlyThatJumpFirst)
-{
+TEST(CheckersPerft, GameInTheMiddleOfAJumpCountsOnlyThatJumpFirst) {
     CheckersGame game;
     std::string error;
     ASSERT_TRUE(game.set_position("8/8/5p2/8/1p1p4/2P5/8/8 w", error)) << error;
@@ -54,8 +51,7 @@ TEST(CheckersPerft, GameInTheMiddleOfAJumpCountsOnlyThatJumpFirst)
 
 // The bitboard shifts of plain steps must agree with the board's geometry:
 // a lone king on every square steps to exactly its diagonal neighbours.
-TEST(CheckersMoveGeneration, LoneKingStepsToEveryDiagonalNeighbour)
-{
+TEST(CheckersMoveGeneration, LoneKingStepsToEveryDiagonalNeighbour) {
     for (const int colour : {WHITE, BLACK}) {
         for (int square = 0; square < SQUARE_COUNT; ++square) {
             Board board;
@@ -84,8 +80,7 @@ TEST(CheckersMoveGeneration, LoneKingStepsToEveryDiagonalNeighbour)
 
 // A king with an enemy man beside it and room behind must take it, in
 // every direction from every square.
-TEST(CheckersMoveGeneration, KingNextToAnEnemyManMustJumpIt)
-{
+TEST(CheckersMoveGeneration, KingNextToAnEnemyManMustJumpIt) {
     for (const int colour : {WHITE, BLACK}) {
         for (int square = 0; square < SQUARE_COUNT; ++square) {
             for (int direction = 0; direction < DIRECTION_COUNT; ++direction) {
@@ -113,8 +108,7 @@ TEST(CheckersMoveGeneration, KingNextToAnEnemyManMustJumpIt)
     }
 }
 
-TEST(CheckersMoveGeneration, MenStepOnlyForward)
-{
+TEST(CheckersMoveGeneration, MenStepOnlyForward) {
     for (const int colour : {WHITE, BLACK}) {
         for (int square = 0; square < SQUARE_COUNT; ++square) {
             if (square_row(square) == crowning_row(colour)) {

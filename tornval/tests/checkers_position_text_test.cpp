@@ -13,8 +13,7 @@ namespace {
 
 constexpr const char* START_TEXT = "1p1p1p1p/p1p1p1p1/1p1p1p1p/8/8/P1P1P1P1/1P1P1P1P/P1P1P1P1 w";
 
-TEST(CheckersPositionText, NewGameShowsTheStartingPosition)
-{
+TEST(CheckersPositionText, NewGameShowsTheStartingPosition) {
     CheckersGame game;
     EXPECT_EQ(game.position_text(), START_TEXT);
     EXPECT_EQ(game.variant(), "checkers");
@@ -24,11 +23,10 @@ TEST(CheckersPositionText, NewGameShowsTheStartingPosition)
 
 // PDN square 1 is the first side's double corner g1, square 4 its single
 // corner a1, square 32 the far double corner b8.
-TEST(CheckersPositionText, SquareNumbersLieOnTheBoardAsPdnCountsThem)
-{
+TEST(CheckersPositionText, SquareNumbersLieOnTheBoardAsPdnCountsThem) {
     const std::vector<std::pair<int, std::string>> table{
-        {1, "g1"}, {4, "a1"}, {5, "h2"}, {8, "b2"}, {9, "g3"}, {12, "a3"}, {14, "f4"},
-        {21, "h6"}, {25, "g7"}, {29, "h8"}, {32, "b8"}, {28, "a7"},
+        {1, "g1"},  {4, "a1"},  {5, "h2"},  {8, "b2"},  {9, "g3"},  {12, "a3"},
+        {14, "f4"}, {21, "h6"}, {25, "g7"}, {29, "h8"}, {32, "b8"}, {28, "a7"},
     };
     for (const auto& [number, name] : table) {
         EXPECT_EQ(square_name(number - 1), name) << number;
@@ -38,8 +36,7 @@ TEST(CheckersPositionText, SquareNumbersLieOnTheBoardAsPdnCountsThem)
     EXPECT_EQ(parse_square_name("i1"), std::nullopt);
 }
 
-TEST(CheckersPositionText, SetPositionRoundTrips)
-{
+TEST(CheckersPositionText, SetPositionRoundTrips) {
     const std::vector<std::string> texts{
         START_TEXT,
         "8/8/8/8/8/8/8/8 b",
@@ -55,16 +52,14 @@ TEST(CheckersPositionText, SetPositionRoundTrips)
     }
 }
 
-TEST(CheckersPositionText, SideToMoveDefaultsToTheFirstSide)
-{
+TEST(CheckersPositionText, SideToMoveDefaultsToTheFirstSide) {
     CheckersGame game;
     std::string error;
     ASSERT_TRUE(game.set_position("8/8/8/8/8/2P5/8/8", error)) << error;
     EXPECT_EQ(game.position_text(), "8/8/8/8/8/2P5/8/8 w");
 }
 
-TEST(CheckersPositionText, SetPositionAcceptsAPdnFen)
-{
+TEST(CheckersPositionText, SetPositionAcceptsAPdnFen) {
     CheckersGame game;
     std::string error;
     ASSERT_TRUE(game.set_position("W:W21-32:B1-12", error)) << error;
@@ -79,8 +74,7 @@ struct BadPosition {
     const char* reason;
 };
 
-TEST(CheckersPositionText, IllegalPositionsAreRejectedAndChangeNothing)
-{
+TEST(CheckersPositionText, IllegalPositionsAreRejectedAndChangeNothing) {
     const std::vector<BadPosition> cases{
         {"", "empty"},
         {"P7/8/8/8/8/8/8/8 w", "piece on the light square a8"},

@@ -11,14 +11,12 @@ namespace {
 // A game set up from a position text, with helpers that play hops.
 class CheckersRules : public ::testing::Test {
 protected:
-    void set(const std::string& text)
-    {
+    void set(const std::string& text) {
         std::string error;
         ASSERT_TRUE(game.set_position(text, error)) << text << ": " << error;
     }
 
-    bool play(const std::string& move)
-    {
+    bool play(const std::string& move) {
         std::string error;
         return game.play_move(move, error);
     }
@@ -28,8 +26,7 @@ protected:
 
 // White man b6 jumps c7 and is crowned on d8; as a king it could jump e7
 // at once, but crowning ends the move.
-TEST_F(CheckersRules, ManCrownedInTheMiddleOfAJumpEndsItsMove)
-{
+TEST_F(CheckersRules, ManCrownedInTheMiddleOfAJumpEndsItsMove) {
     set("8/2p1p3/1P6/8/8/8/8/8 w");
     ASSERT_TRUE(play("b6d8"));
     EXPECT_EQ(game.position_text(), "3K4/4p3/8/8/8/8/8/8 b");
@@ -38,8 +35,7 @@ TEST_F(CheckersRules, ManCrownedInTheMiddleOfAJumpEndsItsMove)
 }
 
 // From c3 the man may take one piece (to a5) or two (to e5, then g7).
-TEST_F(CheckersRules, ShortAndLongCapturesAreBothLegal)
-{
+TEST_F(CheckersRules, ShortAndLongCapturesAreBothLegal) {
     set("8/8/5p2/8/1p1p4/2P5/8/8 w");
     ASSERT_TRUE(play("c3a5"));
     EXPECT_EQ(game.position_text(), "8/8/5p2/P7/3p4/8/8/8 b");
@@ -51,8 +47,7 @@ TEST_F(CheckersRules, ShortAndLongCapturesAreBothLegal)
     EXPECT_EQ(game.position_text(), "8/6P1/8/8/1p6/8/8/8 b");
 }
 
-TEST_F(CheckersRules, DuringAJumpOnlyThatPiecesNextHopIsAccepted)
-{
+TEST_F(CheckersRules, DuringAJumpOnlyThatPiecesNextHopIsAccepted) {
     set("8/8/5p2/8/3p4/2P5/8/6P1 w");
     ASSERT_TRUE(play("c3e5"));
     const std::string middle = game.position_text();
@@ -74,8 +69,7 @@ struct RejectedMove {
     const char* reason;
 };
 
-TEST_F(CheckersRules, IllegalMovesAreRejectedAndChangeNothing)
-{
+TEST_F(CheckersRules, IllegalMovesAreRejectedAndChangeNothing) {
     const std::vector<RejectedMove> cases{
         {"8/8/8/4P3/3p4/8/8/8 w", "e5c3", "a man does not jump backward"},
         {"8/8/8/4P3/3p4/8/8/8 b", "d4f6", "a black man does not jump backward"},
@@ -101,8 +95,7 @@ TEST_F(CheckersRules, IllegalMovesAreRejectedAndChangeNothing)
     }
 }
 
-TEST_F(CheckersRules, KingsStepAndJumpBackward)
-{
+TEST_F(CheckersRules, KingsStepAndJumpBackward) {
     set("8/8/8/4K3/3p4/8/8/8 w");
     ASSERT_TRUE(play("e5c3"));
     EXPECT_EQ(game.position_text(), "8/8/8/8/8/2K5/8/8 b");
@@ -111,16 +104,14 @@ TEST_F(CheckersRules, KingsStepAndJumpBackward)
     EXPECT_TRUE(play("e5d4"));
 }
 
-TEST_F(CheckersRules, ManReachingTheFarRowIsCrowned)
-{
+TEST_F(CheckersRules, ManReachingTheFarRowIsCrowned) {
     set("8/P7/8/8/8/8/7p/8 w");
     ASSERT_TRUE(play("a7b8"));
     ASSERT_TRUE(play("h2g1"));
     EXPECT_EQ(game.position_text(), "1K6/8/8/8/8/8/8/6k1 w");
 }
 
-TEST_F(CheckersRules, SideWithoutMovesLoses)
-{
+TEST_F(CheckersRules, SideWithoutMovesLoses) {
     // White's only man is blocked by two black men in a row.
     set("8/8/8/8/8/2p5/1p6/P7 w");
     GameEnd end = game.game_end();
@@ -135,8 +126,7 @@ TEST_F(CheckersRules, SideWithoutMovesLoses)
     EXPECT_EQ(end.status_line.find('/'), std::string::npos);
 }
 
-TEST_F(CheckersRules, LastCaptureWinsTheGame)
-{
+TEST_F(CheckersRules, LastCaptureWinsTheGame) {
     set("8/8/8/8/3p4/2P5/8/8 w");
     EXPECT_FALSE(game.game_end().over);
     ASSERT_TRUE(play("c3e5"));
@@ -144,8 +134,7 @@ TEST_F(CheckersRules, LastCaptureWinsTheGame)
     EXPECT_EQ(game.game_end().status_line, "White wins: Black has no moves");
 }
 
-TEST_F(CheckersRules, ThirdRepetitionIsADraw)
-{
+TEST_F(CheckersRules, ThirdRepetitionIsADraw) {
     set("7k/8/8/8/8/8/8/K7 w");
     const std::vector<std::string> cycle{"a1b2", "h8g7", "b2a1", "g7h8"};
     for (int round = 0; round < 2; ++round) {
@@ -162,8 +151,7 @@ TEST_F(CheckersRules, ThirdRepetitionIsADraw)
 
 // White's king walks a cycle of 8 squares and Black's one of 6, so no
 // position comes back three times within 40 moves a side.
-TEST_F(CheckersRules, FortyMovesASideWithoutCaptureOrManMoveIsADraw)
-{
+TEST_F(CheckersRules, FortyMovesASideWithoutCaptureOrManMoveIsADraw) {
     set("5k2/8/8/8/8/8/8/2K5 w");
     const std::vector<std::string> white_cycle{"c1d2", "d2e3", "e3d4", "d4c5", "c5b4", "b4a3", "a3b2", "b2c1"};
     const std::vector<std::string> black_cycle{"f8g7", "g7h6", "h6g5", "g5f6", "f6e7", "e7f8"};
@@ -179,8 +167,7 @@ TEST_F(CheckersRules, FortyMovesASideWithoutCaptureOrManMoveIsADraw)
     EXPECT_EQ(end.status_line.find('/'), std::string::npos);
 }
 
-TEST_F(CheckersRules, UndoAndRedoStepOneHop)
-{
+TEST_F(CheckersRules, UndoAndRedoStepOneHop) {
     set("8/8/5p2/8/3p4/2P5/8/8 w");
     ASSERT_TRUE(play("c3e5"));
     ASSERT_TRUE(play("e5g7"));

@@ -12,19 +12,18 @@ namespace {
 
 constexpr SearchLimits FULL_STRENGTH{2, 3};
 
-std::vector<std::string> think(const CheckersGame& game, const SearchLimits& limits = FULL_STRENGTH)
-{
+std::vector<std::string> think(const CheckersGame& game, const SearchLimits& limits = FULL_STRENGTH) {
     std::atomic<bool> stop{false};
     std::vector<std::string> lines;
-    const std::vector<std::string> hops = game.think(limits, stop, [&](const std::string& line) { lines.push_back(line); });
+    const std::vector<std::string> hops =
+        game.think(limits, stop, [&](const std::string& line) { lines.push_back(line); });
     for (const std::string& line : lines) {
         EXPECT_EQ(line.rfind('#', 0), 0U) << line;
     }
     return hops;
 }
 
-CheckersGame game_at(const std::string& text)
-{
+CheckersGame game_at(const std::string& text) {
     CheckersGame game;
     std::string error;
     EXPECT_TRUE(game.set_position(text, error)) << text << ": " << error;
@@ -33,23 +32,20 @@ CheckersGame game_at(const std::string& text)
 
 // e3f4 gives a man: Black must take it (g5xe3) and White's f2 then takes
 // two (f2xd4xf6), leaving Black nothing.
-TEST(CheckersSearch, FindsAWinningShot)
-{
+TEST(CheckersSearch, FindsAWinningShot) {
     const CheckersGame game = game_at("8/8/8/4p1p1/8/4P1P1/5P2/6P1 w");
     EXPECT_EQ(think(game), std::vector<std::string>{"e3f4"});
 }
 
 // h6g5 would be taken at once by f4; both other moves are safe.
-TEST(CheckersSearch, AvoidsLosingAManForNothing)
-{
+TEST(CheckersSearch, AvoidsLosingAManForNothing) {
     const CheckersGame game = game_at("8/8/1p5p/8/5P2/8/8/2P5 b");
     const std::vector<std::string> hops = think(game);
     ASSERT_EQ(hops.size(), 1U);
     EXPECT_NE(hops[0], "h6g5");
 }
 
-TEST(CheckersSearch, EnginesMultiJumpComesAsHops)
-{
+TEST(CheckersSearch, EnginesMultiJumpComesAsHops) {
     CheckersGame game = game_at("8/8/5p2/8/3p4/2P5/8/6P1 w");
     const std::vector<std::string> hops = think(game);
     ASSERT_EQ(hops, (std::vector<std::string>{"c3e5", "e5g7"}));
@@ -60,24 +56,21 @@ TEST(CheckersSearch, EnginesMultiJumpComesAsHops)
     EXPECT_EQ(game.position_text(), "8/6P1/8/8/8/8/8/6P1 b");
 }
 
-TEST(CheckersSearch, InTheMiddleOfAJumpTheEngineFinishesIt)
-{
+TEST(CheckersSearch, InTheMiddleOfAJumpTheEngineFinishesIt) {
     CheckersGame game = game_at("8/8/5p2/8/3p4/2P5/8/6P1 w");
     std::string error;
     ASSERT_TRUE(game.play_move("c3e5", error)) << error;
     EXPECT_EQ(think(game), std::vector<std::string>{"e5g7"});
 }
 
-TEST(CheckersSearch, NoMoveWhenTheGameIsOver)
-{
+TEST(CheckersSearch, NoMoveWhenTheGameIsOver) {
     const CheckersGame game = game_at("8/8/8/8/8/2p5/1p6/P7 w");
     EXPECT_TRUE(think(game).empty());
 }
 
 // Whatever the level, and even when told to stop before it starts, the
 // engine answers with a legal move of the position.
-TEST(CheckersSearch, EveryLevelAndAnEarlyStopGiveALegalMove)
-{
+TEST(CheckersSearch, EveryLevelAndAnEarlyStopGiveALegalMove) {
     CheckersGame game;
     for (int knowledge = 1; knowledge <= 3; ++knowledge) {
         for (const bool stopped : {false, true}) {
@@ -93,8 +86,7 @@ TEST(CheckersSearch, EveryLevelAndAnEarlyStopGiveALegalMove)
 
 // Two kings against one king sheltering in its double corner: the engine,
 // playing both sides, must take the lone king within the 40-move limit.
-TEST(CheckersSearch, TwoKingsBeatOneKing)
-{
+TEST(CheckersSearch, TwoKingsBeatOneKing) {
     CheckersGame game = game_at("8/k7/8/8/8/8/8/K1K5 w");
     for (int ply = 0; ply < 80 && !game.game_end().over; ++ply) {
         const std::vector<std::string> hops = think(game, {1, 3});

@@ -93,16 +93,11 @@ TEST(San, RefusesAmbiguousIllegalAndGarbage) {
         const char* fen;
         const char* text;
     } cases[] = {
-        {"4k3/8/8/8/8/8/8/1N1K1N2 w - - 0 1", "Nd2"},
-        {"4k3/8/8/8/8/8/8/1N1K1N2 w - - 0 1", "Nd3"},
-        {"4k3/8/8/8/8/8/8/1N1K1N2 w - - 0 1", "Kd3"},
-        {"4k3/8/8/8/8/8/8/1N1K1N2 w - - 0 1", "O-O"},
-        {"4k3/8/8/8/8/8/8/1N1K1N2 w - - 0 1", "Zz9"},
-        {"4k3/8/8/8/8/8/8/1N1K1N2 w - - 0 1", ""},
-        {"4k3/8/8/8/8/8/8/1N1K1N2 w - - 0 1", "+"},
-        {"4k3/8/8/8/8/8/8/1N1K1N2 w - - 0 1", "Nbbd2"},
-        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "exd5=Q"},
-        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4xd5xx"},
+        {"4k3/8/8/8/8/8/8/1N1K1N2 w - - 0 1", "Nd2"},    {"4k3/8/8/8/8/8/8/1N1K1N2 w - - 0 1", "Nd3"},
+        {"4k3/8/8/8/8/8/8/1N1K1N2 w - - 0 1", "Kd3"},    {"4k3/8/8/8/8/8/8/1N1K1N2 w - - 0 1", "O-O"},
+        {"4k3/8/8/8/8/8/8/1N1K1N2 w - - 0 1", "Zz9"},    {"4k3/8/8/8/8/8/8/1N1K1N2 w - - 0 1", ""},
+        {"4k3/8/8/8/8/8/8/1N1K1N2 w - - 0 1", "+"},      {"4k3/8/8/8/8/8/8/1N1K1N2 w - - 0 1", "Nbbd2"},
+        {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "exd5=Q"}, {"4k3/8/8/3p4/4P3/8/8/4K3 w - - 0 1", "e4xd5xx"},
     };
     for (const auto& c : cases) EXPECT_FALSE(parse_san(position_of(c.fen), c.text).has_value()) << c.text;
 }
@@ -111,9 +106,8 @@ TEST(San, RefusesAmbiguousIllegalAndGarbage) {
 class TempDir : public testing::Test {
 protected:
     void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("chess_notation_" + std::to_string(::getpid()) + "_" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = std::filesystem::temp_directory_path() / ("chess_notation_" + std::to_string(::getpid()) + "_" +
+                                                         testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir_);
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -145,7 +139,8 @@ bool play(ChessGame& game, const std::string& moves) {
 
 TEST_F(Pgn, SaveThenLoadRestoresTheWholeGame) {
     ChessGame game;
-    ASSERT_TRUE(play(game, "e2e4 d7d5 e4d5 g8f6 f1b5 c7c6 d5c6 d8d2 b1d2 b7b6 c6c7 c8d7 c7b8n a8b8 g1f3 e7e6 e1g1 f6e4"));
+    ASSERT_TRUE(
+        play(game, "e2e4 d7d5 e4d5 g8f6 f1b5 c7c6 d5c6 d8d2 b1d2 b7b6 c6c7 c8d7 c7b8n a8b8 g1f3 e7e6 e1g1 f6e4"));
     const std::string final_fen = game.position_text();
     const std::string all_moves = game.moves_text();
     ASSERT_TRUE(game.undo());

@@ -102,10 +102,8 @@ TEST(ChessRules, FourCharacterPromotionMakesAQueenFiveChooses) {
         const char* move;
         const char* fen_after;
     } cases[] = {
-        {"e7e8", "4Q3/8/8/8/8/8/k7/2K5 b - - 0 1"},
-        {"e7e8q", "4Q3/8/8/8/8/8/k7/2K5 b - - 0 1"},
-        {"e7e8n", "4N3/8/8/8/8/8/k7/2K5 b - - 0 1"},
-        {"e7e8b", "4B3/8/8/8/8/8/k7/2K5 b - - 0 1"},
+        {"e7e8", "4Q3/8/8/8/8/8/k7/2K5 b - - 0 1"},  {"e7e8q", "4Q3/8/8/8/8/8/k7/2K5 b - - 0 1"},
+        {"e7e8n", "4N3/8/8/8/8/8/k7/2K5 b - - 0 1"}, {"e7e8b", "4B3/8/8/8/8/8/k7/2K5 b - - 0 1"},
         {"e7e8r", "4R3/8/8/8/8/8/k7/2K5 b - - 0 1"},
     };
     for (const auto& c : cases) {
@@ -143,17 +141,32 @@ const EndCase END_CASES[] = {
      "1-0 {White mates}",
      "Checkmate: White wins"},
     {"Stalemate", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", {}, "1/2-1/2 {Stalemate}", "Stalemate: draw"},
-    {"FiftyMovesReached", "7k/8/8/8/8/8/R7/K7 w - - 99 80", {"a2a3"}, "1/2-1/2 {Draw by fifty move rule}",
+    {"FiftyMovesReached",
+     "7k/8/8/8/8/8/R7/K7 w - - 99 80",
+     {"a2a3"},
+     "1/2-1/2 {Draw by fifty move rule}",
      "Draw by the fifty-move rule"},
     {"FiftyMovesNotYet", "7k/8/8/8/8/8/R7/K7 w - - 98 80", {"a2a3"}, "", ""},
-    {"MateOnTheHundredthPlyIsMate", "7k/8/6K1/8/8/8/8/R7 w - - 99 80", {"a1a8"}, "1-0 {White mates}",
+    {"MateOnTheHundredthPlyIsMate",
+     "7k/8/6K1/8/8/8/8/R7 w - - 99 80",
+     {"a1a8"},
+     "1-0 {White mates}",
      "Checkmate: White wins"},
     {"CaptureResetsTheFiftyMoveCount", "7k/8/8/8/8/8/r7/KR6 w - - 99 80", {"a1a2"}, "", ""},
-    {"KingAgainstKing", "8/8/8/4k3/8/8/8/4K3 w - - 0 1", {}, "1/2-1/2 {Draw by insufficient material}",
+    {"KingAgainstKing",
+     "8/8/8/4k3/8/8/8/4K3 w - - 0 1",
+     {},
+     "1/2-1/2 {Draw by insufficient material}",
      "Draw by insufficient material"},
-    {"KnightAgainstKing", "8/8/8/4k3/8/8/8/4KN2 w - - 0 1", {}, "1/2-1/2 {Draw by insufficient material}",
+    {"KnightAgainstKing",
+     "8/8/8/4k3/8/8/8/4KN2 w - - 0 1",
+     {},
+     "1/2-1/2 {Draw by insufficient material}",
      "Draw by insufficient material"},
-    {"BishopsOnOneColour", "8/8/8/2b1k3/8/8/8/2B1K3 w - - 0 1", {}, "1/2-1/2 {Draw by insufficient material}",
+    {"BishopsOnOneColour",
+     "8/8/8/2b1k3/8/8/8/2B1K3 w - - 0 1",
+     {},
+     "1/2-1/2 {Draw by insufficient material}",
      "Draw by insufficient material"},
     {"BishopsOnBothColoursPlayOn", "8/8/8/2b1k3/8/8/8/3BK3 w - - 0 1", {}, "", ""},
     {"TwoKnightsPlayOn", "8/8/8/2n1k3/8/8/8/3NK3 w - - 0 1", {}, "", ""},
@@ -314,7 +327,8 @@ TEST(SetPosition, RejectedTextChangesNothing) {
     ChessGame game;
     ASSERT_TRUE(play(game, {"e2e4", "e7e5"}));
     const std::string fen = game.position_text();
-    for (const char* bad : {"", "   ", "hello", "4k3/8/8/8/8/8/4R3/4K3", "4k3/8/8/8/8/8/4R3/4K3 x", "8/8/8/8/8/8/8/8"}) {
+    for (const char* bad :
+         {"", "   ", "hello", "4k3/8/8/8/8/8/4R3/4K3", "4k3/8/8/8/8/8/4R3/4K3 x", "8/8/8/8/8/8/8/8"}) {
         std::string error;
         EXPECT_FALSE(game.set_position(bad, error)) << bad;
         EXPECT_FALSE(error.empty());

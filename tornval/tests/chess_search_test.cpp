@@ -100,7 +100,7 @@ TEST(Search, OnlyLegalMoveIsPlayedWithoutSearching) {
 
 TEST(Search, NoLegalMoveGivesTheNullMove) {
     const std::vector<std::string> ended = {
-        "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",  // stalemate
+        "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1",     // stalemate
         "R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1",  // checkmate
     };
     for (const std::string& fen : ended) {
@@ -176,8 +176,8 @@ TEST(TimeBudget, NoIterationStartsThatWouldRunPastTheHardLimit) {
         {0, 0, true},
         {100, 30, true},
         {budget.soft_ms - 1, 1, true},
-        {budget.soft_ms, 1, false},        // soft time used up
-        {1000, 3000, false},               // the next iteration would cross the hard limit
+        {budget.soft_ms, 1, false},  // soft time used up
+        {1000, 3000, false},         // the next iteration would cross the hard limit
         {budget.hard_ms, 0, false},
     };
     for (const Case& c : cases) {

@@ -188,8 +188,9 @@ TEST(ProtocolConversation, SetboardTakesAFenOrAPlacement) {
 }
 
 TEST(ProtocolConversation, SetboardRejectsWhatIsNoLegalPosition) {
-    for (const char* text : {"garbage", "8/8/8/8/8/8/8/8 w - - 0 1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1",
-                             "4k3/8/8/8/8/8/8/4K2R x K - 0 1", "4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1", ""}) {
+    for (const char* text :
+         {"garbage", "8/8/8/8/8/8/8/8 w - - 0 1", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1",
+          "4k3/8/8/8/8/8/8/4K2R x K - 0 1", "4k3/4Q3/8/8/8/8/8/4K3 w - - 0 1", ""}) {
         EngineProcess engine;
         engine.send("force");
         engine.send("e2e4");
@@ -260,8 +261,8 @@ TEST(ProtocolConversation, HelpListsTheCommandsOnCommentLines) {
         EXPECT_EQ(line.front(), '#') << line;
         all += line + "\n";
     }
-    for (const char* command : {"new", "go", "force", "undo", "redo", "getboard", "getmoves", "setboard", "save", "load",
-                                "st N", "style", "perft", "variant", "quit"}) {
+    for (const char* command : {"new", "go", "force", "undo", "redo", "getboard", "getmoves", "setboard", "save",
+                                "load", "st N", "style", "perft", "variant", "quit"}) {
         EXPECT_NE(all.find(command), std::string::npos) << command;
     }
 }

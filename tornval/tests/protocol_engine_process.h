@@ -95,7 +95,8 @@ public:
                 lines_.push_back(line);
                 return line;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0 || output_ < 0) return std::nullopt;
             pollfd poll_fd{output_, POLLIN, 0};
             if (::poll(&poll_fd, 1, int(left.count())) <= 0) return std::nullopt;

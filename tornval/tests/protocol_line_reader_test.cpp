@@ -11,9 +11,9 @@ namespace {
 // Feeds the chunks and lists what came out: lines as they are, "<too long>" for refused ones.
 std::vector<std::string> lines_of(const std::vector<std::string>& chunks, std::size_t cap = 16) {
     std::vector<std::string> lines;
-    LineReader reader(
-        [&lines](std::string_view line, bool too_long) { lines.push_back(too_long ? "<too long>" : std::string(line)); },
-        cap);
+    LineReader reader([&lines](std::string_view line,
+                               bool too_long) { lines.push_back(too_long ? "<too long>" : std::string(line)); },
+                      cap);
     for (const std::string& chunk : chunks) reader.feed(chunk);
     reader.finish();
     return lines;
@@ -29,9 +29,7 @@ TEST(LineReader, LineSplitAcrossChunksIsJoined) {
     EXPECT_EQ(lines_of({"get", "bo", "ard\r", "\ne2", "e4\n"}), (Lines{"getboard", "e2e4"}));
 }
 
-TEST(LineReader, EmptyLinesAreKeptAndInnerCrStays) {
-    EXPECT_EQ(lines_of({"\n\r\na\rb\n"}), (Lines{"", "", "a\rb"}));
-}
+TEST(LineReader, EmptyLinesAreKeptAndInnerCrStays) { EXPECT_EQ(lines_of({"\n\r\na\rb\n"}), (Lines{"", "", "a\rb"})); }
 
 TEST(LineReader, UnterminatedLastLineCountsAtTheEnd) {
     EXPECT_EQ(lines_of({"new\nquit"}), (Lines{"new", "quit"}));

@@ -14,8 +14,7 @@ const std::string START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR";
 const std::string AFTER_E2E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR";
 
 // Cells with every square empty except the listed ones.
-Cells cells_with(const std::map<int, char>& occupied)
-{
+Cells cells_with(const std::map<int, char>& occupied) {
     Cells cells;
     cells.fill(' ');
     for (const auto& [square, c] : occupied) cells[square] = c;
@@ -28,8 +27,7 @@ struct GuardedCells {
     std::array<char, 32> guard;
 };
 
-TEST(BoardText, SquareColourIsDarkExactlyWhenRowPlusColumnIsOdd)
-{
+TEST(BoardText, SquareColourIsDarkExactlyWhenRowPlusColumnIsOdd) {
     for (int row = 0; row < 8; ++row) {
         for (int column = 0; column < 8; ++column) {
             EXPECT_EQ(board::square_colour[row][column], (row + column) % 2) << row << "," << column;
@@ -39,8 +37,7 @@ TEST(BoardText, SquareColourIsDarkExactlyWhenRowPlusColumnIsOdd)
     EXPECT_EQ(board::square_colour[7][0], 1);  // a1 dark
 }
 
-TEST(BoardText, ExpandPositionReadsTheLenientFormat)
-{
+TEST(BoardText, ExpandPositionReadsTheLenientFormat) {
     struct Case {
         std::string text;
         std::map<int, char> occupied;
@@ -68,16 +65,22 @@ TEST(BoardText, ExpandPositionReadsTheLenientFormat)
     }
 }
 
-TEST(BoardText, ExpandPositionOfTheStartPlacement)
-{
+TEST(BoardText, ExpandPositionOfTheStartPlacement) {
     Cells cells;
     board::expand_position(START, cells);
-    const std::string expected = "rnbqkbnr" "pppppppp" "        " "        " "        " "        " "PPPPPPPP" "RNBQKBNR";
+    const std::string expected =
+        "rnbqkbnr"
+        "pppppppp"
+        "        "
+        "        "
+        "        "
+        "        "
+        "PPPPPPPP"
+        "RNBQKBNR";
     EXPECT_EQ(std::string(cells.begin(), cells.end()), expected);
 }
 
-TEST(BoardText, ExpandPositionNeverWritesPastTheCells)
-{
+TEST(BoardText, ExpandPositionNeverWritesPastTheCells) {
     const std::vector<std::string> texts = {std::string(80, 'Q'), std::string(1000, 'k'), "8/8/8/8/8/8/8/7pQRSTUV",
                                             "1111111111111111111111111111111111111111111111111111111111111111xyz"};
     for (const std::string& text : texts) {
@@ -91,8 +94,7 @@ TEST(BoardText, ExpandPositionNeverWritesPastTheCells)
     EXPECT_EQ(std::string(cells.begin(), cells.end()), std::string(64, 'Q'));
 }
 
-TEST(BoardText, ChangedSquaresListsDifferingCellsAscending)
-{
+TEST(BoardText, ChangedSquaresListsDifferingCellsAscending) {
     struct Case {
         std::string new_text;
         std::string old_text;
@@ -121,16 +123,14 @@ TEST(BoardText, ChangedSquaresListsDifferingCellsAscending)
     }
 }
 
-TEST(BoardText, SquareNamesFollowTheLetterTables)
-{
+TEST(BoardText, SquareNamesFollowTheLetterTables) {
     const std::vector<std::pair<int, std::string>> cases = {
         {0, "a8"}, {7, "h8"}, {8, "a7"}, {36, "e4"}, {52, "e2"}, {56, "a1"}, {63, "h1"}, {-1, ""}, {64, ""},
     };
     for (const auto& [index, name] : cases) EXPECT_EQ(board::square_name(index), name) << index;
 }
 
-TEST(BoardText, ViewMappingIsItsOwnInverse)
-{
+TEST(BoardText, ViewMappingIsItsOwnInverse) {
     for (bool reversed : {false, true}) {
         for (int v = 0; v < 8; ++v) {
             EXPECT_EQ(board::view_column(board::view_column(v, reversed), reversed), v);
@@ -139,8 +139,7 @@ TEST(BoardText, ViewMappingIsItsOwnInverse)
     }
 }
 
-TEST(BoardText, SquaresLieWhereTheViewPutsThem)
-{
+TEST(BoardText, SquaresLieWhereTheViewPutsThem) {
     struct Case {
         int square;
         bool reversed;
@@ -148,7 +147,7 @@ TEST(BoardText, SquaresLieWhereTheViewPutsThem)
         int y;
     };
     const std::vector<Case> cases = {
-        {0, false, 0, 0},     {63, false, 280, 280}, {0, true, 280, 280},  {63, true, 0, 0},
+        {0, false, 0, 0},      {63, false, 280, 280}, {0, true, 280, 280}, {63, true, 0, 0},
         {52, false, 160, 240}, {36, false, 160, 160}, {52, true, 120, 40}, {36, true, 120, 120},
     };
     for (const Case& c : cases) {

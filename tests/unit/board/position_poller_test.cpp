@@ -33,8 +33,7 @@ public:
     std::string prog_name() const override { return program; }
     void set_caption(const std::string& text) override { events.push_back("caption " + text); }
     void set_application_title(const std::string& text) override { events.push_back("title " + text); }
-    void send_command(const std::string& text) override
-    {
+    void send_command(const std::string& text) override {
         events.push_back("send " + text);
         lines.append(std::string(protocol::ECHO_PREFIX) + text + "\n");
     }
@@ -46,8 +45,7 @@ public:
     void set_status(const std::string& text) override { events.push_back("status " + text); }
 
     // Runs one tick and returns only what it did.
-    Events tick(PositionPoller& poller)
-    {
+    Events tick(PositionPoller& poller) {
         events.clear();
         poller.tick(*this);
         return events;
@@ -57,15 +55,13 @@ public:
 // A poller past its start-up tick, showing placement and no status.
 class PollerAfterStartup : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         for (int i = 0; i < 10; ++i) host.tick(poller);
         host.lines.clear();
     }
 
     // Accepts placement as the shown board.
-    void show(const std::string& placement)
-    {
+    void show(const std::string& placement) {
         host.lines.append("position " + placement);
         host.tick(poller);
         ASSERT_EQ(poller.board_text(), placement);
@@ -76,8 +72,7 @@ protected:
     PositionPoller poller;
 };
 
-TEST(PositionPoller, TicksBeforeFormsReadyAreNotCounted)
-{
+TEST(PositionPoller, TicksBeforeFormsReadyAreNotCounted) {
     RecordingHost host;
     PositionPoller poller;
     host.ready = false;
@@ -93,8 +88,7 @@ TEST(PositionPoller, TicksBeforeFormsReadyAreNotCounted)
     EXPECT_EQ(poller.tick_count(), 10u);
 }
 
-TEST(PositionPoller, StartupSequenceFollowsTheOptions)
-{
+TEST(PositionPoller, StartupSequenceFollowsTheOptions) {
     struct Case {
         int knowledge;
         int seconds;
@@ -119,8 +113,7 @@ TEST(PositionPoller, StartupSequenceFollowsTheOptions)
     }
 }
 
-TEST(PositionPoller, NameIsRefreshedAtTicksOneAnd257)
-{
+TEST(PositionPoller, NameIsRefreshedAtTicksOneAnd257) {
     RecordingHost host;
     PositionPoller poller;
     host.program = "/opt/engines/tornval.exe";
@@ -138,8 +131,7 @@ TEST(PositionPoller, NameIsRefreshedAtTicksOneAnd257)
     EXPECT_TRUE(host.tick(poller).empty());
 }
 
-TEST_F(PollerAfterStartup, LongerChangedFieldIsDrawnAndItsTwoSquaresMarked)
-{
+TEST_F(PollerAfterStartup, LongerChangedFieldIsDrawnAndItsTwoSquaresMarked) {
     show(START);
     host.lines.append("position " + AFTER_E2E4 + " b KQkq e3 0 1");
     EXPECT_EQ(host.tick(poller), (Events{"draw " + AFTER_E2E4, "mark e4", "mark e2", "paint"}));
@@ -147,16 +139,15 @@ TEST_F(PollerAfterStartup, LongerChangedFieldIsDrawnAndItsTwoSquaresMarked)
     EXPECT_EQ(poller.retry_count(), 0);
 }
 
-TEST_F(PollerAfterStartup, ShorterFieldCoveringTheBoardIsTakenAtOnce)
-{
+TEST_F(PollerAfterStartup, ShorterFieldCoveringTheBoardIsTakenAtOnce) {
     show("4k3/8/8/8/8/8/3p4/3RK3");
     host.lines.append("position 4k3/8/8/8/8/8/3R4/4K3");
-    EXPECT_EQ(host.tick(poller), (Events{"send getboard", "draw 4k3/8/8/8/8/8/3R4/4K3", "mark d2", "mark d1", "paint"}));
+    EXPECT_EQ(host.tick(poller),
+              (Events{"send getboard", "draw 4k3/8/8/8/8/8/3R4/4K3", "mark d2", "mark d1", "paint"}));
     EXPECT_EQ(poller.retry_count(), 0);
 }
 
-TEST_F(PollerAfterStartup, ShortFieldIsHeldBackOnceThenTaken)
-{
+TEST_F(PollerAfterStartup, ShortFieldIsHeldBackOnceThenTaken) {
     show(START);
     host.lines.append("position rnbqkbnr/pppp");
     host.lines.append("Thinking");
@@ -170,8 +161,7 @@ TEST_F(PollerAfterStartup, ShortFieldIsHeldBackOnceThenTaken)
     EXPECT_EQ(poller.board_text(), "rnbqkbnr/pppp");
 }
 
-TEST_F(PollerAfterStartup, HeldBackMarkerSurvivesAnUnchangedField)
-{
+TEST_F(PollerAfterStartup, HeldBackMarkerSurvivesAnUnchangedField) {
     show(START);
     host.lines.append("position rnbqkbnr/pppp");
     host.tick(poller);
@@ -188,8 +178,7 @@ TEST_F(PollerAfterStartup, HeldBackMarkerSurvivesAnUnchangedField)
     EXPECT_EQ(poller.retry_count(), 0);
 }
 
-TEST_F(PollerAfterStartup, MarksOnlyWhenExactlyTwoSquaresChange)
-{
+TEST_F(PollerAfterStartup, MarksOnlyWhenExactlyTwoSquaresChange) {
     struct Case {
         std::string old_text;
         std::string new_text;
@@ -213,8 +202,7 @@ TEST_F(PollerAfterStartup, MarksOnlyWhenExactlyTwoSquaresChange)
     }
 }
 
-TEST_F(PollerAfterStartup, OnlyTheNewestPositionLineCounts)
-{
+TEST_F(PollerAfterStartup, OnlyTheNewestPositionLineCounts) {
     show(START);
     host.lines.append("position " + AFTER_E2E4);
     const std::string after_d2d4 = "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR";
@@ -224,30 +212,33 @@ TEST_F(PollerAfterStartup, OnlyTheNewestPositionLineCounts)
     EXPECT_EQ(poller.board_text(), after_d2d4);
 }
 
-TEST_F(PollerAfterStartup, QuotedPlacementIsReadWithoutQuotes)
-{
+TEST_F(PollerAfterStartup, QuotedPlacementIsReadWithoutQuotes) {
     host.lines.append("position \"" + START + "\" w");
     EXPECT_EQ(host.tick(poller).front(), "draw " + START);
 }
 
-TEST_F(PollerAfterStartup, UnchangedFieldDrawsNothingButStatusStillShows)
-{
+TEST_F(PollerAfterStartup, UnchangedFieldDrawsNothingButStatusStillShows) {
     show(START);
     host.lines.append("Illegal move");
     host.lines.append("position " + START);
     EXPECT_EQ(host.tick(poller), (Events{"status Illegal move"}));
 }
 
-TEST_F(PollerAfterStartup, StatusShowsNewestPlainLineAndKeepsItOtherwise)
-{
+TEST_F(PollerAfterStartup, StatusShowsNewestPlainLineAndKeepsItOtherwise) {
     struct Case {
         std::string line;
         bool shown;
     };
     const std::vector<Case> cases = {
-        {"Illegal move", true},     {"Error with a capital", true}, {"kill", true},
-        {"an error here", false},   {"#comment", false},            {">> e2e4\n", false},
-        {"1/2-1/2", false},         {"moves e2e4", false},          {"error write to pipe", false},
+        {"Illegal move", true},
+        {"Error with a capital", true},
+        {"kill", true},
+        {"an error here", false},
+        {"#comment", false},
+        {">> e2e4\n", false},
+        {"1/2-1/2", false},
+        {"moves e2e4", false},
+        {"error write to pipe", false},
     };
     host.lines.append("Previous");
     host.tick(poller);
@@ -259,8 +250,7 @@ TEST_F(PollerAfterStartup, StatusShowsNewestPlainLineAndKeepsItOtherwise)
     }
 }
 
-TEST(PositionPoller, StatusIsReadAfterTheTicksOwnEchoes)
-{
+TEST(PositionPoller, StatusIsReadAfterTheTicksOwnEchoes) {
     RecordingHost host;
     PositionPoller poller;
     host.lines.append("Engine ready");
@@ -271,8 +261,7 @@ TEST(PositionPoller, StatusIsReadAfterTheTicksOwnEchoes)
     EXPECT_TRUE(host.lines.line(host.lines.size() - 1).starts_with(">> getboard"));
 }
 
-TEST(PositionPoller, NoStatusLineLeavesStatusUntouched)
-{
+TEST(PositionPoller, NoStatusLineLeavesStatusUntouched) {
     RecordingHost host;
     PositionPoller poller;
     host.lines.append("#only comments");
@@ -284,8 +273,7 @@ TEST(PositionPoller, NoStatusLineLeavesStatusUntouched)
 // reference for the indexed poller.
 class WalkingPoller {
 public:
-    void tick(RecordingHost& host)
-    {
+    void tick(RecordingHost& host) {
         if (!host.forms_ready()) return;
         ++ticks_;
         if (ticks_ % 256 == 1) {
@@ -336,8 +324,7 @@ private:
     std::string board_;
 };
 
-TEST(PositionPoller, IndexedPollerActsLikeAWalkOverTheTranscript)
-{
+TEST(PositionPoller, IndexedPollerActsLikeAWalkOverTheTranscript) {
     const std::vector<std::string> pool = {
         "position " + START,
         "position " + AFTER_E2E4,

@@ -11,8 +11,7 @@ using namespace std::string_literals;
 using Lines = std::vector<std::string>;
 
 // Feeds the chunks in order and collects every line appended.
-Lines feed(LineAssembler& assembler, const std::vector<std::string>& chunks)
-{
+Lines feed(LineAssembler& assembler, const std::vector<std::string>& chunks) {
     Lines all;
     for (const std::string& chunk : chunks) {
         for (std::string& line : assembler.assemble_lines(chunk)) all.push_back(std::move(line));
@@ -26,8 +25,7 @@ struct ChunkCase {
     Lines expected;
 };
 
-TEST(LineAssembler, SplitsDropsAndJoinsAsListed)
-{
+TEST(LineAssembler, SplitsDropsAndJoinsAsListed) {
     const std::vector<ChunkCase> cases = {
         {"CrLfEndsOneLine", {"a\r\nb\r\n"}, {"a", "b"}},
         {"EmptyLinesAreDropped", {"a\n\nb\n"}, {"a", "b"}},
@@ -55,8 +53,7 @@ TEST(LineAssembler, SplitsDropsAndJoinsAsListed)
     }
 }
 
-TEST(LineAssembler, LastLineStartsAsSpaceAndFollowsAppendedLines)
-{
+TEST(LineAssembler, LastLineStartsAsSpaceAndFollowsAppendedLines) {
     LineAssembler assembler;
     EXPECT_EQ(assembler.last_line(), " ");
     EXPECT_EQ(assembler.assemble_lines("one\ntwo\ntw"), (Lines{"one", "two"}));
@@ -67,15 +64,13 @@ TEST(LineAssembler, LastLineStartsAsSpaceAndFollowsAppendedLines)
     EXPECT_EQ(assembler.pending(), "");
 }
 
-TEST(LineAssembler, OverlongLineKeepsItsFirstBytes)
-{
+TEST(LineAssembler, OverlongLineKeepsItsFirstBytes) {
     LineAssembler assembler(4);
     EXPECT_EQ(feed(assembler, {"abcdefgh\nxy\n"}), (Lines{"abcd", "xy"}));
     EXPECT_EQ(feed(assembler, {"ab", "cdef", "gh\nxyz\n"}), (Lines{"abcd", "xyz"}));
 }
 
-TEST(LineAssembler, FloodWithoutLineEndsStaysBounded)
-{
+TEST(LineAssembler, FloodWithoutLineEndsStaysBounded) {
     constexpr std::size_t MAX_TAIL = 100;
     LineAssembler assembler(MAX_TAIL);
     const std::string flood(1000, 'x');
@@ -87,8 +82,7 @@ TEST(LineAssembler, FloodWithoutLineEndsStaysBounded)
     EXPECT_TRUE(assembler.pending().empty());
 }
 
-TEST(LineAssembler, DefaultBoundKeepsTheLargestChunkWhole)
-{
+TEST(LineAssembler, DefaultBoundKeepsTheLargestChunkWhole) {
     LineAssembler assembler;
     const std::string line(65534 - 1, 'p');
     EXPECT_EQ(assembler.assemble_lines(line + "\n"), Lines{line});

@@ -32,8 +32,7 @@ constexpr auto POLL_STEP = std::chrono::milliseconds(10);
 bool wait_for(const std::function<bool()>& ready) {
     const auto deadline = std::chrono::steady_clock::now() + WAIT_LIMIT;
     while (!ready()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
+        if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(POLL_STEP);
     }
     return true;
@@ -65,8 +64,7 @@ char process_state(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const std::size_t close = text.rfind(')');
-    if (close == std::string::npos || close + 2 >= text.size())
-        return 0;
+    if (close == std::string::npos || close + 2 >= text.size()) return 0;
     return text[close + 2];
 }
 
@@ -84,8 +82,7 @@ bool reaped(pid_t pid) {
 // The number of descriptors this process holds.
 std::size_t open_descriptor_count() {
     std::size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd"))
-        ++count;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
     return count;
 }
 
@@ -327,8 +324,7 @@ TEST_F(PipeServerTest, WriteToEngineThatStopsReadingFailsInsteadOfBlocking) {
     const std::string command = std::string(999, 'x') + '\n';
 
     bool refused = false;
-    for (int attempt = 0; attempt < 10'000 && !refused; ++attempt)
-        refused = !server.write_command(command);
+    for (int attempt = 0; attempt < 10'000 && !refused; ++attempt) refused = !server.write_command(command);
 
     EXPECT_TRUE(refused);
     EXPECT_TRUE(server.running());
@@ -520,15 +516,12 @@ protected:
     // Sends the commands and returns the engine's output lines up to a marker.
     std::vector<std::string> exchange(const std::vector<std::string>& commands) {
         std::string text;
-        for (const std::string& command : commands)
-            text += command + '\n';
+        for (const std::string& command : commands) text += command + '\n';
         text += "say END\n";
-        if (!server.write_command(text))
-            return {};
+        if (!server.write_command(text)) return {};
         std::istringstream output(read_until_contains(server, "END\n"));
         std::vector<std::string> lines;
-        for (std::string line; std::getline(output, line) && line != "END";)
-            lines.push_back(line);
+        for (std::string line; std::getline(output, line) && line != "END";) lines.push_back(line);
         return lines;
     }
 };
@@ -581,8 +574,7 @@ TEST_F(ScriptedEngineTest, LogsEveryLineReceivedExactly) {
     std::ifstream log_file(log);
     std::vector<std::string> received;
     for (std::string line; std::getline(log_file, line);) {
-        if (line.starts_with('#'))
-            continue;
+        if (line.starts_with('#')) continue;
         const std::size_t tab = line.find('\t');
         ASSERT_NE(tab, std::string::npos) << line;
         EXPECT_FALSE(line.substr(0, tab).empty());

@@ -9,8 +9,7 @@ namespace {
 
 using namespace std::string_literals;
 
-TEST(ProtocolCommands, CommandTextsAreExact)
-{
+TEST(ProtocolCommands, CommandTextsAreExact) {
     EXPECT_EQ(protocol::load_command(protocol::LAST_GAME_FILE), "load lastgame.mvg");
     EXPECT_EQ(protocol::save_command("/home/u/game.mvg"), "save /home/u/game.mvg");
     EXPECT_EQ(protocol::style_command(1), "style knowledge1");
@@ -27,8 +26,7 @@ struct FieldCase {
     std::string field;
 };
 
-TEST(ProtocolPositionReply, LinesAndFieldsAreRecognised)
-{
+TEST(ProtocolPositionReply, LinesAndFieldsAreRecognised) {
     const std::vector<FieldCase> cases = {
         {"position", false, ""},
         {"Position rnbqkbnr/8", false, ""},
@@ -53,8 +51,7 @@ TEST(ProtocolPositionReply, LinesAndFieldsAreRecognised)
     }
 }
 
-TEST(ProtocolPositionReply, SquareCountAddsRunsAndCharacters)
-{
+TEST(ProtocolPositionReply, SquareCountAddsRunsAndCharacters) {
     const std::vector<std::pair<std::string, int>> cases = {
         {"", 0},
         {"//", 0},
@@ -70,8 +67,7 @@ TEST(ProtocolPositionReply, SquareCountAddsRunsAndCharacters)
     for (const auto& [field, count] : cases) EXPECT_EQ(protocol::square_count(field), count) << field;
 }
 
-TEST(ProtocolStatus, StatusLineRulesAreCaseSensitive)
-{
+TEST(ProtocolStatus, StatusLineRulesAreCaseSensitive) {
     const std::vector<std::pair<std::string, bool>> cases = {
         {"Illegal move", true},
         {"Error: no such move", true},
@@ -99,8 +95,7 @@ struct MovesCase {
     std::string list;
 };
 
-TEST(ProtocolMovesReply, ReplyIsTrimmedOfSpacesOnly)
-{
+TEST(ProtocolMovesReply, ReplyIsTrimmedOfSpacesOnly) {
     const std::vector<MovesCase> cases = {
         {"moves", true, ""},
         {"moves   ", true, ""},
@@ -128,8 +123,7 @@ struct TrimCase {
     std::string expected;
 };
 
-TEST(ProtocolTrim, OnlyLeadingAndTrailingRunsOfTheSetGo)
-{
+TEST(ProtocolTrim, OnlyLeadingAndTrailingRunsOfTheSetGo) {
     const std::vector<TrimCase> cases = {
         {"", protocol::TRIM_POSITION, ""},
         {" \n\" \"", protocol::TRIM_POSITION, ""},
@@ -146,8 +140,7 @@ TEST(ProtocolTrim, OnlyLeadingAndTrailingRunsOfTheSetGo)
     for (const TrimCase& c : cases) EXPECT_EQ(protocol::trim_chars(c.text, c.set), c.expected) << c.text;
 }
 
-TEST(ProtocolNames, EngineNameDropsDirectoryAndFirstExe)
-{
+TEST(ProtocolNames, EngineNameDropsDirectoryAndFirstExe) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"tornval.exe", "tornval"},
         {"/opt/engines/tornval.exe", "tornval"},
@@ -163,8 +156,7 @@ TEST(ProtocolNames, EngineNameDropsDirectoryAndFirstExe)
     for (const auto& [prog, name] : cases) EXPECT_EQ(protocol::engine_name(prog), name) << prog;
 }
 
-TEST(ProtocolNames, PathSplitsAtLastSlashAndRootKeepsIt)
-{
+TEST(ProtocolNames, PathSplitsAtLastSlashAndRootKeepsIt) {
     struct PathCase {
         std::string path;
         std::string directory;

@@ -13,16 +13,14 @@ namespace {
 
 // What a reader walking from the newest line back to the oldest would find.
 template <typename Test>
-std::optional<std::size_t> walk_newest(const Transcript& transcript, Test test)
-{
+std::optional<std::size_t> walk_newest(const Transcript& transcript, Test test) {
     for (std::size_t i = transcript.size(); i > 0; --i) {
         if (test(transcript.line(i - 1))) return i - 1;
     }
     return std::nullopt;
 }
 
-void expect_index_matches_walk(const Transcript& transcript, int step)
-{
+void expect_index_matches_walk(const Transcript& transcript, int step) {
     EXPECT_EQ(transcript.newest_position_line(),
               walk_newest(transcript, [](const std::string& l) { return protocol::is_position_line(l); }))
         << "step " << step;
@@ -46,8 +44,7 @@ const std::vector<std::string> LINE_POOL = {
     "Error in move",
 };
 
-TEST(Transcript, IndexEqualsWalkOverRandomEdits)
-{
+TEST(Transcript, IndexEqualsWalkOverRandomEdits) {
     std::mt19937 random(20240607);
     Transcript transcript;
     auto pick = [&] { return LINE_POOL[random() % LINE_POOL.size()]; };
@@ -74,8 +71,7 @@ TEST(Transcript, IndexEqualsWalkOverRandomEdits)
     }
 }
 
-TEST(Transcript, ReplacingNewestPositionFallsBackToTheOlderOne)
-{
+TEST(Transcript, ReplacingNewestPositionFallsBackToTheOlderOne) {
     Transcript transcript;
     transcript.append("position 8/8");
     transcript.append("Black wins");
@@ -88,8 +84,7 @@ TEST(Transcript, ReplacingNewestPositionFallsBackToTheOlderOne)
     EXPECT_EQ(transcript.newest_status_line(), std::nullopt);
 }
 
-TEST(Transcript, ReplacePastTheEndIsIgnored)
-{
+TEST(Transcript, ReplacePastTheEndIsIgnored) {
     Transcript transcript;
     transcript.append("Illegal move");
     int replaced = 0;
@@ -103,8 +98,7 @@ TEST(Transcript, ReplacePastTheEndIsIgnored)
     EXPECT_EQ(replaced, 0);
 }
 
-TEST(Transcript, ClearForgetsLinesAndIndexes)
-{
+TEST(Transcript, ClearForgetsLinesAndIndexes) {
     Transcript transcript;
     transcript.append("position 8/8");
     transcript.append("Illegal move");
@@ -114,18 +108,19 @@ TEST(Transcript, ClearForgetsLinesAndIndexes)
     EXPECT_EQ(transcript.newest_status_line(), std::nullopt);
 }
 
-TEST(Transcript, ObserverSeesTheTranscriptAfterEachChange)
-{
+TEST(Transcript, ObserverSeesTheTranscriptAfterEachChange) {
     Transcript transcript;
     std::vector<std::string> seen;
     transcript.set_observer({
         .appended =
             [&](std::size_t first, std::size_t count) {
-                seen.push_back("appended " + std::to_string(first) + "+" + std::to_string(count) + " of "
-                               + std::to_string(transcript.size()) + ": " + transcript.line(first));
+                seen.push_back("appended " + std::to_string(first) + "+" + std::to_string(count) + " of " +
+                               std::to_string(transcript.size()) + ": " + transcript.line(first));
             },
-        .replaced = [&](std::size_t index) { seen.push_back("replaced " + std::to_string(index) + ": "
-                                                            + transcript.line(index)); },
+        .replaced =
+            [&](std::size_t index) {
+                seen.push_back("replaced " + std::to_string(index) + ": " + transcript.line(index));
+            },
         .cleared = [&] { seen.push_back("cleared, size " + std::to_string(transcript.size())); },
     });
     transcript.append("a");
@@ -144,8 +139,7 @@ TEST(Transcript, ObserverSeesTheTranscriptAfterEachChange)
                     }));
 }
 
-TEST(Transcript, EchoLinesKeepTheirLineFeedAndAreNoStatus)
-{
+TEST(Transcript, EchoLinesKeepTheirLineFeedAndAreNoStatus) {
     Transcript transcript;
     transcript.append("Your move");
     transcript.append(">> e2e4\ne7e5\n");

@@ -61,7 +61,8 @@ TEST(IniFile, ReadingFollowsThePrivateProfileRules) {
         {"CR line ends", "[Form]\rTop=7\rLeft=8\r", "Form", "Left", "8"},
         {"no line end at the end", "[Form]\nTop=7", "Form", "Top", "7"},
         {"byte order mark before the first section", "\xEF\xBB\xBF[Form]\nTop=7\n", "Form", "Top", "7"},
-        {"bytes above 127 kept as they are", "[e]\nprog_dir=C:\\\xC8\xE3\xF0\xFB\n", "e", "prog_dir", "C:\\\xC8\xE3\xF0\xFB"},
+        {"bytes above 127 kept as they are", "[e]\nprog_dir=C:\\\xC8\xE3\xF0\xFB\n", "e", "prog_dir",
+         "C:\\\xC8\xE3\xF0\xFB"},
     };
     for (const auto& c : CASES) {
         EXPECT_EQ(IniFile::parse(c.file).read_raw(c.section, c.key), c.expected) << c.name;
@@ -71,7 +72,8 @@ TEST(IniFile, ReadingFollowsThePrivateProfileRules) {
 TEST(IniFile, ValuesAreReadUpTo2047Characters) {
     const std::string long_value(3000, 'v');
     const std::string exact(IniFile::MAX_VALUE_LENGTH, 'x');
-    const IniFile file = IniFile::parse("[s]\nlong=" + long_value + "\nexact=" + exact + "\nquoted=\"" + exact + "\"\n");
+    const IniFile file =
+        IniFile::parse("[s]\nlong=" + long_value + "\nexact=" + exact + "\nquoted=\"" + exact + "\"\n");
     EXPECT_EQ(file.read_raw("s", "long"), std::string(2047, 'v'));
     EXPECT_EQ(file.read_raw("s", "exact"), exact);
     // The quotes do not count against the limit.
@@ -136,8 +138,8 @@ struct BoolCase {
 
 TEST(IniFile, AnyIntegerOtherThanZeroIsTrue) {
     const BoolCase CASES[] = {
-        {"1", true}, {"0", false}, {"2", true}, {"-1", true}, {"0x0", false}, {"0x10", true},
-        {"00", false}, {"yes", std::nullopt}, {"true", std::nullopt}, {"", std::nullopt},
+        {"1", true},    {"0", false},  {"2", true},           {"-1", true},           {"0x0", false},
+        {"0x10", true}, {"00", false}, {"yes", std::nullopt}, {"true", std::nullopt}, {"", std::nullopt},
     };
     for (const auto& c : CASES) {
         const IniFile file = IniFile::parse("[Form]\ndebug_window_enable="s + c.value + "\n");

@@ -49,7 +49,8 @@ std::size_t frame_header_offset(const std::string& bytes) {
 std::size_t scan_data_offset(const std::string& bytes) {
     for (std::size_t i = 0; i + 3 < bytes.size(); ++i) {
         if (static_cast<unsigned char>(bytes[i]) == 0xFF && static_cast<unsigned char>(bytes[i + 1]) == 0xDA) {
-            const std::size_t length = static_cast<unsigned char>(bytes[i + 2]) * 256 + static_cast<unsigned char>(bytes[i + 3]);
+            const std::size_t length =
+                static_cast<unsigned char>(bytes[i + 2]) * 256 + static_cast<unsigned char>(bytes[i + 3]);
             return i + 2 + length;
         }
     }
@@ -111,7 +112,9 @@ const Damage DAMAGES[] = {
     {"start marker only", [](std::string) { return std::string("\xFF\xD8"); }},
     {"cut inside the headers", [](std::string bytes) { return bytes.substr(0, frame_header_offset(bytes) + 4); }},
     {"cut in the middle of the pixel data",
-     [](std::string bytes) { return bytes.substr(0, scan_data_offset(bytes) + (bytes.size() - scan_data_offset(bytes)) / 2); }},
+     [](std::string bytes) {
+         return bytes.substr(0, scan_data_offset(bytes) + (bytes.size() - scan_data_offset(bytes)) / 2);
+     }},
     {"cut just before the end marker", [](std::string bytes) { return bytes.substr(0, bytes.size() - 2); }},
     {"pixel data overwritten with a marker",
      [](std::string bytes) {
@@ -176,8 +179,6 @@ TEST(JpegDecoder, HugeClaimedSizeIsRefusedBeforeDecoding) {
     EXPECT_NE(error.find("too large"), std::string::npos) << error;
 }
 
-TEST(JpegDecoder, ErrorTextIsOptional) {
-    EXPECT_FALSE(decode_jpeg("garbage").has_value());
-}
+TEST(JpegDecoder, ErrorTextIsOptional) { EXPECT_FALSE(decode_jpeg("garbage").has_value()); }
 
 }  // namespace

@@ -9,8 +9,7 @@ namespace {
 constexpr int FACTOR = 8;
 
 // One output pixel whose first covered samples have the given colours; the rest stay uncovered.
-QImage samples(const std::vector<QRgb>& covered)
-{
+QImage samples(const std::vector<QRgb>& covered) {
     QImage image(FACTOR, FACTOR, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     for (std::size_t i = 0; i < covered.size(); ++i)
@@ -18,8 +17,7 @@ QImage samples(const std::vector<QRgb>& covered)
     return image;
 }
 
-TEST(ReduceCoverage, PixelsUnderHalfCoveredBecomeTransparentWhite)
-{
+TEST(ReduceCoverage, PixelsUnderHalfCoveredBecomeTransparentWhite) {
     struct Case {
         int covered;
         bool opaque;
@@ -31,8 +29,7 @@ TEST(ReduceCoverage, PixelsUnderHalfCoveredBecomeTransparentWhite)
     }
 }
 
-TEST(ReduceCoverage, EdgePixelTakesTheFigureColourNotABlendWithWhite)
-{
+TEST(ReduceCoverage, EdgePixelTakesTheFigureColourNotABlendWithWhite) {
     std::vector<QRgb> covered(40, qRgb(0, 0, 0));
     const QImage out = reduce_coverage(samples(covered), FACTOR);
     EXPECT_EQ(out.pixel(0, 0), qRgb(0, 0, 0));
@@ -42,10 +39,9 @@ TEST(ReduceCoverage, EdgePixelTakesTheFigureColourNotABlendWithWhite)
     EXPECT_EQ(reduce_coverage(samples(mixed), FACTOR).pixel(0, 0), qRgb(119, 119, 119));
 }
 
-TEST(ReduceCoverage, CoveredPureWhiteIsNudgedSoItStaysOpaque)
-{
+TEST(ReduceCoverage, CoveredPureWhiteIsNudgedSoItStaysOpaque) {
     const QImage out = reduce_coverage(samples(std::vector<QRgb>(64, qRgb(255, 255, 255))), FACTOR);
     EXPECT_NE(out.pixel(0, 0), TRANSPARENT_WHITE);
 }
 
-} // namespace
+}  // namespace

@@ -9,8 +9,7 @@
 
 namespace {
 
-TEST(MedianCut, FixedColoursLeadAndFewColoursAreKeptExactly)
-{
+TEST(MedianCut, FixedColoursLeadAndFewColoursAreKeptExactly) {
     QImage image(4, 1, QImage::Format_RGB32);
     image.setPixel(0, 0, qRgb(10, 20, 30));
     image.setPixel(1, 0, qRgb(200, 100, 0));
@@ -21,16 +20,13 @@ TEST(MedianCut, FixedColoursLeadAndFewColoursAreKeptExactly)
     EXPECT_EQ(palette[0], qRgb(255, 255, 255));
     EXPECT_EQ(palette[1], qRgb(0, 255, 255));
     const IndexedImage mapped = map_to_palette(image, palette, false);
-    for (int x = 0; x < 4; ++x)
-        EXPECT_EQ(mapped.pixel(x, 0), image.pixel(x, 0) | 0xff000000u);
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(mapped.pixel(x, 0), image.pixel(x, 0) | 0xff000000u);
 }
 
-TEST(MedianCut, ManyColoursAreReducedToTheLimitAndStayClose)
-{
+TEST(MedianCut, ManyColoursAreReducedToTheLimitAndStayClose) {
     QImage image(64, 64, QImage::Format_RGB32);
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x)
-            image.setPixel(x, y, qRgb(x * 4, y * 4, (x + y) * 2));
+        for (int x = 0; x < 64; ++x) image.setPixel(x, y, qRgb(x * 4, y * 4, (x + y) * 2));
     const std::vector<QRgb> palette = median_cut_palette(image, 256, {});
     EXPECT_LE(palette.size(), 256u);
     EXPECT_GE(palette.size(), 200u);
@@ -40,13 +36,13 @@ TEST(MedianCut, ManyColoursAreReducedToTheLimitAndStayClose)
         for (int x = 0; x < 64; ++x) {
             const QRgb a = image.pixel(x, y);
             const QRgb b = mapped.pixel(x, y);
-            total_error += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            total_error +=
+                std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
         }
     EXPECT_LT(static_cast<double>(total_error) / (64 * 64 * 3), 6.0);
 }
 
-TEST(MapToPalette, ReservedWhiteIsGivenOnlyToPureWhite)
-{
+TEST(MapToPalette, ReservedWhiteIsGivenOnlyToPureWhite) {
     QImage image(3, 1, QImage::Format_RGB32);
     image.setPixel(0, 0, qRgb(255, 255, 255));
     image.setPixel(1, 0, qRgb(254, 254, 254));
@@ -60,8 +56,7 @@ TEST(MapToPalette, ReservedWhiteIsGivenOnlyToPureWhite)
     }
 }
 
-TEST(MapToPalette, DitheringKeepsTheAverageOfAFlatTone)
-{
+TEST(MapToPalette, DitheringKeepsTheAverageOfAFlatTone) {
     QImage image(32, 32, QImage::Format_RGB32);
     image.fill(qRgb(64, 64, 64));
     const std::vector<QRgb> palette{qRgb(0, 0, 0), qRgb(255, 255, 255)};
@@ -73,4 +68,4 @@ TEST(MapToPalette, DitheringKeepsTheAverageOfAFlatTone)
     EXPECT_NEAR(white_share, 64.0 / 255.0, 0.03);
 }
 
-} // namespace
+}  // namespace
