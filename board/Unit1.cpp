@@ -3,56 +3,81 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
 #include <QTimer>
 
-#include "app/application_state.h"
 #include "board/board_text.h"
 #include "board/board_view.h"
 #include "board/move_entry.h"
+#include "common/text.h"
+#include "engine/engine_session.h"
 #include "engine/frm_engine_u.h"
 #include "engine/protocol.h"
 #include "engine/transcript_model.h"
-#include "settings/ini_file.h"
-#include "settings/settings_keys.h"
 #include "windows/AboutBox_u.h"
 #include "windows/frm_readme_u.h"
+#include "windows/user_dialogs.h"
 
 namespace {
 
 constexpr int TIME_SECONDS[] = {3, 5, 7, 10, 15, 20, 30};
-constexpr int DEFAULT_TIME = 7;
+constexpr int KNOWLEDGE_LEVELS[] = {1, 2, 3};
 constexpr qsizetype MAX_PASTED_POSITION = 1023;
 constexpr qsizetype MAX_PASTED_MOVES = 4095;
 constexpr int COPY_MOVES_ATTEMPTS = 3;
 constexpr int COPY_MOVES_WAIT_MS = 1000;
+constexpr int ENGINE_SAVE_WAIT_MS = 5000;
 
-QAction* add_item(QMenu* menu, const char* caption, const QKeySequence& shortcut = {}) {
-    QAction* item = menu->addAction(QString::fromLatin1(caption));
-    if (!shortcut.isEmpty()) item->setShortcut(shortcut);
-    return item;
+// One menu item: its name, caption and shortcut, and what a click does. An
+// item without a name is a separator.
+struct MenuItem {
+    const char* name;
+    const char* caption = "";
+    QKeySequence shortcut = {};
+    std::function<void()> click = {};
+    bool checkable = false;
+};
+
+// Adds the items to the menu. Items hold their own check marks and their
+// handlers set them, so a click must not toggle the mark before the handler runs.
+void add_items(QMenu* menu, const std::vector<MenuItem>& items) {
+    for (const MenuItem& entry : items) {
+        if (entry.name == nullptr) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* item = menu->addAction(QString::fromLatin1(entry.caption));
+        item->setObjectName(QString::fromLatin1(entry.name));
+        item->setShortcut(entry.shortcut);
+        item->setCheckable(entry.checkable);
+        QObject::connect(item, &QAction::triggered, item, [item, click = entry.click] {
+            if (item->isCheckable()) item->setChecked(!item->isChecked());
+            click();
+        });
+    }
 }
 
-// Menu items hold their own check marks and their handlers set them; so a
-// click must not toggle the mark before the handler runs.
-template <typename Handler>
-void on_click(QAction* item, Handler handler) {
-    QObject::connect(item, &QAction::triggered, item, [item, handler] {
-        if (item->isCheckable()) item->setChecked(!item->isChecked());
-        handler();
-    });
+QMenu* add_menu(QMenuBar* bar, QMenu* parent, const char* name, const char* caption) {
+    QMenu* menu = parent ? parent->addMenu(QString::fromLatin1(caption)) : bar->addMenu(QString::fromLatin1(caption));
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
 }
+
+QKeySequence ctrl(Qt::Key key) { return QKeySequence(Qt::CTRL | key); }
 
 }  // namespace
 
-TForm1::TForm1(AppContext& context, QWidget* parent) : QMainWindow(parent), context_(context) {
+TForm1::TForm1(EngineSession& session, const UserDialogs& dialogs, const settings::Settings& settings,
+               const std::string& title_engine_path, QWidget* parent)
+    : QMainWindow(parent), session_(session), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Marlivant"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
@@ -69,6 +94,7 @@ TForm1::TForm1(AppContext& context, QWidget* parent) : QMainWindow(parent), cont
     setCentralWidget(board_view_);
 
     StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFixedHeight(STATUS_BAR_HEIGHT);
     status_label_ = new QLabel(StatusBar1);
     status_label_->setTextFormat(Qt::PlainText);
@@ -79,118 +105,112 @@ TForm1::TForm1(AppContext& context, QWidget* parent) : QMainWindow(parent), cont
     move(DESIGN_LEFT, DESIGN_TOP);
 
     Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
 
-    FormCreate();
+    FormCreate(settings, title_engine_path);
 }
 
 TForm1::~TForm1() = default;
 
 void TForm1::build_menus() {
-    Game1 = menuBar()->addMenu(QStringLiteral("Game"));
-    New1 = add_item(Game1, "New", QKeySequence(Qt::CTRL | Qt::Key_N));
-    Reversboard1 = add_item(Game1, "Reverse board");
-    Reversboard1->setCheckable(true);
-    Go1 = add_item(Game1, "Go", QKeySequence(Qt::CTRL | Qt::Key_A));
-    Force1 = add_item(Game1, "Stop", QKeySequence(Qt::CTRL | Qt::Key_F));
-    Game1->addSeparator();
-    Homeup1 = add_item(Game1, "Home   up");
-    Enddown1 = add_item(Game1, "End      down");
-    Undo1 = add_item(Game1, "Undo    left");
-    Redo1 = add_item(Game1, "Redo   right");
-    Game1->addSeparator();
-    SaveGameAs1 = add_item(Game1, "Save game as", QKeySequence(Qt::CTRL | Qt::Key_S));
-    Loadgameas1 = add_item(Game1, "Load game as", QKeySequence(Qt::CTRL | Qt::Key_O));
-    Synchronize1 = add_item(Game1, "Synchronize", QKeySequence(Qt::CTRL | Qt::Key_D));
-    Debug1 = add_item(Game1, "Debug");
-    Game1->addSeparator();
-    Copy1 = add_item(Game1, "Copy moves", QKeySequence(Qt::CTRL | Qt::Key_C));
-    Load1 = add_item(Game1, "Past moves", QKeySequence(Qt::CTRL | Qt::Key_V));
-    Copyposition1 = add_item(Game1, "Copy position");
-    Pastposition1 = add_item(Game1, "Past position");
-    Exit1 = add_item(Game1, "Exit");
+    QMenuBar* bar = menuBar();
+    add_items(add_menu(bar, nullptr, "Game1", "Game"),
+              {
+                  {"New1", "New", ctrl(Qt::Key_N), [this] { New1Click(); }},
+                  {"Reversboard1", "Reverse board", {}, [this] { Reversboard1Click(); }, true},
+                  {"Go1", "Go", ctrl(Qt::Key_A), [this] { Go1Click(); }},
+                  {"Force1", "Stop", ctrl(Qt::Key_F), [this] { Force1Click(); }},
+                  {nullptr},
+                  {"Homeup1", "Home   up", {}, [this] { Homeup1Click(); }},
+                  {"Enddown1", "End      down", {}, [this] { Enddown1Click(); }},
+                  {"Undo1", "Undo    left", {}, [this] { Undo1Click(); }},
+                  {"Redo1", "Redo   right", {}, [this] { Redo1Click(); }},
+                  {nullptr},
+                  {"SaveGameAs1", "Save game as", ctrl(Qt::Key_S), [this] { SaveGameAs1Click(); }},
+                  {"Loadgameas1", "Load game as", ctrl(Qt::Key_O), [this] { Loadgameas1Click(); }},
+                  {"Synchronize1", "Synchronize", ctrl(Qt::Key_D), [this] { Synchronize1Click(); }},
+                  {"Debug1", "Debug", {}, [this] { Debug1Click(); }},
+                  {nullptr},
+                  {"Copy1", "Copy moves", ctrl(Qt::Key_C), [this] { Copy1Click(); }},
+                  {"Load1", "Past moves", ctrl(Qt::Key_V), [this] { Load1Click(); }},
+                  {"Copyposition1", "Copy position", {}, [this] { Copyposition1Click(); }},
+                  {"Pastposition1", "Past position", {}, [this] { Pastposition1Click(); }},
+                  {"Exit1", "Exit", {}, [this] { Exit1Click(); }},
+              });
 
-    Options1 = menuBar()->addMenu(QStringLiteral("Options"));
-    ime1 = Options1->addMenu(QStringLiteral("Time"));
-    N3sec1 = add_item(ime1, "3 sec");
-    N5sec1 = add_item(ime1, "5 sec");
-    N7sec1 = add_item(ime1, "7 sec");
-    N10sec1 = add_item(ime1, "10 sec");
-    N15sec1 = add_item(ime1, "15 sec");
-    N20sec1 = add_item(ime1, "20 sec");
-    N30sec1 = add_item(ime1, "30 sec");
-    for (QAction* item : {N3sec1, N5sec1, N7sec1, N10sec1, N15sec1, N20sec1, N30sec1}) item->setCheckable(true);
-    N7sec1->setChecked(true);
-    Gametype1 = Options1->addMenu(QStringLiteral("Game type"));
-    chess1 = add_item(Gametype1, "chess");
-    checkers1 = add_item(Gametype1, "checkers");
-    chess1->setCheckable(true);
-    checkers1->setCheckable(true);
+    QMenu* options = add_menu(bar, nullptr, "Options1", "Options");
+    QMenu* time = add_menu(bar, options, "ime1", "Time");
+    for (std::size_t i = 0; i < time_items_.size(); ++i) {
+        const int seconds = TIME_SECONDS[i];
+        const std::string name = "N" + std::to_string(seconds) + "sec1";
+        const std::string caption = std::to_string(seconds) + " sec";
+        add_items(time, {{name.c_str(), caption.c_str(), {}, [this, seconds] { choose_time(seconds); }, true}});
+        time_items_[i] = {seconds, time->actions().back()};
+    }
+    add_items(add_menu(bar, options, "Gametype1", "Game type"),
+              {
+                  {"chess1", "chess", {}, [this] { chess1Click(); }, true},
+                  {"checkers1", "checkers", {}, [this] { checkers1Click(); }, true},
+              });
+    QMenu* knowledge = add_menu(bar, options, "Knowledge1", "Knowledge");
+    for (std::size_t i = 0; i < knowledge_items_.size(); ++i) {
+        const int level = KNOWLEDGE_LEVELS[i];
+        const std::string name = "N" + std::to_string(level) + "1";
+        const std::string caption = std::to_string(level);
+        add_items(knowledge, {{name.c_str(), caption.c_str(), {}, [this, level] { choose_knowledge(level); }, true}});
+        knowledge_items_[i] = {level, knowledge->actions().back()};
+    }
+    add_items(options, {{nullptr}, {"Save1", "Save", {}, [this] { (void)Save1Click(); }}});
+
+    add_items(add_menu(bar, nullptr, "Help1", "Help"), {
+                                                           {"Getstart1", "Info", {}, [this] { Getstart1Click(); }},
+                                                           {"About1", "About", {}, [this] { About1Click(); }},
+                                                       });
+
+    Reversboard1 = findChild<QAction*>(QStringLiteral("Reversboard1"));
+    Debug1 = findChild<QAction*>(QStringLiteral("Debug1"));
+    chess1 = findChild<QAction*>(QStringLiteral("chess1"));
+    checkers1 = findChild<QAction*>(QStringLiteral("checkers1"));
+    set_time_sec(settings::DEFAULT_TIME_SECONDS);
     chess1->setChecked(true);
-    Knowledge1 = Options1->addMenu(QStringLiteral("Knowledge"));
-    N11 = add_item(Knowledge1, "1");
-    N21 = add_item(Knowledge1, "2");
-    N31 = add_item(Knowledge1, "3");
-    for (QAction* item : {N11, N21, N31}) item->setCheckable(true);
-    Options1->addSeparator();
-    Save1 = add_item(Options1, "Save");
-
-    Help1 = menuBar()->addMenu(QStringLiteral("Help"));
-    Getstart1 = add_item(Help1, "Info");
-    About1 = add_item(Help1, "About");
-
-    on_click(New1, [this] { New1Click(); });
-    on_click(Reversboard1, [this] { Reversboard1Click(); });
-    on_click(Go1, [this] { Go1Click(); });
-    on_click(Force1, [this] { Force1Click(); });
-    on_click(Homeup1, [this] { Homeup1Click(); });
-    on_click(Enddown1, [this] { Enddown1Click(); });
-    on_click(Undo1, [this] { Undo1Click(); });
-    on_click(Redo1, [this] { Redo1Click(); });
-    on_click(SaveGameAs1, [this] { SaveGameAs1Click(); });
-    on_click(Loadgameas1, [this] { Loadgameas1Click(); });
-    on_click(Synchronize1, [this] { Synchronize1Click(); });
-    on_click(Debug1, [this] { Debug1Click(); });
-    on_click(Copy1, [this] { Copy1Click(); });
-    on_click(Load1, [this] { Load1Click(); });
-    on_click(Copyposition1, [this] { Copyposition1Click(); });
-    on_click(Pastposition1, [this] { Pastposition1Click(); });
-    on_click(Exit1, [this] { Exit1Click(); });
-    on_click(N3sec1, [this] { N3sec1Click(); });
-    on_click(N5sec1, [this] { N5sec1Click(); });
-    on_click(N7sec1, [this] { N7sec1Click(); });
-    on_click(N10sec1, [this] { N10sec1Click(); });
-    on_click(N15sec1, [this] { N15sec1Click(); });
-    on_click(N20sec1, [this] { N20sec1Click(); });
-    on_click(N30sec1, [this] { N30sec1Click(); });
-    on_click(chess1, [this] { chess1Click(); });
-    on_click(checkers1, [this] { checkers1Click(); });
-    on_click(N11, [this] { N11Click(); });
-    on_click(N21, [this] { N21Click(); });
-    on_click(N31, [this] { N31Click(); });
-    on_click(Save1, [this] { Save1Click(); });
-    on_click(Getstart1, [this] { Getstart1Click(); });
-    on_click(About1, [this] { About1Click(); });
 }
 
-void TForm1::FormCreate() {
+void TForm1::FormCreate(const settings::Settings& settings, const std::string& title_engine_path) {
     img_board_ = QImage(board::BOARD_PIXELS, board::BOARD_PIXELS, QImage::Format_RGB32);
     img_phone_ = QImage(board::BOARD_PIXELS, board::BOARD_PIXELS, QImage::Format_RGB32);
     artwork_ = Artwork::built_in();
-    title_picture_ = choose_title_picture(QString::fromStdString(settings::engine_path(context_)), artwork_.title);
+    title_picture_ = choose_title_picture(QString::fromStdString(title_engine_path), artwork_.title);
     draw_title();
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c)
             draw_on_phone(board::square_x(c), board::square_y(r),
                           board::square_colour[r][c] == 1 ? artwork_.dark_square : artwork_.light_square);
-    read_settings();
+    apply_settings(settings);
 }
 
-void TForm1::read_settings() {
-    const IniFile file = IniFile::load(context_.settings_path);
-    settings::read_board_settings(file, *this, context_);
+void TForm1::apply_settings(const settings::Settings& value) {
+    move(value.board.left.value_or(x()), value.board.top.value_or(y()));
+    resize(std::max(value.board.width.value_or(width()), 1), std::max(value.board.height.value_or(height()), 1));
+    Debug1->setEnabled(value.debug_window_enable);
+    set_time_sec(value.time);
+    set_game_type(value.game_type);
+    // 1, 2 or 3 checks that item alone; any other number changes no item.
+    if (value.knowledge >= 1 && value.knowledge <= 3)
+        for (const OptionItem& item : knowledge_items_) item.action->setChecked(item.value == value.knowledge);
+}
+
+void TForm1::gather_settings(settings::Settings& value) const {
+    value.board = {y(), x(), width(), height()};
+    value.debug_window_enable = Debug1->isEnabled();
+    value.time = get_time_sec();
+    value.game_type = game_type_;
+    // The highest level checked; 1 when none is.
+    value.knowledge = settings::DEFAULT_KNOWLEDGE;
+    for (const OptionItem& item : knowledge_items_)
+        if (item.action->isChecked()) value.knowledge = item.value;
 }
 
 // Drawing
@@ -214,7 +234,7 @@ void TForm1::draw_title() {
 void TForm1::draw_position(const std::string& text) {
     QPainter painter(&img_board_);
     painter.drawImage(0, 0, img_phone_);
-    const bool is_chess = context_.game_type == "chess";
+    const bool is_chess = game_type_ == "chess";
     const bool turned = reversed();
     int cell = 0;
     for (char ch : text) {
@@ -258,24 +278,26 @@ bool TForm1::reversed() const { return Reversboard1->isChecked(); }
 
 void TForm1::Timer1Timer() { poller_.tick(*this); }
 
-bool TForm1::forms_ready() const { return context_.forms_ready && context_.console != nullptr; }
+const Transcript& TForm1::transcript() const { return session_.transcript(); }
 
-const Transcript& TForm1::transcript() const { return context_.console->transcript(); }
-
-std::string TForm1::prog_name() const { return context_.console->edit_prog_name->text().toStdString(); }
+std::string TForm1::prog_name() const { return session_.program_name(); }
 
 void TForm1::set_caption(const std::string& text) { setWindowTitle(QString::fromStdString(text)); }
 
-void TForm1::set_application_title(const std::string& text) { context_.set_application_title(text); }
+void TForm1::set_application_title(const std::string& text) {
+    QGuiApplication::setApplicationName(QString::fromStdString(text));
+}
 
-void TForm1::send_command(const std::string& text) {
-    if (context_.console) context_.console->send_command(text);
+void TForm1::send_command(const std::string& text) { (void)session_.send(text); }
+
+void TForm1::send_then_getboard(std::string_view command) {
+    send_command(std::string(command));
+    send_command(std::string(protocol::GETBOARD));
 }
 
 int TForm1::checked_knowledge() const {
-    if (N11->isChecked()) return 1;
-    if (N21->isChecked()) return 2;
-    if (N31->isChecked()) return 3;
+    for (const OptionItem& item : knowledge_items_)
+        if (item.action->isChecked()) return item.value;
     return 0;
 }
 
@@ -312,10 +334,7 @@ void TForm1::press_at(int x, int y) {
     if (!cell) return;
     draw_on_board(board::square_x(cell->column), board::square_y(cell->row), artwork_.marker);
     const move_entry::Cell previous{last_click_col_, last_click_row_};
-    if (!(*cell == previous)) {
-        send_command(move_entry::compose_move(previous, *cell, reversed()));
-        send_command(std::string(protocol::GETBOARD));
-    }
+    if (!(*cell == previous)) send_then_getboard(move_entry::compose_move(previous, *cell, reversed()));
     last_click_col_ = cell->column;
     last_click_row_ = cell->row;
     FormPaint();
@@ -355,9 +374,8 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 // Game menu
 
 void TForm1::New1Click() {
-    if (context_.console) context_.console->transcript().clear();
-    send_command(std::string(protocol::NEW_GAME));
-    send_command(std::string(protocol::GETBOARD));
+    session_.transcript().clear();
+    send_then_getboard(protocol::NEW_GAME);
 }
 
 void TForm1::Reversboard1Click() {
@@ -366,37 +384,24 @@ void TForm1::Reversboard1Click() {
     send_command(std::string(protocol::GETBOARD));
 }
 
-void TForm1::Go1Click() {
-    send_command(std::string(protocol::GO));
-    send_command(std::string(protocol::GETBOARD));
-}
+void TForm1::Go1Click() { send_then_getboard(protocol::GO); }
 
 void TForm1::Force1Click() { send_command(std::string(protocol::FORCE)); }
 
-void TForm1::Homeup1Click() {
-    send_command(std::string(protocol::UP));
-    send_command(std::string(protocol::GETBOARD));
-}
+void TForm1::Homeup1Click() { send_then_getboard(protocol::UP); }
 
-void TForm1::Enddown1Click() {
-    send_command(std::string(protocol::END));
-    send_command(std::string(protocol::GETBOARD));
-}
+void TForm1::Enddown1Click() { send_then_getboard(protocol::END); }
 
 void TForm1::Undo1Click() {
-    if (!isActiveWindow()) return;
-    send_command(std::string(protocol::UNDO));
-    send_command(std::string(protocol::GETBOARD));
+    if (isActiveWindow()) send_then_getboard(protocol::UNDO);
 }
 
 void TForm1::Redo1Click() {
-    if (!isActiveWindow()) return;
-    send_command(std::string(protocol::REDO));
-    send_command(std::string(protocol::GETBOARD));
+    if (isActiveWindow()) send_then_getboard(protocol::REDO);
 }
 
 QString TForm1::first_dialog_directory() const {
-    const QString directory = context_.console ? context_.console->edit_prog_dir->text() : QString();
+    const QString directory = QString::fromStdString(session_.program_folder());
     return directory.isEmpty() ? QDir::currentPath() : directory;
 }
 
@@ -408,7 +413,7 @@ void TForm1::SaveGameAs1Click() {
     UserDialogs::FileRequest request;
     request.filter = QStringLiteral("marlivant game *.mvg (*.mvg)");
     request.initial_directory = save_dialog_directory_;
-    const std::optional<QString> chosen = context_.dialogs.save_file(this, request);
+    const std::optional<QString> chosen = dialogs_.save_file(this, request);
     if (!chosen) return;
     QString path = *chosen;
     if (!path.contains(QStringLiteral(".mvg"))) path += QStringLiteral(".mvg");
@@ -425,14 +430,14 @@ void TForm1::Loadgameas1Click() {
         request.title = QStringLiteral("Open game");
         request.filter = QStringLiteral("marlivant game *.mvg (*.mvg)");
         request.initial_directory = open_dialog_directory_;
-        const std::optional<QString> chosen = context_.dialogs.open_file(this, request);
+        const std::optional<QString> chosen = dialogs_.open_file(this, request);
         if (!chosen) return;
         const QFileInfo file(*chosen);
         if (!file.isFile()) return;
         send_command(protocol::load_command(file.absoluteFilePath().toStdString()));
         Synchronize1Click();
     } catch (...) {
-        context_.dialogs.message(this, QStringLiteral("error"), QStringLiteral("unexpected exception"));
+        dialogs_.message(this, QStringLiteral("error"), QStringLiteral("unexpected exception"));
     }
 }
 
@@ -443,10 +448,11 @@ void TForm1::Synchronize1Click() {
 }
 
 void TForm1::Debug1Click() {
-    if (!context_.console) return;
-    context_.console->show();
-    context_.console->raise();
-    context_.console->activateWindow();
+    Tfrm_engine* console = companions_.console;
+    if (!console) return;
+    console->show();
+    console->raise();
+    console->activateWindow();
 }
 
 // Clipboard
@@ -454,10 +460,9 @@ void TForm1::Debug1Click() {
 void TForm1::Copy1Click() {
     for (int attempt = 0; attempt < COPY_MOVES_ATTEMPTS; ++attempt) {
         send_command(std::string(protocol::GETMOVES));
-        context_.dialogs.sleep(COPY_MOVES_WAIT_MS);
+        dialogs_.sleep(COPY_MOVES_WAIT_MS);
         QCoreApplication::processEvents();
-        if (!context_.console) return;
-        const Transcript& lines = context_.console->transcript();
+        const Transcript& lines = session_.transcript();
         for (std::size_t i = lines.size(); i-- > 0;) {
             if (!protocol::is_moves_reply(lines.line(i))) continue;
             QGuiApplication::clipboard()->setText(QString::fromStdString(protocol::moves_list(lines.line(i))));
@@ -467,54 +472,44 @@ void TForm1::Copy1Click() {
 }
 
 void TForm1::Load1Click() {
-    const std::string text =
-        protocol::trim_chars(QGuiApplication::clipboard()->text().toStdString(), protocol::TRIM_MOVES_PASTE);
-    if (QString::fromStdString(text).size() > MAX_PASTED_MOVES) return;
-    std::string moves = text;
+    const std::string clipboard = QGuiApplication::clipboard()->text().toStdString();
+    std::string moves(text::trim_chars(clipboard, protocol::TRIM_MOVES_PASTE));
+    if (QString::fromStdString(moves).size() > MAX_PASTED_MOVES) return;
     for (char& c : moves)
         if (c == ' ') c = '\n';
     send_command(std::string(protocol::FORCE));
-    send_command(moves);
-    send_command(std::string(protocol::GETBOARD));
+    send_then_getboard(moves);
 }
 
 void TForm1::Copyposition1Click() {
     QGuiApplication::clipboard()->setText(
-        QString::fromStdString(protocol::trim_chars(poller_.board_text(), protocol::TRIM_POSITION)));
+        QString::fromStdString(std::string(text::trim_chars(poller_.board_text(), protocol::TRIM_POSITION))));
 }
 
 void TForm1::Pastposition1Click() {
-    const std::string text =
-        protocol::trim_chars(QGuiApplication::clipboard()->text().toStdString(), protocol::TRIM_POSITION);
-    if (QString::fromStdString(text).size() > MAX_PASTED_POSITION) return;
+    const std::string clipboard = QGuiApplication::clipboard()->text().toStdString();
+    const std::string_view position = text::trim_chars(clipboard, protocol::TRIM_POSITION);
+    if (QString::fromStdString(std::string(position)).size() > MAX_PASTED_POSITION) return;
     // A line break inside the text would reach the engine as a second
     // command; only the final carriage return the trimming keeps may stay.
-    std::string_view inner = text;
+    std::string_view inner = position;
     if (!inner.empty() && inner.back() == '\r') inner.remove_suffix(1);
     if (inner.find_first_of("\r\n") != std::string_view::npos) return;
-    send_command(protocol::setboard_command(text));
-    send_command(std::string(protocol::GETBOARD));
+    send_then_getboard(protocol::setboard_command(position));
 }
 
 // Options menu
 
 int TForm1::get_time_sec() const {
-    const QAction* items[] = {N3sec1, N5sec1, N7sec1, N10sec1, N15sec1, N20sec1, N30sec1};
-    for (int i = 0; i < 7; ++i)
-        if (items[i]->isChecked()) return TIME_SECONDS[i];
-    return DEFAULT_TIME;
+    for (const OptionItem& item : time_items_)
+        if (item.action->isChecked()) return item.value;
+    return settings::DEFAULT_TIME_SECONDS;
 }
 
 void TForm1::set_time_sec(int seconds) {
-    QAction* items[] = {N3sec1, N5sec1, N7sec1, N10sec1, N15sec1, N20sec1, N30sec1};
-    for (QAction* item : items) item->setChecked(false);
-    for (int i = 0; i < 7; ++i) {
-        if (TIME_SECONDS[i] == seconds) {
-            items[i]->setChecked(true);
-            return;
-        }
-    }
-    N7sec1->setChecked(true);
+    const bool listed = std::ranges::any_of(time_items_, [&](const OptionItem& item) { return item.value == seconds; });
+    const int checked = listed ? seconds : settings::DEFAULT_TIME_SECONDS;
+    for (const OptionItem& item : time_items_) item.action->setChecked(item.value == checked);
 }
 
 void TForm1::choose_time(int seconds) {
@@ -522,53 +517,84 @@ void TForm1::choose_time(int seconds) {
     send_command(protocol::time_command(seconds));
 }
 
-void TForm1::N3sec1Click() { choose_time(3); }
-void TForm1::N5sec1Click() { choose_time(5); }
-void TForm1::N7sec1Click() { choose_time(7); }
-void TForm1::N10sec1Click() { choose_time(10); }
-void TForm1::N15sec1Click() { choose_time(15); }
-void TForm1::N20sec1Click() { choose_time(20); }
-void TForm1::N30sec1Click() { choose_time(30); }
-
-void TForm1::check_game_type(bool chess) {
-    chess1->setChecked(chess);
-    checkers1->setChecked(!chess);
+void TForm1::set_game_type(std::string type) {
+    game_type_ = std::move(type);
+    chess1->setChecked(game_type_ == "chess");
+    checkers1->setChecked(game_type_ != "chess");
 }
 
 void TForm1::chess1Click() {
-    context_.game_type = "chess";
-    check_game_type(true);
+    set_game_type("chess");
     Synchronize1Click();
 }
 
 void TForm1::checkers1Click() {
-    context_.game_type = "checkers";
-    check_game_type(false);
+    set_game_type("checkers");
     Synchronize1Click();
 }
 
-void TForm1::choose_knowledge(QAction* item, int level) {
+void TForm1::choose_knowledge(int level) {
     send_command(protocol::style_command(level));
-    for (QAction* each : {N11, N21, N31}) each->setChecked(each == item);
+    for (const OptionItem& item : knowledge_items_) item.action->setChecked(item.value == level);
 }
 
-void TForm1::N11Click() { choose_knowledge(N11, 1); }
-void TForm1::N21Click() { choose_knowledge(N21, 2); }
-void TForm1::N31Click() { choose_knowledge(N31, 3); }
-
-bool TForm1::Save1Click() {
-    IniFile file = IniFile::load(context_.settings_path);
-    settings::write_all_settings(file, *this, context_.console, context_);
-    std::string reason;
-    if (file.save(context_.settings_path, &reason)) return true;
-    context_.dialogs.error(this,
-                           QStringLiteral("Unable to write to %1").arg(QString::fromStdString(context_.settings_path)) +
-                               (reason.empty() ? QString() : QStringLiteral("\n") + QString::fromStdString(reason)));
-    return false;
-}
+bool TForm1::Save1Click() { return companions_.save_settings && companions_.save_settings(); }
 
 // Help menu
 
+void TForm1::Getstart1Click() {
+    Tfrm_readme* readme = companions_.readme;
+    if (!readme) return;
+    if (const std::optional<QString> path = find_readme(QString::fromStdString(session_.program_folder()))) {
+        if (!readme->load_file(*path)) return;
+    } else {
+        dialogs_.message(this, QStringLiteral("Message"), QStringLiteral("file readme not found"));
+    }
+    readme->exec();
+}
+
 void TForm1::About1Click() {
-    if (context_.about) context_.about->exec();
+    if (companions_.about) companions_.about->exec();
+}
+
+// Ending the run: closing the window or Game > Exit writes the settings, asks
+// the engine to save the game, and gives it five seconds before the windows
+// go and the engine is told to quit.
+
+void TForm1::prepare_exit() {
+    send_command(protocol::save_command(protocol::LAST_GAME_FILE));
+    draw_title();
+    paint_board();
+    status_line_.clear();
+    status_label_->setText(QStringLiteral("Please wait!"));
+    status_label_->repaint();
+    // The engine writes its saved game meanwhile; no event is handled.
+    dialogs_.sleep(ENGINE_SAVE_WAIT_MS);
+}
+
+void TForm1::shut_down_once() {
+    if (shutdown_done_) return;
+    shutdown_done_ = true;
+    // A refused write has been reported; the shutdown goes on.
+    (void)Save1Click();
+    prepare_exit();
+}
+
+bool TForm1::FormCloseQuery() {
+    shut_down_once();
+    return true;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TForm1::Exit1Click() {
+    shut_down_once();
+    QCoreApplication::quit();
 }

@@ -2,22 +2,30 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <array>
+#include <functional>
 #include <string>
 
 #include "board/artwork.h"
 #include "board/position_poller.h"
+#include "settings/settings.h"
 
+class BoardView;
+class EngineSession;
 class QAction;
 class QLabel;
 class QMenu;
 class QStatusBar;
 class QTimer;
-class BoardView;
-struct AppContext;
+class TAboutBox;
+class Tfrm_engine;
+class Tfrm_readme;
+struct UserDialogs;
 
 // The board window: the menus, the board picture composed off-screen and
 // stretched onto the board area, move entry, and the timer that reads the
-// engine's replies back from the console's transcript.
+// engine's replies back from the session's transcript. Every command goes to
+// the engine through the session.
 class TForm1 : public QMainWindow, private PollerHost {
     Q_OBJECT
 public:
@@ -27,9 +35,25 @@ public:
     static constexpr int DESIGN_LEFT = 297;
     static constexpr int STATUS_BAR_HEIGHT = 19;
 
-    // Runs FormCreate: the drawing set-up, then the settings.
-    explicit TForm1(AppContext& context, QWidget* parent = nullptr);
+    // The other windows the menus open, and how Options > Save keeps the settings.
+    struct Companions {
+        Tfrm_engine* console = nullptr;
+        TAboutBox* about = nullptr;
+        Tfrm_readme* readme = nullptr;
+        // Gathers every window's settings and writes them; false (after
+        // telling the user) when the file cannot be written.
+        std::function<bool()> save_settings;
+    };
+
+    // Runs FormCreate: the drawing set-up, with the title picture named after
+    // title_engine_path, then the settings.
+    TForm1(EngineSession& session, const UserDialogs& dialogs, const settings::Settings& settings,
+           const std::string& title_engine_path, QWidget* parent = nullptr);
     ~TForm1() override;
+
+    void set_companions(Companions companions) { companions_ = std::move(companions); }
+    // Until every window exists the timer does nothing.
+    void set_forms_ready(bool ready) { forms_ready_ = ready; }
 
     // Game menu
     void New1Click();
@@ -50,18 +74,8 @@ public:
     void Pastposition1Click();
     void Exit1Click();
     // Options menu
-    void N3sec1Click();
-    void N5sec1Click();
-    void N7sec1Click();
-    void N10sec1Click();
-    void N15sec1Click();
-    void N20sec1Click();
-    void N30sec1Click();
     void chess1Click();
     void checkers1Click();
-    void N11Click();
-    void N21Click();
-    void N31Click();
     // Writes the settings file; false (after telling the user) when refused.
     bool Save1Click();
     // Help menu
@@ -78,21 +92,21 @@ public:
     void paint_board();
     void draw_title();
     void draw_position(const std::string& text) override;
-    void draw_on_board(int x, int y, const QImage& picture);
-    void draw_on_phone(int x, int y, const QImage& picture);
     void prepare_exit();
 
     [[nodiscard]] int get_time_sec() const override;
     void set_time_sec(int seconds);
-    // Checks chess and unchecks checkers, or the reverse.
-    void check_game_type(bool chess);
-    void send_command(const std::string& text) override;
+    [[nodiscard]] const std::string& game_type() const { return game_type_; }
+    // Sets game_type and checks chess when it is "chess" exactly, checkers otherwise.
+    void set_game_type(std::string type);
+    // The board's share of the settings: its bounds, Debug and the options.
+    void gather_settings(settings::Settings& value) const;
 
     [[nodiscard]] bool reversed() const;
     [[nodiscard]] QRect board_area() const;
     [[nodiscard]] const QImage& img_board() const { return img_board_; }
     [[nodiscard]] const QImage& img_phone() const { return img_phone_; }
-    [[nodiscard]] PositionPoller& poller() { return poller_; }
+    [[nodiscard]] const PositionPoller& poller() const { return poller_; }
     [[nodiscard]] const std::string& board_text() const { return poller_.board_text(); }
     [[nodiscard]] int last_click_col() const { return last_click_col_; }
     [[nodiscard]] int last_click_row() const { return last_click_row_; }
@@ -101,47 +115,6 @@ public:
     [[nodiscard]] BoardView* board_view() const { return board_view_; }
     void paint_onto(QWidget& view);
 
-    QMenu* Game1 = nullptr;
-    QAction* New1 = nullptr;
-    QAction* Reversboard1 = nullptr;
-    QAction* Go1 = nullptr;
-    QAction* Force1 = nullptr;
-    QAction* Homeup1 = nullptr;
-    QAction* Enddown1 = nullptr;
-    QAction* Undo1 = nullptr;
-    QAction* Redo1 = nullptr;
-    QAction* SaveGameAs1 = nullptr;
-    QAction* Loadgameas1 = nullptr;
-    QAction* Synchronize1 = nullptr;
-    QAction* Debug1 = nullptr;
-    QAction* Copy1 = nullptr;
-    QAction* Load1 = nullptr;
-    QAction* Copyposition1 = nullptr;
-    QAction* Pastposition1 = nullptr;
-    QAction* Exit1 = nullptr;
-    QMenu* Options1 = nullptr;
-    QMenu* ime1 = nullptr;
-    QAction* N3sec1 = nullptr;
-    QAction* N5sec1 = nullptr;
-    QAction* N7sec1 = nullptr;
-    QAction* N10sec1 = nullptr;
-    QAction* N15sec1 = nullptr;
-    QAction* N20sec1 = nullptr;
-    QAction* N30sec1 = nullptr;
-    QMenu* Gametype1 = nullptr;
-    QAction* chess1 = nullptr;
-    QAction* checkers1 = nullptr;
-    QMenu* Knowledge1 = nullptr;
-    QAction* N11 = nullptr;
-    QAction* N21 = nullptr;
-    QAction* N31 = nullptr;
-    QAction* Save1 = nullptr;
-    QMenu* Help1 = nullptr;
-    QAction* Getstart1 = nullptr;
-    QAction* About1 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
-    QTimer* Timer1 = nullptr;
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -149,7 +122,7 @@ protected:
 
 private:
     // PollerHost
-    [[nodiscard]] bool forms_ready() const override;
+    [[nodiscard]] bool forms_ready() const override { return forms_ready_; }
     [[nodiscard]] const Transcript& transcript() const override;
     [[nodiscard]] std::string prog_name() const override;
     void set_caption(const std::string& text) override;
@@ -158,17 +131,34 @@ private:
     void mark_square(int index) override;
     void paint() override;
     void set_status(const std::string& text) override;
+    void send_command(const std::string& text) override;
+
+    // One Time or Knowledge item: the value it stands for and its menu item.
+    struct OptionItem {
+        int value = 0;
+        QAction* action = nullptr;
+    };
 
     void build_menus();
-    void FormCreate();
-    void read_settings();
+    void FormCreate(const settings::Settings& settings, const std::string& title_engine_path);
+    void apply_settings(const settings::Settings& value);
+    void draw_on_board(int x, int y, const QImage& picture);
+    void draw_on_phone(int x, int y, const QImage& picture);
+    // Sends the command, then asks for the board to see what it did.
+    void send_then_getboard(std::string_view command);
     void choose_time(int seconds);
-    void choose_knowledge(QAction* item, int level);
+    void choose_knowledge(int level);
     void press_at(int x, int y);
     [[nodiscard]] QString first_dialog_directory() const;
     bool FormCloseQuery();
+    // Saves the settings and lets the engine save its game, once however the run ends.
+    void shut_down_once();
 
-    AppContext& context_;
+    EngineSession& session_;
+    const UserDialogs& dialogs_;
+    Companions companions_;
+    bool forms_ready_ = false;
+    std::string game_type_ = std::string(settings::DEFAULT_GAME_TYPE);
     Artwork artwork_;
     QImage title_picture_;
     QImage img_phone_;
@@ -185,4 +175,13 @@ private:
     QString save_dialog_directory_;
     QString open_dialog_directory_;
     bool shutdown_done_ = false;
+
+    QAction* Reversboard1 = nullptr;
+    QAction* Debug1 = nullptr;
+    QAction* chess1 = nullptr;
+    QAction* checkers1 = nullptr;
+    std::array<OptionItem, 7> time_items_;       // ime1: 3 to 30 sec
+    std::array<OptionItem, 3> knowledge_items_;  // Knowledge1: 1, 2, 3
+    QStatusBar* StatusBar1 = nullptr;
+    QTimer* Timer1 = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "board/artwork.h"
 
-#include "app/application_state.h"
+#include "common/paths.h"
+#include "windows/built_in_resources.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -77,10 +78,7 @@ const QImage* Artwork::picture_for(char letter, bool is_chess) const {
 }
 
 QString title_bitmap_path(const QString& engine_path) {
-    const qsizetype slash = engine_path.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = engine_path.lastIndexOf(QLatin1Char('.'));
-    if (dot > slash) return engine_path.left(dot) + QStringLiteral(".bmp");
-    return engine_path + QStringLiteral(".bmp");
+    return QString::fromStdString(paths::with_extension(engine_path.toStdString(), ".bmp"));
 }
 
 QImage choose_title_picture(const QString& engine_path, const QImage& built_in) {

@@ -1,22 +1,20 @@
 #include "engine/frm_engine_u.h"
 
 #include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTimer>
 #include <optional>
 
-#include "app/application_state.h"
-#include "app/window_placement.h"
-#include "board/Unit1.h"
+#include "common/paths.h"
+#include "engine/engine_session.h"
 #include "engine/protocol.h"
 #include "engine/transcript_model.h"
-#include "settings/ini_file.h"
+#include "windows/user_dialogs.h"
+#include "windows/window_placement.h"
 
 namespace {
 
@@ -28,40 +26,35 @@ constexpr int DESIGN_LEFT = 87;
 QString to_qt(const std::string& text) { return QString::fromStdString(text); }
 std::string to_std(const QString& text) { return text.toStdString(); }
 
-// Puts a control where the window's layout has it, with its hint.
+// Names a control, puts it where the window's layout has it and gives its hint.
 template <typename Control>
-Control* placed(Control* control, const QRect& geometry, const char* hint = nullptr) {
+Control* placed(Control* control, const char* name, const QRect& geometry, const char* hint = nullptr) {
+    control->setObjectName(QString::fromLatin1(name));
     control->setGeometry(geometry);
     if (hint) control->setToolTip(QString::fromLatin1(hint));
     return control;
 }
 
-// Makes a directory current for the length of one handler and puts the old
-// one back when it ends, also when the change failed.
-class DirectoryChange {
-public:
-    explicit DirectoryChange(const QString& directory)
-        : previous_(QDir::currentPath()), changed_(QDir::setCurrent(directory)) {}
-    ~DirectoryChange() { QDir::setCurrent(previous_); }
-    DirectoryChange(const DirectoryChange&) = delete;
-    DirectoryChange& operator=(const DirectoryChange&) = delete;
-    [[nodiscard]] bool changed() const { return changed_; }
-
-private:
-    QString previous_;
-    bool changed_;
-};
+QLabel* label(QWidget* parent, const char* name, const char* caption, QPoint at) {
+    auto* control = new QLabel(QString::fromLatin1(caption), parent);
+    control->setObjectName(QString::fromLatin1(name));
+    control->move(at);
+    return control;
+}
 
 }  // namespace
 
-Tfrm_engine::Tfrm_engine(AppContext& context, QWidget* parent) : QWidget(parent, Qt::Window), context_(context) {
+Tfrm_engine::Tfrm_engine(EngineSession& session, const UserDialogs& dialogs, const settings::WindowBounds& bounds,
+                         QWidget* parent)
+    : QWidget(parent, Qt::Window), session_(session), dialogs_(dialogs) {
     build_layout();
-    FormCreate();
+    FormCreate(bounds);
 }
 
 Tfrm_engine::~Tfrm_engine() { FormDestroy(); }
 
 void Tfrm_engine::build_layout() {
+    setObjectName(QStringLiteral("frm_engine"));
     setWindowTitle(QStringLiteral("Engine  input-output"));
     QFont font = this->font();
     font.setPixelSize(14);
@@ -69,38 +62,34 @@ void Tfrm_engine::build_layout() {
     resize(DESIGN_WIDTH, DESIGN_HEIGHT);
     move(DESIGN_LEFT, DESIGN_TOP);
 
-    memo_engine_dialog = placed(new QListView(this), {25, 9, 592, 285}, "Engine input-output");
+    memo_engine_dialog = placed(new QListView(this), "memo_engine_dialog", {25, 9, 592, 285}, "Engine input-output");
     memo_engine_dialog->setUniformItemSizes(true);
     memo_engine_dialog->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo_engine_dialog->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memo_engine_dialog->setWordWrap(false);
     memo_engine_dialog->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     memo_engine_dialog->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    model_ = new TranscriptModel(transcript_, this);
-    memo_engine_dialog->setModel(model_);
+    auto* model = new TranscriptModel(session_.transcript(), this);
+    memo_engine_dialog->setModel(model);
+    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] { follow_ = following_newest(); });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] { follow_new_lines(); });
 
-    chb_enable = placed(new QCheckBox(QStringLiteral("Enable"), this), {304, 312, 97, 17});
+    chb_enable = placed(new QCheckBox(QStringLiteral("Enable"), this), "chb_enable", {304, 312, 97, 17});
 
-    Label4 = new QLabel(QStringLiteral("Programm dir"), this);
-    Label4->move(25, 328);
-    // The engine's default directory: where marlivant itself lives, so a
-    // fresh build finds tornval installed beside it.
-    edit_prog_dir =
-        placed(new QLineEdit(to_qt(context_.executable_dir), this), {25, 356, 435, 24}, "Click 'Select' button ");
-    cmd_install = button("Select", {524, 336, 93, 31}, "Select new engine  executable");
-    cmd_start = button("Start", {524, 375, 93, 31}, "Before send command <quit>");
+    Label4 = label(this, "Label4", "Programm dir", {25, 328});
+    edit_prog_dir = placed(new QLineEdit(this), "edit_prog_dir", {25, 356, 435, 24}, "Click 'Select' button ");
+    cmd_install = button("cmd_install", "Select", {524, 336, 93, 31}, "Select new engine  executable");
+    cmd_start = button("cmd_start", "Start", {524, 375, 93, 31}, "Before send command <quit>");
 
-    Label2 = new QLabel(QStringLiteral("Programm name"), this);
-    Label2->move(25, 387);
+    Label2 = label(this, "Label2", "Programm name", {25, 387});
     edit_prog_name =
-        placed(new QLineEdit(QStringLiteral("tornval"), this), {25, 407, 435, 24}, "Click 'Select' button for change");
-    cmd_kill = button("Kill", {524, 415, 93, 31}, "Send before command <quit>");
+        placed(new QLineEdit(this), "edit_prog_name", {25, 407, 435, 24}, "Click 'Select' button for change");
+    cmd_kill = button("cmd_kill", "Kill", {524, 415, 93, 31}, "Send before command <quit>");
 
-    Label3 = new QLabel(QStringLiteral("Send command"), this);
-    Label3->move(25, 452);
-    edit_send_command =
-        placed(new QLineEdit(QStringLiteral("help"), this), {25, 479, 435, 24}, "Type command and press Enter");
-    cmd_send = button("Send", {528, 472, 89, 33}, nullptr);
+    Label3 = label(this, "Label3", "Send command", {25, 452});
+    edit_send_command = placed(new QLineEdit(QStringLiteral("help"), this), "edit_send_command", {25, 479, 435, 24},
+                               "Type command and press Enter");
+    cmd_send = button("cmd_send", "Send", {528, 472, 89, 33}, nullptr);
 
     QWidget* const tab_order[] = {edit_send_command, edit_prog_name, memo_engine_dialog, cmd_start, cmd_kill,
                                   edit_prog_dir,     cmd_install,    cmd_send,           chb_enable};
@@ -113,52 +102,42 @@ void Tfrm_engine::build_layout() {
     connect(edit_send_command, &QLineEdit::returnPressed, this, [this] { cmd_sendClick(); });
     connect(chb_enable, &QCheckBox::clicked, this, [this] { chb_enableClick(); });
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    Timer1->start();
+    // The two edits are the session's engine: whatever they hold is what
+    // starts and where commands are written from.
+    connect(edit_prog_dir, &QLineEdit::textChanged, this,
+            [this](const QString& text) { session_.set_program_folder(to_std(text)); });
+    connect(edit_prog_name, &QLineEdit::textChanged, this,
+            [this](const QString& text) { session_.set_program_name(to_std(text)); });
+    // The command edit holds the last command until it is written.
+    connect(&session_, &EngineSession::command_sent, this, [this](const QString& text, bool written) {
+        if (written)
+            edit_send_command->clear();
+        else
+            edit_send_command->setText(text);
+    });
     centre_when_first_shown(*this);
 }
 
-QPushButton* Tfrm_engine::button(const char* caption, const QRect& geometry, const char* hint) {
-    auto* control = placed(new QPushButton(QString::fromLatin1(caption), this), geometry, hint);
+QPushButton* Tfrm_engine::button(const char* name, const char* caption, const QRect& geometry, const char* hint) {
+    auto* control = placed(new QPushButton(QString::fromLatin1(caption), this), name, geometry, hint);
     // Enter in the command edit sends; no button is a default button, so
     // Enter anywhere else sends nothing.
     control->setAutoDefault(false);
     return control;
 }
 
-void Tfrm_engine::FormCreate() {
-    {
-        const IniFile settings = IniFile::load(context_.settings_path);
-        edit_prog_dir->setText(to_qt(settings.read_string("frm_engine", "prog_dir", to_std(edit_prog_dir->text()))));
-        edit_prog_name->setText(to_qt(settings.read_string("frm_engine", "prog_name", to_std(edit_prog_name->text()))));
-        if (!context_.parameters.empty()) {
-            edit_prog_dir->setText(to_qt(protocol::directory_part(context_.parameters[0])));
-            edit_prog_name->setText(to_qt(protocol::file_name_part(context_.parameters[0])));
-        }
-        if (context_.parameters.size() >= 2) {
-            context_.game_type = context_.parameters[1];
-            if (context_.board) context_.board->check_game_type(context_.game_type == "chess");
-        }
-        const int top = static_cast<int>(settings.read_integer("frm_engine", "Top", y()));
-        const int left = static_cast<int>(settings.read_integer("frm_engine", "Left", x()));
-        const int width = static_cast<int>(settings.read_integer("frm_engine", "Width", this->width()));
-        const int height = static_cast<int>(settings.read_integer("frm_engine", "Height", this->height()));
-        move(left, top);
-        resize(std::max(width, 1), std::max(height, 1));
-    }
-    pipe_server_.reset_server();
+void Tfrm_engine::FormCreate(const settings::WindowBounds& bounds) {
+    edit_prog_dir->setText(to_qt(session_.program_folder()));
+    edit_prog_name->setText(to_qt(session_.program_name()));
+    move(bounds.left.value_or(x()), bounds.top.value_or(y()));
+    resize(std::max(bounds.width.value_or(width()), 1), std::max(bounds.height.value_or(height()), 1));
+    session_.reset();
     cmd_startClick();
-    edit_send_command->setText(to_qt(std::string(protocol::HANDSHAKE)));
-    cmd_sendClick();
+    send_command(std::string(protocol::HANDSHAKE));
     make_enable(false);
 }
 
-void Tfrm_engine::FormDestroy() {
-    edit_send_command->setText(to_qt(std::string(protocol::QUIT)));
-    cmd_sendClick();
-}
+void Tfrm_engine::FormDestroy() { send_command(std::string(protocol::QUIT)); }
 
 void Tfrm_engine::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -167,54 +146,31 @@ void Tfrm_engine::showEvent(QShowEvent* event) {
 }
 
 void Tfrm_engine::cmd_startClick() {
-    const QString directory = edit_prog_dir->text();
-    std::optional<DirectoryChange> change;
-    if (!directory.isEmpty()) {
-        change.emplace(directory);
-        if (!change->changed()) context_.dialogs.message(this, QString(), QStringLiteral("Set dir error!"));
-    }
     // A failed start shows nothing: the next write reports it.
-    (void)pipe_server_.start_engine(to_std(edit_prog_name->text()));
+    (void)session_.start([this] { dialogs_.message(this, QString(), QStringLiteral("Set dir error!")); });
 }
 
-void Tfrm_engine::cmd_sendClick() {
-    const QString directory = edit_prog_dir->text();
-    std::optional<DirectoryChange> change;
-    if (!directory.isEmpty()) {
-        change.emplace(directory);
-        if (!change->changed()) append_line(std::string(protocol::ERROR_SET_DIR) + to_std(directory));
-    }
-    const std::string line = to_std(edit_send_command->text()) + "\n";
-    if (pipe_server_.write_command(line)) {
-        append_line(std::string(protocol::ECHO_PREFIX) + pipe_server_.write_buffer());
-        edit_send_command->clear();
-    } else {
-        append_line(std::string(protocol::ERROR_WRITE));
-    }
-}
+void Tfrm_engine::cmd_sendClick() { (void)session_.send(to_std(edit_send_command->text())); }
 
 void Tfrm_engine::send_command(const std::string& text) {
     edit_send_command->setText(to_qt(text));
     cmd_sendClick();
 }
 
-void Tfrm_engine::cmd_killClick() {
-    append_line(std::string(protocol::KILL_LINE));
-    pipe_server_.kill_engine();
-}
+void Tfrm_engine::cmd_killClick() { session_.kill(); }
 
 void Tfrm_engine::cmd_installClick() {
     UserDialogs::FileRequest request;
     request.title = QStringLiteral("Select engine");
     request.filter = QStringLiteral("chess engine (*)");
     request.executables_only = true;
-    const std::optional<QString> chosen = context_.dialogs.open_file(this, request);
+    const std::optional<QString> chosen = dialogs_.open_file(this, request);
     if (!chosen) return;
     const QFileInfo file(*chosen);
     if (!file.exists() || file.isDir()) return;
     const std::string path = to_std(file.absoluteFilePath());
-    edit_prog_dir->setText(to_qt(protocol::directory_part(path)));
-    edit_prog_name->setText(to_qt(protocol::file_name_part(path)));
+    edit_prog_dir->setText(to_qt(paths::folder_of(path)));
+    edit_prog_name->setText(to_qt(paths::name_of(path)));
 }
 
 void Tfrm_engine::chb_enableClick() {
@@ -226,23 +182,15 @@ void Tfrm_engine::chb_enableClick() {
 }
 
 void Tfrm_engine::make_enable(bool enable) {
-    cmd_start->setEnabled(enable);
-    cmd_kill->setEnabled(enable);
-    cmd_install->setEnabled(enable);
-    edit_prog_dir->setEnabled(enable);
-    edit_prog_name->setEnabled(enable);
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{cmd_start, cmd_kill, cmd_install, edit_prog_dir, edit_prog_name})
+        control->setEnabled(enable);
 }
 
-void Tfrm_engine::Timer1Timer() {
-    const std::string chunk = pipe_server_.read_output();
-    if (chunk.empty()) return;
-    std::vector<std::string> lines = assembler_.assemble_lines(chunk);
-    if (lines.empty()) return;
-    // A chunk's lines go in as one insertion, so a flooding engine costs the
-    // view one update per tick rather than one per line.
-    const bool follow = following_newest();
-    transcript_.append_lines(std::move(lines));
-    if (follow && isVisible()) memo_engine_dialog->scrollToBottom();
+void Tfrm_engine::gather_settings(settings::Settings& value) const {
+    value.prog_dir = to_std(edit_prog_dir->text());
+    value.prog_name = to_std(edit_prog_name->text());
+    value.console = {y(), x(), width(), height()};
 }
 
 bool Tfrm_engine::following_newest() const {
@@ -250,8 +198,6 @@ bool Tfrm_engine::following_newest() const {
     return bar == nullptr || bar->value() >= bar->maximum();
 }
 
-void Tfrm_engine::append_line(std::string line) {
-    const bool follow = following_newest();
-    transcript_.append(std::move(line));
-    if (follow && isVisible()) memo_engine_dialog->scrollToBottom();
+void Tfrm_engine::follow_new_lines() {
+    if (follow_ && isVisible()) memo_engine_dialog->scrollToBottom();
 }

@@ -3,28 +3,27 @@
 #include <QWidget>
 #include <string>
 
-#include "engine/line_assembler.h"
-#include "engine/pipeserv.h"
-#include "engine/transcript.h"
+#include "settings/settings.h"
 
+class EngineSession;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
-class QTimer;
-class TranscriptModel;
-struct AppContext;
+struct UserDialogs;
 
-// The engine console: starts the engine, writes every command, and turns the
-// engine's output into the transcript shown in its memo. Hidden unless asked
-// for; it works the same whether shown or not.
+// The engine console: the transcript of the engine session in its memo, a
+// command line to write to the engine, and the controls that choose, start
+// and kill the engine. Hidden unless asked for; the session works the same
+// whether it is shown or not.
 class Tfrm_engine : public QWidget {
     Q_OBJECT
 public:
-    // Runs FormCreate: reads the settings and the command line, starts the
-    // engine and writes the handshake.
-    explicit Tfrm_engine(AppContext& context, QWidget* parent = nullptr);
+    // Runs FormCreate: shows the session's engine in the edits, takes the
+    // stored size, starts the engine and writes the handshake.
+    Tfrm_engine(EngineSession& session, const UserDialogs& dialogs, const settings::WindowBounds& bounds,
+                QWidget* parent = nullptr);
     // Runs FormDestroy: asks the engine to quit.
     ~Tfrm_engine() override;
 
@@ -37,10 +36,26 @@ public:
     void cmd_sendClick();
     void chb_enableClick();
     void make_enable(bool enable);
-    void Timer1Timer();
 
-    [[nodiscard]] Transcript& transcript() { return transcript_; }
-    [[nodiscard]] const Transcript& transcript() const { return transcript_; }
+    // The console's share of the settings: the engine and the window's bounds.
+    void gather_settings(settings::Settings& value) const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void build_layout();
+    // A button of the layout, placed, with its hint.
+    QPushButton* button(const char* name, const char* caption, const QRect& geometry, const char* hint);
+    void FormCreate(const settings::WindowBounds& bounds);
+    void FormDestroy();
+    // Keeps the newest line in sight when it was in sight before lines arrived.
+    void follow_new_lines();
+    [[nodiscard]] bool following_newest() const;
+
+    EngineSession& session_;
+    const UserDialogs& dialogs_;
+    bool follow_ = true;
 
     QListView* memo_engine_dialog = nullptr;
     QCheckBox* chb_enable = nullptr;
@@ -54,24 +69,4 @@ public:
     QLabel* Label3 = nullptr;
     QLineEdit* edit_send_command = nullptr;
     QPushButton* cmd_send = nullptr;
-    QTimer* Timer1 = nullptr;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void build_layout();
-    // A button of the layout, placed, with its hint.
-    QPushButton* button(const char* caption, const QRect& geometry, const char* hint);
-    void FormCreate();
-    void FormDestroy();
-    void append_line(std::string line);
-    // Whether the memo shows its newest line, so new lines should scroll it.
-    [[nodiscard]] bool following_newest() const;
-
-    AppContext& context_;
-    PipeServer pipe_server_;
-    LineAssembler assembler_;
-    Transcript transcript_;
-    TranscriptModel* model_ = nullptr;
 };

@@ -2,6 +2,9 @@
 
 #include <climits>
 
+#include "common/paths.h"
+#include "common/text.h"
+
 namespace protocol {
 
 namespace {
@@ -54,37 +57,18 @@ bool is_status_line(std::string_view line) {
            line.find("moves") == std::string_view::npos;
 }
 
-bool is_moves_reply(std::string_view line) { return trim_chars(line, TRIM_MOVES_COPY).starts_with(MOVES_PREFIX); }
+bool is_moves_reply(std::string_view line) { return text::trim_chars(line, TRIM_MOVES_COPY).starts_with(MOVES_PREFIX); }
 
 std::string moves_list(std::string_view line) {
-    const std::string trimmed = trim_chars(line, TRIM_MOVES_COPY);
+    const std::string_view trimmed = text::trim_chars(line, TRIM_MOVES_COPY);
     if (!trimmed.starts_with(MOVES_PREFIX)) return {};
-    return trim_chars(std::string_view(trimmed).substr(MOVES_PREFIX.size()), TRIM_MOVES_COPY);
-}
-
-std::string trim_chars(std::string_view text, std::string_view set) {
-    const std::size_t first = text.find_first_not_of(set);
-    if (first == std::string_view::npos) return {};
-    const std::size_t last = text.find_last_not_of(set);
-    return std::string(text.substr(first, last - first + 1));
+    return std::string(text::trim_chars(trimmed.substr(MOVES_PREFIX.size()), TRIM_MOVES_COPY));
 }
 
 std::string engine_name(std::string_view prog_name) {
-    std::string name = file_name_part(prog_name);
+    std::string name = paths::name_of(prog_name);
     if (const std::size_t exe = name.find(".exe"); exe != std::string::npos) name.erase(exe, 4);
     return name;
-}
-
-std::string directory_part(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string_view::npos) return {};
-    // The root keeps its slash; any other directory loses its final one.
-    return std::string(path.substr(0, slash == 0 ? 1 : slash));
-}
-
-std::string file_name_part(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
 }  // namespace protocol

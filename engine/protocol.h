@@ -45,8 +45,8 @@ inline constexpr std::string_view ECHO_PREFIX = ">> ";
 // The move list of a moves reply: after "moves", trimmed of spaces.
 [[nodiscard]] std::string moves_list(std::string_view line);
 
-// Removes the leading and trailing runs of characters found in set.
-[[nodiscard]] std::string trim_chars(std::string_view text, std::string_view set);
+// The sets of characters that text::trim_chars removes from the ends of
+// positions and move lists on their way to and from the clipboard.
 inline constexpr std::string_view TRIM_POSITION = std::string_view(" \n\"", 3);
 inline constexpr std::string_view TRIM_MOVES_PASTE = " \"";
 inline constexpr std::string_view TRIM_MOVES_COPY = " ";
@@ -54,10 +54,5 @@ inline constexpr std::string_view TRIM_MOVES_COPY = " ";
 // The program name shown as caption and title: after the last '/', the first
 // ".exe" (exactly) removed wherever it stands.
 [[nodiscard]] std::string engine_name(std::string_view prog_name);
-
-// Path up to its last '/', that '/' dropped unless it is the root; empty for a bare name.
-[[nodiscard]] std::string directory_part(std::string_view path);
-// What follows the last '/'.
-[[nodiscard]] std::string file_name_part(std::string_view path);
 
 }  // namespace protocol

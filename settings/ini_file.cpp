@@ -11,19 +11,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/text.h"
+
 namespace {
 
-constexpr std::string_view BLANKS = " \t";
 constexpr std::string_view UTF8_BYTE_ORDER_MARK = "\xEF\xBB\xBF";
 
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(BLANKS);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const auto last = text.find_last_not_of(BLANKS);
-    return text.substr(first, last - first + 1);
-}
+std::string_view trim(std::string_view text) { return text::trim_chars(text, text::BLANKS); }
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
@@ -253,20 +247,20 @@ std::string IniFile::read_string(std::string_view section, std::string_view key,
     return value ? std::move(*value) : std::string(fallback);
 }
 
-long IniFile::read_integer(std::string_view section, std::string_view key, long fallback) const {
+std::optional<long> IniFile::read_number(std::string_view section, std::string_view key) const {
     const auto value = read_raw(section, key);
     if (!value) {
-        return fallback;
+        return std::nullopt;
     }
-    return parse_integer(*value).value_or(fallback);
+    return parse_integer(*value);
+}
+
+long IniFile::read_integer(std::string_view section, std::string_view key, long fallback) const {
+    return read_number(section, key).value_or(fallback);
 }
 
 bool IniFile::read_bool(std::string_view section, std::string_view key, bool fallback) const {
-    const auto value = read_raw(section, key);
-    if (!value) {
-        return fallback;
-    }
-    const auto number = parse_integer(*value);
+    const auto number = read_number(section, key);
     return number ? *number != 0 : fallback;
 }
 

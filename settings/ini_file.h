@@ -24,7 +24,9 @@ public:
     [[nodiscard]] std::string read_string(std::string_view section, std::string_view key,
                                           std::string_view fallback) const;
     // Decimal, or hexadecimal after 0x / 0X; text after a leading number is
-    // ignored, and a value with no leading number gives the fallback.
+    // ignored. Nothing for a missing key or a value with no leading number.
+    [[nodiscard]] std::optional<long> read_number(std::string_view section, std::string_view key) const;
+    // read_number, with the fallback for a missing key or a value that is no number.
     [[nodiscard]] long read_integer(std::string_view section, std::string_view key, long fallback) const;
     // Any integer other than 0 is true.
     [[nodiscard]] bool read_bool(std::string_view section, std::string_view key, bool fallback) const;

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/paths.h"
+
 namespace settings {
 
 namespace {
@@ -12,14 +14,6 @@ namespace {
 constexpr const char* INI_EXTENSION = ".INI";
 constexpr const char* APPLICATION_DIRECTORY = "marlivant";
 constexpr const char* FALLBACK_FILE_NAME = "marlivant.INI";
-
-std::string directory_of(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 // The value of an environment variable when it is set to an absolute path.
 std::string absolute_from_environment(const char* name) {
@@ -58,21 +52,15 @@ void make_directories(const std::string& path) {
 }  // namespace
 
 std::string ini_path_for_executable(const std::string& executable_path) {
-    const auto slash = executable_path.rfind('/');
-    const std::size_t name_start = slash == std::string::npos ? 0 : slash + 1;
-    const auto dot = executable_path.rfind('.');
-    // A dot that starts the name (a hidden file) marks no extension.
-    if (dot != std::string::npos && dot > name_start) {
-        return executable_path.substr(0, dot) + INI_EXTENSION;
-    }
-    return executable_path + INI_EXTENSION;
+    return paths::with_extension(executable_path, INI_EXTENSION);
 }
 
 std::string settings_file_path(const std::string& executable_path) {
     const std::string beside_executable = ini_path_for_executable(executable_path);
     // Saving replaces the file through a new file in the same directory, so
     // the directory itself must take new files.
-    if (::access(directory_of(beside_executable).c_str(), W_OK) == 0) {
+    const std::string folder = paths::folder_of(beside_executable);
+    if (::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0) {
         return beside_executable;
     }
     std::string config_home = absolute_from_environment("XDG_CONFIG_HOME");

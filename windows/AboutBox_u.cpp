@@ -12,9 +12,10 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "app/application_state.h"
-#include "app/window_placement.h"
+#include "windows/built_in_resources.h"
 #include "windows/jpeg_decoder.h"
+#include "windows/user_dialogs.h"
+#include "windows/window_placement.h"
 
 #ifndef MARLIVANT_VERSION
 #define MARLIVANT_VERSION "0"
@@ -62,44 +63,52 @@ QString TAboutBox::documentation_url(const QString& executable_dir, const QStrin
     return QUrl::fromLocalFile(QDir::cleanPath(executable_dir + QStringLiteral("/doc/") + page)).toString();
 }
 
-TAboutBox::TAboutBox(AppContext& context, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), context_(context) {
+TAboutBox::TAboutBox(const UserDialogs& dialogs, const QString& executable_dir, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint), dialogs_(dialogs) {
+    setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About"));
     QFont font = this->font();
     font.setPixelSize(14);
     setFont(font);
     setFixedSize(469, 335);
 
-    const QString executable_dir = QString::fromStdString(context_.executable_dir);
     site_url_ = documentation_url(executable_dir, QStringLiteral("README.html"));
     protocol_url_ = documentation_url(executable_dir, QStringLiteral("engine-protocol.html"));
 
     Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(10, 10, 444, 257);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setLineWidth(2);
 
     ProgramIcon = new QLabel(Panel1);
+    ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(10, 10, 135, 129);
     ProgramIcon->setScaledContents(true);
     ProgramIcon->setPixmap(emblem_picture());
 
     ProductName = new QLabel(QStringLiteral("\" Marlivant\""), Panel1);
+    ProductName->setObjectName(QStringLiteral("ProductName"));
     ProductName->move(217, 39);
     QFont bold = font;
     bold.setBold(true);
     ProductName->setFont(bold);
     Version = new QLabel(QStringLiteral("Version %1  2026").arg(QLatin1String(MARLIVANT_VERSION)), Panel1);
+    Version->setObjectName(QStringLiteral("Version"));
     Version->move(217, 69);
     Maker = new QLabel(QStringLiteral("The Marlivant developers"), Panel1);
+    Maker->setObjectName(QStringLiteral("Maker"));
     Maker->move(217, 98);
 
     Edit1 = link_field(Panel1, QStringLiteral("Site  ") + site_url_, 30, 167);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit2 = link_field(Panel1, QStringLiteral("Protocol  ") + protocol_url_, 30, 197);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
+    OKButton->setObjectName(QStringLiteral("OKButton"));
     OKButton->setGeometry(186, 290, 92, 31);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -114,6 +123,6 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TAboutBox::Edit1Click() { context_.dialogs.open_url(site_url_); }
+void TAboutBox::Edit1Click() { dialogs_.open_url(site_url_); }
 
-void TAboutBox::Edit2Click() { context_.dialogs.open_url(protocol_url_); }
+void TAboutBox::Edit2Click() { dialogs_.open_url(protocol_url_); }

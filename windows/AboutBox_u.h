@@ -7,26 +7,17 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-struct AppContext;
+struct UserDialogs;
 
 // The About window: the emblem, the product's name and version, and two
 // links to the documentation that ships with the program.
 class TAboutBox : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutBox(AppContext& context, QWidget* parent = nullptr);
+    TAboutBox(const UserDialogs& dialogs, const QString& executable_dir, QWidget* parent = nullptr);
 
     void Edit1Click();
     void Edit2Click();
-
-    QFrame* Panel1 = nullptr;
-    QLabel* ProgramIcon = nullptr;
-    QLabel* ProductName = nullptr;
-    QLabel* Version = nullptr;
-    QLabel* Maker = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* Edit2 = nullptr;
-    QPushButton* OKButton = nullptr;
 
     // The address of a shipped documentation page (a file: URL), looked up
     // beside the executable and in the installed documentation folder.
@@ -36,7 +27,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    AppContext& context_;
+    const UserDialogs& dialogs_;
+    QFrame* Panel1 = nullptr;
+    QLabel* ProgramIcon = nullptr;
+    QLabel* ProductName = nullptr;
+    QLabel* Version = nullptr;
+    QLabel* Maker = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QPushButton* OKButton = nullptr;
     QString site_url_;
     QString protocol_url_;
 };

@@ -7,21 +7,21 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "app/application_state.h"
-#include "app/window_placement.h"
-#include "board/Unit1.h"
-#include "engine/frm_engine_u.h"
 #include "windows/text_decoding.h"
+#include "windows/user_dialogs.h"
+#include "windows/window_placement.h"
 
-Tfrm_readme::Tfrm_readme(AppContext& context, QWidget* parent)
+Tfrm_readme::Tfrm_readme(const UserDialogs& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint),
-      context_(context) {
+      dialogs_(dialogs) {
+    setObjectName(QStringLiteral("frm_readme"));
     setWindowTitle(QStringLiteral("Readme"));
     resize(544, 375);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -38,12 +38,12 @@ Tfrm_readme::Tfrm_readme(AppContext& context, QWidget* parent)
 bool Tfrm_readme::load_file(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        context_.dialogs.error(this, QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
+        dialogs_.error(this, QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
         return false;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        context_.dialogs.error(this, QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+        dialogs_.error(this, QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
         return false;
     }
     const std::string text = text_decoding::normalize_line_breaks(text_decoding::readme_text_to_utf8(
@@ -53,6 +53,8 @@ bool Tfrm_readme::load_file(const QString& path) {
     return true;
 }
 
+QString Tfrm_readme::text() const { return Memo1->toPlainText(); }
+
 std::optional<QString> find_readme(const QString& engine_directory) {
     const QString directory = engine_directory + QLatin1Char('/');
     for (const QString& candidate : {directory + QStringLiteral("readme"), directory + QStringLiteral("readme.txt"),
@@ -60,15 +62,4 @@ std::optional<QString> find_readme(const QString& engine_directory) {
         if (QFileInfo(candidate).isFile()) return candidate;
     }
     return std::nullopt;
-}
-
-void TForm1::Getstart1Click() {
-    if (!context_.readme) return;
-    const QString directory = context_.console ? context_.console->edit_prog_dir->text() : QString();
-    if (const std::optional<QString> path = find_readme(directory)) {
-        if (!context_.readme->load_file(*path)) return;
-    } else {
-        context_.dialogs.message(this, QStringLiteral("Message"), QStringLiteral("file readme not found"));
-    }
-    context_.readme->exec();
 }

@@ -5,23 +5,25 @@
 #include <optional>
 
 class QPlainTextEdit;
-struct AppContext;
+struct UserDialogs;
 
 // The readme viewer: the engine's readme file in a read-only text window.
 class Tfrm_readme : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_readme(AppContext& context, QWidget* parent = nullptr);
+    explicit Tfrm_readme(const UserDialogs& dialogs, QWidget* parent = nullptr);
 
     // Replaces the text with the file's contents and sets the caption to its
     // path. On a file that cannot be read, shows the error and returns false,
     // leaving text and caption as they were.
     bool load_file(const QString& path);
 
-    QPlainTextEdit* Memo1 = nullptr;
+    // The text shown.
+    [[nodiscard]] QString text() const;
 
 private:
-    AppContext& context_;
+    const UserDialogs& dialogs_;
+    QPlainTextEdit* Memo1 = nullptr;
 };
 
 // The first existing readme file: "readme", then "readme.txt" in the

@@ -6,6 +6,7 @@
 #include <QStatusBar>
 #include <QSet>
 #include <QTest>
+#include <fstream>
 
 #include "board/board_view.h"
 #include "gui_fixture.h"
@@ -23,7 +24,7 @@ protected:
         create_windows(default_parameters());
         board->resize(380, board->menuBar()->sizeHint().height() + 342);
         board->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(board.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(board));
     }
     void tick(int times = 1) {
         for (int i = 0; i < times; ++i) board->Timer1Timer();
@@ -38,8 +39,8 @@ protected:
 
 TEST_F(BoardWindow, TenthTickSendsTheStartUpSequence) {
     const std::vector<std::string> expected = {"load lastgame.mvg", "style knowledge2", "st 10", "getboard"};
-    board->N21->setChecked(true);
-    board->N11->setChecked(false);
+    item("N21")->setChecked(true);
+    item("N11")->setChecked(false);
     board->set_time_sec(10);
     const std::size_t before = transcript_size();
     tick(9);
@@ -51,9 +52,9 @@ TEST_F(BoardWindow, TenthTickSendsTheStartUpSequence) {
 }
 
 TEST_F(BoardWindow, StartUpWithoutKnowledgeSendsNoStyle) {
-    for (QAction* item : {board->N11, board->N21, board->N31}) item->setChecked(false);
-    for (QAction* item :
-         {board->N3sec1, board->N5sec1, board->N7sec1, board->N10sec1, board->N15sec1, board->N20sec1, board->N30sec1})
+    for (QAction* item : {item("N11"), item("N21"), item("N31")}) item->setChecked(false);
+    for (QAction* item : {item("N3sec1"), item("N5sec1"), item("N7sec1"), item("N10sec1"), item("N15sec1"),
+                          item("N20sec1"), item("N30sec1")})
         item->setChecked(false);
     const std::size_t before = transcript_size();
     tick(10);
@@ -61,13 +62,13 @@ TEST_F(BoardWindow, StartUpWithoutKnowledgeSendsNoStyle) {
 }
 
 TEST_F(BoardWindow, TicksBeforeFormsReadyAreNotCounted) {
-    context.forms_ready = false;
+    board->set_forms_ready(false);
     tick(20);
     EXPECT_EQ(board->poller().tick_count(), 0u);
-    context.forms_ready = true;
+    board->set_forms_ready(true);
     tick(1);
     EXPECT_EQ(board->windowTitle(), QStringLiteral("engine"));
-    EXPECT_EQ(context.application_title, "engine");
+    EXPECT_EQ(QGuiApplication::applicationName(), QStringLiteral("engine"));
 }
 
 TEST_F(BoardWindow, NewPositionIsDrawnAndTheMoveMarked) {
@@ -84,7 +85,7 @@ TEST_F(BoardWindow, NewPositionIsDrawnAndTheMoveMarked) {
 }
 
 TEST_F(BoardWindow, ReversedBoardMarksWhereTheSquaresAreDrawn) {
-    board->Reversboard1->setChecked(true);
+    item("Reversboard1")->setChecked(true);
     engine_says(std::string("position ") + START);
     tick();
     engine_says(std::string("position ") + AFTER_E4);
@@ -151,9 +152,9 @@ TEST_F(BoardWindow, StatusBarShowsTheNewestPlainLine) {
 }
 
 TEST_F(BoardWindow, StatusBarIsOneSimplePanelNineteenPixelsHigh) {
-    EXPECT_EQ(board->StatusBar1->height(), 19);
+    EXPECT_EQ(child<QStatusBar>(board, "StatusBar1")->height(), 19);
     board->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(board.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(board));
     EXPECT_EQ(board->board_area().size(), QSize(380, 323));
     EXPECT_FALSE(board->windowFlags() & Qt::WindowMaximizeButtonHint);
 }
@@ -180,7 +181,7 @@ TEST_F(BoardWindow, PressOutsideTheEightCellsIsIgnored) {
 }
 
 TEST_F(BoardWindow, ReversedPressesNameTheTurnedSquares) {
-    board->Reversboard1->setChecked(true);
+    item("Reversboard1")->setChecked(true);
     board->FormMouseDown(3 * 47 + 5, 6 * 40 + 5);
     EXPECT_EQ(commands_of([&] { board->FormMouseDown(3 * 47 + 5, 4 * 40 + 5); }),
               (std::vector<std::string>{"e7e5", "getboard"}));
@@ -216,8 +217,8 @@ TEST_F(BoardWindow, TinyBoardAreaNeverDividesByZero) {
 TEST_F(BoardWindow, ArrowKeysStepThroughTheGameWhileActive) {
     board->show();
     board->activateWindow();
-    QApplication::setActiveWindow(board.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(board.get()));
+    QApplication::setActiveWindow(board);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(board));
     const std::vector<std::pair<int, std::string>> keys = {
         {Qt::Key_Left, "undo"}, {Qt::Key_Up, "up"}, {Qt::Key_Right, "redo"}, {Qt::Key_Down, "end"}};
     for (const auto& [key, command] : keys) {
@@ -230,43 +231,43 @@ TEST_F(BoardWindow, ArrowKeysStepThroughTheGameWhileActive) {
 
 TEST_F(BoardWindow, MenuItemsSendTheirCommands) {
     board->show();
-    QApplication::setActiveWindow(board.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(board.get()));
+    QApplication::setActiveWindow(board);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(board));
     struct Case {
         QAction* item;
         std::vector<std::string> commands;
     };
     const std::vector<Case> cases = {
-        {board->Go1, {"go", "getboard"}},
-        {board->Force1, {"force"}},
-        {board->Homeup1, {"up", "getboard"}},
-        {board->Enddown1, {"end", "getboard"}},
-        {board->Undo1, {"undo", "getboard"}},
-        {board->Redo1, {"redo", "getboard"}},
-        {board->Synchronize1, {"getboard"}},
-        {board->checkers1, {"getboard"}},
-        {board->chess1, {"getboard"}},
-        {board->N15sec1, {"st 15"}},
-        {board->N3sec1, {"st 3"}},
-        {board->N21, {"style knowledge2"}},
-        {board->N31, {"style knowledge3"}},
-        {board->Reversboard1, {"getboard"}},
+        {item("Go1"), {"go", "getboard"}},
+        {item("Force1"), {"force"}},
+        {item("Homeup1"), {"up", "getboard"}},
+        {item("Enddown1"), {"end", "getboard"}},
+        {item("Undo1"), {"undo", "getboard"}},
+        {item("Redo1"), {"redo", "getboard"}},
+        {item("Synchronize1"), {"getboard"}},
+        {item("checkers1"), {"getboard"}},
+        {item("chess1"), {"getboard"}},
+        {item("N15sec1"), {"st 15"}},
+        {item("N3sec1"), {"st 3"}},
+        {item("N21"), {"style knowledge2"}},
+        {item("N31"), {"style knowledge3"}},
+        {item("Reversboard1"), {"getboard"}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(commands_of([&] { c.item->trigger(); }), c.commands) << c.item->text().toStdString();
     }
     EXPECT_EQ(board->get_time_sec(), 3);
-    EXPECT_TRUE(board->N31->isChecked());
-    EXPECT_FALSE(board->N21->isChecked());
-    EXPECT_TRUE(board->Reversboard1->isChecked());
-    EXPECT_EQ(context.game_type, "chess");
+    EXPECT_TRUE(item("N31")->isChecked());
+    EXPECT_FALSE(item("N21")->isChecked());
+    EXPECT_TRUE(item("Reversboard1")->isChecked());
+    EXPECT_EQ(board->game_type(), "chess");
 }
 
 TEST_F(BoardWindow, NewClearsTheConsoleBeforeSending) {
     engine_says("old line");
-    board->New1->trigger();
+    item("New1")->trigger();
     EXPECT_EQ(echoed_commands(), (std::vector<std::string>{"new", "getboard"}));
-    EXPECT_EQ(console->transcript().line(0), ">> new\n");
+    EXPECT_EQ(transcript().line(0), ">> new\n");
 }
 
 TEST_F(BoardWindow, TimeOptionKeepsExactlyOneMark) {
@@ -274,11 +275,12 @@ TEST_F(BoardWindow, TimeOptionKeepsExactlyOneMark) {
         int seconds;
         QAction* checked;
     };
-    const std::vector<Case> cases = {{30, board->N30sec1}, {8, board->N7sec1}, {-1, board->N7sec1}, {0, board->N7sec1}};
+    const std::vector<Case> cases = {
+        {30, item("N30sec1")}, {8, item("N7sec1")}, {-1, item("N7sec1")}, {0, item("N7sec1")}};
     for (const Case& c : cases) {
         board->set_time_sec(c.seconds);
         int marks = 0;
-        for (QAction* item : board->ime1->actions()) marks += item->isChecked() ? 1 : 0;
+        for (QAction* item : child<QMenu>(board, "ime1")->actions()) marks += item->isChecked() ? 1 : 0;
         EXPECT_EQ(marks, 1);
         EXPECT_TRUE(c.checked->isChecked()) << c.seconds;
     }
@@ -286,21 +288,21 @@ TEST_F(BoardWindow, TimeOptionKeepsExactlyOneMark) {
 
 TEST_F(BoardWindow, MenuCaptionsAndShortcutsAreExact) {
     std::vector<QString> game;
-    for (QAction* item : board->Game1->actions())
+    for (QAction* item : child<QMenu>(board, "Game1")->actions())
         if (!item->isSeparator()) game.push_back(item->text());
     EXPECT_EQ(game,
               (std::vector<QString>{"New", "Reverse board", "Go", "Stop", "Home   up", "End      down", "Undo    left",
                                     "Redo   right", "Save game as", "Load game as", "Synchronize", "Debug",
                                     "Copy moves", "Past moves", "Copy position", "Past position", "Exit"}));
     const std::vector<std::pair<QAction*, QKeySequence>> shortcuts = {
-        {board->New1, QKeySequence(Qt::CTRL | Qt::Key_N)},
-        {board->Go1, QKeySequence(Qt::CTRL | Qt::Key_A)},
-        {board->Force1, QKeySequence(Qt::CTRL | Qt::Key_F)},
-        {board->SaveGameAs1, QKeySequence(Qt::CTRL | Qt::Key_S)},
-        {board->Loadgameas1, QKeySequence(Qt::CTRL | Qt::Key_O)},
-        {board->Synchronize1, QKeySequence(Qt::CTRL | Qt::Key_D)},
-        {board->Copy1, QKeySequence(Qt::CTRL | Qt::Key_C)},
-        {board->Load1, QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {item("New1"), QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {item("Go1"), QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {item("Force1"), QKeySequence(Qt::CTRL | Qt::Key_F)},
+        {item("SaveGameAs1"), QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {item("Loadgameas1"), QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {item("Synchronize1"), QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {item("Copy1"), QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {item("Load1"), QKeySequence(Qt::CTRL | Qt::Key_V)},
     };
     for (const auto& [item, keys] : shortcuts) EXPECT_EQ(item->shortcut(), keys) << item->text().toStdString();
     EXPECT_EQ(board->menuBar()->actions().size(), 3);
@@ -341,7 +343,7 @@ TEST_F(BoardWindow, LoadGameAsSendsOnlyForAnExistingFile) {
 }
 
 TEST_F(BoardWindow, LoadGameAsReportsAFailureInsideTheHandler) {
-    context.dialogs.open_file = [](QWidget*, const UserDialogs::FileRequest&) -> std::optional<QString> {
+    user_dialogs.open_file = [](QWidget*, const UserDialogs::FileRequest&) -> std::optional<QString> {
         throw std::runtime_error("dialog failed");
     };
     board->Loadgameas1Click();
@@ -352,7 +354,7 @@ TEST_F(BoardWindow, LoadGameAsReportsAFailureInsideTheHandler) {
 
 TEST_F(BoardWindow, DebugShowsTheConsole) {
     EXPECT_FALSE(console->isVisible());
-    board->Debug1->trigger();
+    item("Debug1")->trigger();
     EXPECT_TRUE(console->isVisible());
 }
 
@@ -403,23 +405,23 @@ TEST_F(BoardDrawing, ReadsThePositionTextAsTheBoardDoes) {
 TEST_F(BoardDrawing, GameTypeChoosesPawnAndKingPictures) {
     board->draw_position("P");
     const QImage chess = board->img_board().copy(0, 0, 40, 40);
-    context.game_type = "Chess";  // anything but "chess" exactly is checkers
+    board->set_game_type("Chess");  // anything but "chess" exactly is checkers
     board->draw_position("P");
     EXPECT_NE(board->img_board().copy(0, 0, 40, 40), chess);
     board->draw_position("N");
     const QImage knight_checkers = board->img_board().copy(0, 0, 40, 40);
-    context.game_type = "chess";
+    board->set_game_type("chess");
     board->draw_position("N");
     EXPECT_EQ(board->img_board().copy(0, 0, 40, 40), knight_checkers);
 }
 
 TEST_F(BoardDrawing, ResizingStretchesTheBoardOverTheWholeArea) {
     board->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(board.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(board));
     board->resize(800, board->menuBar()->sizeHint().height() + 400 + 19);
     QTest::qWait(50);
     EXPECT_EQ(board->board_area().size(), QSize(800, 400));
-    EXPECT_EQ(board->StatusBar1->height(), 19);
+    EXPECT_EQ(child<QStatusBar>(board, "StatusBar1")->height(), 19);
     board->FormMouseDown(10, 10);  // marks a8, the top-left square
     const QImage shown = board->board_view()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), QSize(800, 400));

@@ -14,7 +14,7 @@ protected:
     std::vector<std::string> paste(const QString& text, void (TForm1::*handler)()) {
         QGuiApplication::clipboard()->setText(text);
         const std::size_t before = transcript_size();
-        (board.get()->*handler)();
+        (board->*handler)();
         return echoed_commands(before);
     }
 };

@@ -7,6 +7,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <fstream>
 
 #include "engine/transcript_model.h"
 #include "gui_fixture.h"
@@ -19,9 +20,9 @@ TEST_F(ConsoleWindow, StartsTheEngineInItsOwnDirectoryAndWritesTheHandshakeFirst
     create_windows(default_parameters());
     ASSERT_TRUE(wait_for_engine_lines(1));
     EXPECT_EQ(engine_received().front(), "marlivant");
-    EXPECT_EQ(console->edit_prog_dir->text(), directory.path());
-    EXPECT_EQ(console->edit_prog_name->text(), QStringLiteral("engine"));
-    EXPECT_TRUE(console->edit_send_command->text().isEmpty());
+    EXPECT_EQ(control<QLineEdit>("edit_prog_dir")->text(), directory.path());
+    EXPECT_EQ(control<QLineEdit>("edit_prog_name")->text(), QStringLiteral("engine"));
+    EXPECT_TRUE(control<QLineEdit>("edit_send_command")->text().isEmpty());
     // The engine runs in its own directory.
     std::ifstream log(log_path);
     std::string first;
@@ -31,23 +32,23 @@ TEST_F(ConsoleWindow, StartsTheEngineInItsOwnDirectoryAndWritesTheHandshakeFirst
 
 TEST_F(ConsoleWindow, AnEngineThatCannotStartLeavesTheHandshakeInTheEdit) {
     create_windows({directory.filePath(QStringLiteral("missing")).toStdString()});
-    EXPECT_EQ(console->transcript().line(console->transcript().size() - 1), "error write to pipe");
-    EXPECT_EQ(console->edit_send_command->text(), QStringLiteral("marlivant"));
+    EXPECT_EQ(transcript().line(transcript().size() - 1), "error write to pipe");
+    EXPECT_EQ(control<QLineEdit>("edit_send_command")->text(), QStringLiteral("marlivant"));
 }
 
 TEST_F(ConsoleWindow, SecondParameterChoosesTheGameTypeOverTheSettings) {
-    std::ofstream(context.settings_path) << "[Form_option]\ngame_type=chess\n";
+    std::ofstream(settings_path) << "[Form_option]\ngame_type=chess\n";
     create_windows({engine_path, "Checkers"});
-    EXPECT_EQ(context.game_type, "Checkers");
-    EXPECT_FALSE(board->chess1->isChecked());
-    EXPECT_TRUE(board->checkers1->isChecked());
+    EXPECT_EQ(board->game_type(), "Checkers");
+    EXPECT_FALSE(item("chess1")->isChecked());
+    EXPECT_TRUE(item("checkers1")->isChecked());
 }
 
 TEST_F(ConsoleWindow, SettingsGiveTheEngineWhenNoParameterIsGiven) {
-    std::ofstream(context.settings_path) << "[frm_engine]\nprog_dir=" << directory.path().toStdString()
-                                         << "\nprog_name=engine\nWidth=700\nHeight=600\n";
+    std::ofstream(settings_path) << "[frm_engine]\nprog_dir=" << directory.path().toStdString()
+                                 << "\nprog_name=engine\nWidth=700\nHeight=600\n";
     create_windows({});
-    EXPECT_EQ(console->edit_prog_name->text(), QStringLiteral("engine"));
+    EXPECT_EQ(control<QLineEdit>("edit_prog_name")->text(), QStringLiteral("engine"));
     EXPECT_EQ(console->width(), 700);
     EXPECT_EQ(console->height(), 600);
     ASSERT_TRUE(wait_for_engine_lines(1));
@@ -55,11 +56,11 @@ TEST_F(ConsoleWindow, SettingsGiveTheEngineWhenNoParameterIsGiven) {
 
 TEST_F(ConsoleWindow, SendEchoesTheCommandAndEmptiesTheEdit) {
     create_windows(default_parameters());
-    console->edit_send_command->setText(QStringLiteral("help"));
+    control<QLineEdit>("edit_send_command")->setText(QStringLiteral("help"));
     console->cmd_sendClick();
-    const Transcript& lines = console->transcript();
+    const Transcript& lines = transcript();
     EXPECT_EQ(lines.line(lines.size() - 1), ">> help\n");
-    EXPECT_TRUE(console->edit_send_command->text().isEmpty());
+    EXPECT_TRUE(control<QLineEdit>("edit_send_command")->text().isEmpty());
     ASSERT_TRUE(wait_for_engine_lines(2));
     EXPECT_EQ(engine_received()[1], "help");
 }
@@ -67,10 +68,10 @@ TEST_F(ConsoleWindow, SendEchoesTheCommandAndEmptiesTheEdit) {
 TEST_F(ConsoleWindow, EnterInTheCommandEditSendsAndEnterElsewhereDoesNot) {
     create_windows(default_parameters());
     const std::size_t before = transcript_size();
-    console->edit_send_command->setText(QStringLiteral("getboard"));
-    QTest::keyClick(console->edit_prog_name, Qt::Key_Return);
+    control<QLineEdit>("edit_send_command")->setText(QStringLiteral("getboard"));
+    QTest::keyClick(control<QLineEdit>("edit_prog_name"), Qt::Key_Return);
     EXPECT_EQ(transcript_size(), before);
-    QTest::keyClick(console->edit_send_command, Qt::Key_Return);
+    QTest::keyClick(control<QLineEdit>("edit_send_command"), Qt::Key_Return);
     EXPECT_EQ(echoed_commands(before), std::vector<std::string>{"getboard"});
 }
 
@@ -79,24 +80,24 @@ TEST_F(ConsoleWindow, EngineOutputBecomesTranscriptLines) {
     console->send_command("say hello there");
     console->send_command("getboard");
     ASSERT_TRUE(wait_until([&] {
-        const auto index = console->transcript().newest_position_line();
+        const auto index = transcript().newest_position_line();
         return index.has_value();
     }));
     bool hello = false;
-    for (const std::string& line : console->transcript().lines()) hello = hello || line == "hello there";
+    for (const std::string& line : transcript().lines()) hello = hello || line == "hello there";
     EXPECT_TRUE(hello);
 }
 
 TEST_F(ConsoleWindow, KillAppendsKillAndLaterWritesFail) {
     create_windows(default_parameters());
     console->cmd_killClick();
-    EXPECT_EQ(console->transcript().line(transcript_size() - 1), "kill");
+    EXPECT_EQ(transcript().line(transcript_size() - 1), "kill");
     console->send_command("help");
-    EXPECT_EQ(console->transcript().line(transcript_size() - 1), "error write to pipe");
-    EXPECT_EQ(console->edit_send_command->text(), QStringLiteral("help"));
+    EXPECT_EQ(transcript().line(transcript_size() - 1), "error write to pipe");
+    EXPECT_EQ(control<QLineEdit>("edit_send_command")->text(), QStringLiteral("help"));
     // Kill with no engine still says so.
     console->cmd_killClick();
-    EXPECT_EQ(console->transcript().line(transcript_size() - 1), "kill");
+    EXPECT_EQ(transcript().line(transcript_size() - 1), "kill");
 }
 
 TEST_F(ConsoleWindow, StartAfterKillRunsTheEngineAgainWithoutHandshake) {
@@ -114,29 +115,30 @@ TEST_F(ConsoleWindow, AnUnusableDirectoryIsReportedAtStartAndAtSend) {
     create_windows(default_parameters());
     const QString missing = directory.filePath(QStringLiteral("no-such-dir"));
     console->cmd_killClick();
-    console->edit_prog_dir->setText(missing);
+    control<QLineEdit>("edit_prog_dir")->setText(missing);
     const QString before = QDir::currentPath();
     console->cmd_startClick();
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Set dir error!"));
     EXPECT_TRUE(dialogs.messages[0].caption.isEmpty());
     console->send_command("help");
-    const Transcript& lines = console->transcript();
+    const Transcript& lines = transcript();
     EXPECT_EQ(lines.line(lines.size() - 2), "error set prog dir " + missing.toStdString());
     EXPECT_EQ(QDir::currentPath(), before);
 }
 
 TEST_F(ConsoleWindow, EnableTicksTheFiveSetUpControls) {
     create_windows(default_parameters());
-    const std::vector<QWidget*> setup = {console->cmd_start, console->cmd_kill, console->cmd_install,
-                                         console->edit_prog_dir, console->edit_prog_name};
+    const std::vector<QWidget*> setup = {control<QPushButton>("cmd_start"), control<QPushButton>("cmd_kill"),
+                                         control<QPushButton>("cmd_install"), control<QLineEdit>("edit_prog_dir"),
+                                         control<QLineEdit>("edit_prog_name")};
     for (QWidget* control : setup) EXPECT_FALSE(control->isEnabled());
-    console->chb_enable->setChecked(true);
+    control<QCheckBox>("chb_enable")->setChecked(true);
     console->chb_enableClick();
     for (QWidget* control : setup) EXPECT_TRUE(control->isEnabled());
-    EXPECT_TRUE(console->edit_send_command->isEnabled());
-    EXPECT_TRUE(console->cmd_send->isEnabled());
-    console->chb_enable->setChecked(false);
+    EXPECT_TRUE(control<QLineEdit>("edit_send_command")->isEnabled());
+    EXPECT_TRUE(control<QPushButton>("cmd_send")->isEnabled());
+    control<QCheckBox>("chb_enable")->setChecked(false);
     console->chb_enableClick();
     for (QWidget* control : setup) EXPECT_FALSE(control->isEnabled());
 }
@@ -145,14 +147,14 @@ TEST_F(ConsoleWindow, SelectTakesDirectoryAndNameOfAnExistingFileOnly) {
     create_windows(default_parameters());
     dialogs.open_answer = directory.filePath(QStringLiteral("missing-engine"));
     console->cmd_installClick();
-    EXPECT_EQ(console->edit_prog_name->text(), QStringLiteral("engine"));
+    EXPECT_EQ(control<QLineEdit>("edit_prog_name")->text(), QStringLiteral("engine"));
     QDir(directory.path()).mkdir(QStringLiteral("engines"));
     const QString other = directory.filePath(QStringLiteral("engines/other"));
     ASSERT_TRUE(QFile::copy(QString::fromStdString(engine_path), other));
     dialogs.open_answer = other;
     console->cmd_installClick();
-    EXPECT_EQ(console->edit_prog_dir->text(), directory.filePath(QStringLiteral("engines")));
-    EXPECT_EQ(console->edit_prog_name->text(), QStringLiteral("other"));
+    EXPECT_EQ(control<QLineEdit>("edit_prog_dir")->text(), directory.filePath(QStringLiteral("engines")));
+    EXPECT_EQ(control<QLineEdit>("edit_prog_name")->text(), QStringLiteral("other"));
     EXPECT_TRUE(dialogs.file_requests.back().executables_only);
 }
 
@@ -165,28 +167,30 @@ TEST_F(ConsoleWindow, LayoutCaptionsHintsAndTabOrder) {
         QString hint;
     };
     const std::vector<Row> rows = {
-        {console->memo_engine_dialog, {25, 9, 592, 285}, "Engine input-output"},
-        {console->chb_enable, {304, 312, 97, 17}, ""},
-        {console->edit_prog_dir, {25, 356, 435, 24}, "Click 'Select' button "},
-        {console->cmd_install, {524, 336, 93, 31}, "Select new engine  executable"},
-        {console->cmd_start, {524, 375, 93, 31}, "Before send command <quit>"},
-        {console->edit_prog_name, {25, 407, 435, 24}, "Click 'Select' button for change"},
-        {console->cmd_kill, {524, 415, 93, 31}, "Send before command <quit>"},
-        {console->edit_send_command, {25, 479, 435, 24}, "Type command and press Enter"},
-        {console->cmd_send, {528, 472, 89, 33}, ""},
+        {control<QListView>("memo_engine_dialog"), {25, 9, 592, 285}, "Engine input-output"},
+        {control<QCheckBox>("chb_enable"), {304, 312, 97, 17}, ""},
+        {control<QLineEdit>("edit_prog_dir"), {25, 356, 435, 24}, "Click 'Select' button "},
+        {control<QPushButton>("cmd_install"), {524, 336, 93, 31}, "Select new engine  executable"},
+        {control<QPushButton>("cmd_start"), {524, 375, 93, 31}, "Before send command <quit>"},
+        {control<QLineEdit>("edit_prog_name"), {25, 407, 435, 24}, "Click 'Select' button for change"},
+        {control<QPushButton>("cmd_kill"), {524, 415, 93, 31}, "Send before command <quit>"},
+        {control<QLineEdit>("edit_send_command"), {25, 479, 435, 24}, "Type command and press Enter"},
+        {control<QPushButton>("cmd_send"), {528, 472, 89, 33}, ""},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(row.widget->geometry(), row.geometry) << row.widget->metaObject()->className();
         EXPECT_EQ(row.widget->toolTip(), row.hint);
     }
-    EXPECT_EQ(console->cmd_install->text(), QStringLiteral("Select"));
-    EXPECT_EQ(console->Label4->text(), QStringLiteral("Programm dir"));
-    EXPECT_EQ(console->Label2->text(), QStringLiteral("Programm name"));
-    EXPECT_EQ(console->Label3->text(), QStringLiteral("Send command"));
+    EXPECT_EQ(control<QPushButton>("cmd_install")->text(), QStringLiteral("Select"));
+    EXPECT_EQ(control<QLabel>("Label4")->text(), QStringLiteral("Programm dir"));
+    EXPECT_EQ(control<QLabel>("Label2")->text(), QStringLiteral("Programm name"));
+    EXPECT_EQ(control<QLabel>("Label3")->text(), QStringLiteral("Send command"));
     const std::vector<QWidget*> tab_order = {
-        console->edit_send_command, console->edit_prog_name, console->memo_engine_dialog,
-        console->cmd_start,         console->cmd_kill,       console->edit_prog_dir,
-        console->cmd_install,       console->cmd_send,       console->chb_enable};
+        control<QLineEdit>("edit_send_command"),  control<QLineEdit>("edit_prog_name"),
+        control<QListView>("memo_engine_dialog"), control<QPushButton>("cmd_start"),
+        control<QPushButton>("cmd_kill"),         control<QLineEdit>("edit_prog_dir"),
+        control<QPushButton>("cmd_install"),      control<QPushButton>("cmd_send"),
+        control<QCheckBox>("chb_enable")};
     // The next control that Tab reaches, skipping parts that take no focus.
     auto next_tab_stop = [&](QWidget* from) {
         QWidget* next = from->nextInFocusChain();
@@ -217,14 +221,14 @@ TEST_F(ConsoleFlood, FloodArrivesWholeAndTheConsoleKeepsWorking) {
     console->send_command("flood 400000");
     ASSERT_TRUE(wait_until(
         [&] {
-            const Transcript& lines = console->transcript();
+            const Transcript& lines = transcript();
             return lines.size() > before && lines.line(lines.size() - 1).rfind("flood line", 0) == 0 &&
                    lines.size() - before > 400000 / 20;
         },
         20000));
     int previous = 0;
-    for (std::size_t i = before; i < console->transcript().size(); ++i) {
-        const std::string& line = console->transcript().line(i);
+    for (std::size_t i = before; i < transcript().size(); ++i) {
+        const std::string& line = transcript().line(i);
         if (line.rfind("flood line ", 0) != 0) continue;
         const int number = std::stoi(line.substr(11));
         ASSERT_EQ(number, previous + 1) << line;

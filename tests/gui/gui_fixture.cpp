@@ -1,11 +1,11 @@
 #include "gui_fixture.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 #include <QTimer>
-#include <QLineEdit>
 #include <fstream>
 
 UserDialogs RecordedDialogs::make() {
@@ -37,31 +37,39 @@ void WindowsFixture::SetUp() {
     QFile::setPermissions(QString::fromStdString(engine_path), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     log_path = directory.filePath(QStringLiteral("engine.log")).toStdString();
     qputenv("SCRIPTED_ENGINE_LOG", QByteArray::fromStdString(log_path));
-    context.dialogs = dialogs.make();
-    context.settings_path = directory.filePath(QStringLiteral("marlivant.INI")).toStdString();
-    context.executable_dir = directory.path().toStdString();
+    user_dialogs = dialogs.make();
+    settings_path = directory.filePath(QStringLiteral("marlivant.INI")).toStdString();
 }
 
 void WindowsFixture::TearDown() {
-    context.forms_ready = false;
-    context.console = nullptr;
-    console.reset();
-    context.board = nullptr;
-    board.reset();
+    destroy_windows();
     qunsetenv("SCRIPTED_ENGINE_LOG");
 }
 
 std::vector<std::string> WindowsFixture::default_parameters() const { return {engine_path}; }
 
 void WindowsFixture::create_windows(std::vector<std::string> parameters) {
-    context.parameters = std::move(parameters);
-    board = std::make_unique<TForm1>(context);
-    context.board = board.get();
-    board->Timer1->stop();
-    console = std::make_unique<Tfrm_engine>(context);
-    context.console = console.get();
-    context.forms_ready = true;
+    MarlivantApp::Options options;
+    options.parameters = std::move(parameters);
+    options.settings_path = settings_path;
+    options.executable_dir = directory.path().toStdString();
+    app = std::make_unique<MarlivantApp>(std::move(options), user_dialogs);
+    board = &app->board();
+    console = &app->console();
+    about = &app->about();
+    readme = &app->readme();
+    child<QTimer>(board, "Timer1")->stop();
 }
+
+void WindowsFixture::destroy_windows() {
+    board = nullptr;
+    console = nullptr;
+    about = nullptr;
+    readme = nullptr;
+    app.reset();
+}
+
+QAction* WindowsFixture::item(const char* name) const { return child<QAction>(board, name); }
 
 std::vector<std::string> WindowsFixture::engine_received() const {
     std::vector<std::string> lines;
@@ -81,7 +89,7 @@ bool WindowsFixture::wait_for_engine_lines(std::size_t count, int timeout_ms) {
 
 std::vector<std::string> WindowsFixture::echoed_commands(std::size_t first) const {
     std::vector<std::string> commands;
-    const Transcript& lines = console->transcript();
+    const Transcript& lines = transcript();
     for (std::size_t i = first; i < lines.size(); ++i) {
         const std::string& line = lines.line(i);
         if (line.rfind(">> ", 0) != 0) continue;
@@ -102,4 +110,4 @@ bool WindowsFixture::wait_until(const std::function<bool()>& predicate, int time
     return true;
 }
 
-void WindowsFixture::engine_says(const std::string& line) { console->transcript().append(line); }
+void WindowsFixture::engine_says(const std::string& line) { transcript().append(line); }

@@ -4,15 +4,19 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/application_state.h"
+#include "app/marlivant_app.h"
 #include "board/Unit1.h"
 #include "engine/frm_engine_u.h"
+#include "windows/AboutBox_u.h"
+#include "windows/frm_readme_u.h"
+#include "windows/user_dialogs.h"
+
+class QAction;
 
 // What the windows asked of the user, and the answers the test gives.
 struct RecordedDialogs {
@@ -32,18 +36,33 @@ struct RecordedDialogs {
     [[nodiscard]] UserDialogs make();
 };
 
-// A board window and an engine console wired together as at start-up, with
-// the scripted engine (copied into a directory of the test's own) as the
-// engine and the settings file in that directory.
+// The program's windows and engine session wired together as at start-up,
+// with the scripted engine (copied into a directory of the test's own) as
+// the engine and the settings file in that directory.
 class WindowsFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Creates the board window, then the console, then sets forms_ready.
-    // The board's timer is stopped so that tests drive its ticks.
+    // Starts the run as the program does; the board's timer is stopped so
+    // that tests drive its ticks.
     void create_windows(std::vector<std::string> parameters = {});
+    // Ends the run: the windows go, last created first.
+    void destroy_windows();
     [[nodiscard]] std::vector<std::string> default_parameters() const;
+
+    // A window's child by its name: a menu item, a control.
+    template <typename Child>
+    static Child* child(const QObject* window, const char* name) {
+        Child* found = window->findChild<Child*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    [[nodiscard]] QAction* item(const char* name) const;
+    template <typename Control = QWidget>
+    [[nodiscard]] Control* control(const char* name) const {
+        return child<Control>(console, name);
+    }
 
     // The lines the engine received, in order, without their time stamps.
     [[nodiscard]] std::vector<std::string> engine_received() const;
@@ -55,13 +74,18 @@ protected:
     static bool wait_until(const std::function<bool()>& predicate, int timeout_ms = 5000);
     // Appends engine output to the transcript as if the engine had written it.
     void engine_says(const std::string& line);
-    [[nodiscard]] std::size_t transcript_size() const { return console->transcript().size(); }
+    [[nodiscard]] Transcript& transcript() const { return app->session().transcript(); }
+    [[nodiscard]] std::size_t transcript_size() const { return transcript().size(); }
 
     QTemporaryDir directory;
     std::string engine_path;
     std::string log_path;
+    std::string settings_path;
     RecordedDialogs dialogs;
-    AppContext context;
-    std::unique_ptr<TForm1> board;
-    std::unique_ptr<Tfrm_engine> console;
+    UserDialogs user_dialogs;
+    std::unique_ptr<MarlivantApp> app;
+    TForm1* board = nullptr;
+    Tfrm_engine* console = nullptr;
+    TAboutBox* about = nullptr;
+    Tfrm_readme* readme = nullptr;
 };

@@ -19,25 +19,12 @@ protected:
     void SetUp() override {
         WindowsFixture::SetUp();
         create_windows(default_parameters());
-        readme = std::make_unique<Tfrm_readme>(context);
-        about = std::make_unique<TAboutBox>(context);
-        context.readme = readme.get();
-        context.about = about.get();
-    }
-    void TearDown() override {
-        context.readme = nullptr;
-        context.about = nullptr;
-        readme.reset();
-        about.reset();
-        WindowsFixture::TearDown();
     }
     // Shows the readme window as Help > Info does, closing it again at once.
     void info() {
-        QTimer::singleShot(0, readme.get(), [this] { readme->reject(); });
+        QTimer::singleShot(0, readme, [this] { readme->reject(); });
         board->Getstart1Click();
     }
-    std::unique_ptr<Tfrm_readme> readme;
-    std::unique_ptr<TAboutBox> about;
 };
 
 TEST_F(ReadmeAndAbout, InfoPrefersTheEnginesReadmeWithoutExtension) {
@@ -45,7 +32,7 @@ TEST_F(ReadmeAndAbout, InfoPrefersTheEnginesReadmeWithoutExtension) {
     std::ofstream(directory.filePath(QStringLiteral("readme")).toStdString()) << "first line\nsecond line\r\nthird";
     info();
     EXPECT_EQ(readme->windowTitle(), directory.path() + QStringLiteral("/readme"));
-    EXPECT_EQ(readme->Memo1->toPlainText(), QStringLiteral("first line\nsecond line\nthird"));
+    EXPECT_EQ(readme->text(), QStringLiteral("first line\nsecond line\nthird"));
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -55,7 +42,7 @@ TEST_F(ReadmeAndAbout, InfoShowsChangesTheSecondTime) {
     info();
     std::ofstream(path) << "new";
     info();
-    EXPECT_EQ(readme->Memo1->toPlainText(), QStringLiteral("new"));
+    EXPECT_EQ(readme->text(), QStringLiteral("new"));
 }
 
 TEST_F(ReadmeAndAbout, NoReadmeIsReportedAndTheWindowKeepsItsText) {
@@ -69,7 +56,7 @@ TEST_F(ReadmeAndAbout, NoReadmeIsReportedAndTheWindowKeepsItsText) {
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Message"));
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("file readme not found"));
     EXPECT_EQ(readme->windowTitle(), QStringLiteral("Readme"));
-    EXPECT_EQ(readme->Memo1->toPlainText(), QStringLiteral("Display file README"));
+    EXPECT_EQ(readme->text(), QStringLiteral("Display file README"));
 }
 
 TEST_F(ReadmeAndAbout, ReadmeInTheCurrentDirectoryIsCaptionedByItsName) {
@@ -81,7 +68,7 @@ TEST_F(ReadmeAndAbout, ReadmeInTheCurrentDirectoryIsCaptionedByItsName) {
     info();
     QDir::setCurrent(previous);
     EXPECT_EQ(readme->windowTitle(), QStringLiteral("readme.txt"));
-    EXPECT_EQ(readme->Memo1->toPlainText(), QString::fromUtf8("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"));
+    EXPECT_EQ(readme->text(), QString::fromUtf8("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"));
 }
 
 TEST_F(ReadmeAndAbout, UnreadableReadmeShowsTheErrorAndNotTheWindow) {
@@ -96,21 +83,21 @@ TEST_F(ReadmeAndAbout, UnreadableReadmeShowsTheErrorAndNotTheWindow) {
 
 TEST_F(ReadmeAndAbout, AboutShowsTheEmblemAndOpensTheShippedPages) {
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About"));
-    ASSERT_FALSE(about->ProgramIcon->pixmap().isNull());
-    EXPECT_EQ(about->ProgramIcon->pixmap().size(), QSize(89, 118));
-    EXPECT_EQ(about->ProductName->text(), QStringLiteral("\" Marlivant\""));
-    EXPECT_TRUE(about->Version->text().startsWith(QStringLiteral("Version ")));
-    QTest::mouseClick(about->Edit1, Qt::LeftButton);
-    QTest::mouseClick(about->Edit2, Qt::LeftButton);
+    ASSERT_FALSE(child<QLabel>(about, "ProgramIcon")->pixmap().isNull());
+    EXPECT_EQ(child<QLabel>(about, "ProgramIcon")->pixmap().size(), QSize(89, 118));
+    EXPECT_EQ(child<QLabel>(about, "ProductName")->text(), QStringLiteral("\" Marlivant\""));
+    EXPECT_TRUE(child<QLabel>(about, "Version")->text().startsWith(QStringLiteral("Version ")));
+    QTest::mouseClick(child<QLineEdit>(about, "Edit1"), Qt::LeftButton);
+    QTest::mouseClick(child<QLineEdit>(about, "Edit2"), Qt::LeftButton);
     ASSERT_EQ(dialogs.opened_urls.size(), 2u);
     EXPECT_TRUE(dialogs.opened_urls[0].endsWith(QStringLiteral("README.html")));
     EXPECT_TRUE(dialogs.opened_urls[1].endsWith(QStringLiteral("engine-protocol.html")));
 }
 
 TEST_F(ReadmeAndAbout, OkAndEnterCloseTheAboutWindow) {
-    QTimer::singleShot(0, about.get(), [this] { about->OKButton->click(); });
+    QTimer::singleShot(0, about, [this] { child<QPushButton>(about, "OKButton")->click(); });
     EXPECT_EQ(about->exec(), QDialog::Accepted);
-    QTimer::singleShot(0, about.get(), [this] { QTest::keyClick(about.get(), Qt::Key_Return); });
+    QTimer::singleShot(0, about, [this] { QTest::keyClick(about, Qt::Key_Return); });
     EXPECT_EQ(about->exec(), QDialog::Accepted);
 }
 

@@ -21,23 +21,23 @@ class SettingsAndShutdown : public WindowsFixture {};
 
 TEST_F(SettingsAndShutdown, FirstRunUsesTheDefaults) {
     create_windows(default_parameters());
-    EXPECT_TRUE(board->Debug1->isEnabled());
-    EXPECT_TRUE(board->N7sec1->isChecked());
-    EXPECT_TRUE(board->chess1->isChecked());
-    EXPECT_TRUE(board->N11->isChecked());
+    EXPECT_TRUE(item("Debug1")->isEnabled());
+    EXPECT_TRUE(item("N7sec1")->isChecked());
+    EXPECT_TRUE(item("chess1")->isChecked());
+    EXPECT_TRUE(item("N11")->isChecked());
     EXPECT_EQ(board->pos(), QPoint(TForm1::DESIGN_LEFT, TForm1::DESIGN_TOP));
 }
 
 TEST_F(SettingsAndShutdown, SaveWritesTheFourteenKeysInOrder) {
     create_windows(default_parameters());
     ASSERT_TRUE(board->Save1Click());
-    const IniFile file = IniFile::load(context.settings_path);
+    const IniFile file = IniFile::load(settings_path);
     EXPECT_EQ(file.read_integer("Form_option", "time", 0), 7);
     EXPECT_EQ(file.read_string("Form_option", "game_type", ""), "chess");
     EXPECT_EQ(file.read_integer("Form_option", "knowledge", 0), 1);
     EXPECT_EQ(file.read_string("frm_engine", "prog_dir", ""), directory.path().toStdString());
     EXPECT_EQ(file.read_string("frm_engine", "prog_name", ""), "engine");
-    const std::string text = read_text(context.settings_path);
+    const std::string text = read_text(settings_path);
     const std::vector<std::string> order = {
         "[Form]",           "Top=",   "Left=",           "Width=",      "Height=",      "debug_window_enable=1",
         "[Form_option]",    "time=7", "game_type=chess", "knowledge=1", "[frm_engine]", "prog_dir=",
@@ -51,16 +51,16 @@ TEST_F(SettingsAndShutdown, SaveWritesTheFourteenKeysInOrder) {
 }
 
 TEST_F(SettingsAndShutdown, StoredValuesAreAppliedAndOddOnesFallBack) {
-    std::ofstream(context.settings_path) << "[FORM]\ntop=40\nLEFT=50\ndebug_window_enable=0\n"
-                                            "[form_option]\ntime=12\nknowledge=0\ngame_type=draughts\n";
+    std::ofstream(settings_path) << "[FORM]\ntop=40\nLEFT=50\ndebug_window_enable=0\n"
+                                    "[form_option]\ntime=12\nknowledge=0\ngame_type=draughts\n";
     create_windows(default_parameters());
     EXPECT_EQ(board->pos(), QPoint(50, 40));
-    EXPECT_FALSE(board->Debug1->isEnabled());
-    EXPECT_TRUE(board->N7sec1->isChecked());
-    EXPECT_FALSE(board->N11->isChecked() || board->N21->isChecked() || board->N31->isChecked());
-    EXPECT_TRUE(board->checkers1->isChecked());
+    EXPECT_FALSE(item("Debug1")->isEnabled());
+    EXPECT_TRUE(item("N7sec1")->isChecked());
+    EXPECT_FALSE(item("N11")->isChecked() || item("N21")->isChecked() || item("N31")->isChecked());
+    EXPECT_TRUE(item("checkers1")->isChecked());
     ASSERT_TRUE(board->Save1Click());
-    const IniFile file = IniFile::load(context.settings_path);
+    const IniFile file = IniFile::load(settings_path);
     EXPECT_EQ(file.read_integer("Form", "debug_window_enable", 1), 0);
     EXPECT_EQ(file.read_integer("Form_option", "time", 0), 7);
     EXPECT_EQ(file.read_integer("Form_option", "knowledge", 0), 1);
@@ -70,19 +70,19 @@ TEST_F(SettingsAndShutdown, StoredValuesAreAppliedAndOddOnesFallBack) {
 TEST_F(SettingsAndShutdown, CommandLineEngineAndGameTypeAreWhatTheNextSaveStores) {
     create_windows({engine_path, "checkers"});
     ASSERT_TRUE(board->Save1Click());
-    const IniFile file = IniFile::load(context.settings_path);
+    const IniFile file = IniFile::load(settings_path);
     EXPECT_EQ(file.read_string("Form_option", "game_type", ""), "checkers");
     EXPECT_EQ(file.read_string("frm_engine", "prog_name", ""), "engine");
 }
 
 TEST_F(SettingsAndShutdown, RefusedWriteIsReportedAndLeavesTheOldFile) {
-    create_windows(default_parameters());
     // A settings path inside a directory that does not exist cannot be written.
-    context.settings_path = directory.filePath(QStringLiteral("gone/marlivant.INI")).toStdString();
+    settings_path = directory.filePath(QStringLiteral("gone/marlivant.INI")).toStdString();
+    create_windows(default_parameters());
     EXPECT_FALSE(board->Save1Click());
     ASSERT_EQ(dialogs.errors.size(), 1u);
-    EXPECT_TRUE(dialogs.errors[0].startsWith(QStringLiteral("Unable to write to ") +
-                                             QString::fromStdString(context.settings_path)));
+    EXPECT_TRUE(
+        dialogs.errors[0].startsWith(QStringLiteral("Unable to write to ") + QString::fromStdString(settings_path)));
 }
 
 TEST_F(SettingsAndShutdown, ExitSavesThenAsksTheEngineToSaveAndWaits) {
@@ -93,7 +93,7 @@ TEST_F(SettingsAndShutdown, ExitSavesThenAsksTheEngineToSaveAndWaits) {
     dialogs.during_sleep = [&] {
         status_while_waiting = board->status_text().toStdString();
         commands_while_waiting = echoed_commands();
-        settings_written_first = QFile::exists(QString::fromStdString(context.settings_path));
+        settings_written_first = QFile::exists(QString::fromStdString(settings_path));
     };
     board->Exit1Click();
     EXPECT_TRUE(settings_written_first);
@@ -107,8 +107,7 @@ TEST_F(SettingsAndShutdown, ExitSavesThenAsksTheEngineToSaveAndWaits) {
     board->close();
     EXPECT_EQ(dialogs.sleeps.size(), 1u);
     // Destroying the console asks the engine to quit.
-    context.console = nullptr;
-    console.reset();
+    destroy_windows();
     ASSERT_TRUE(wait_until([&] { return !engine_received().empty() && engine_received().back() == "quit"; }));
 }
 
@@ -125,7 +124,7 @@ TEST_F(SettingsAndShutdown, ShutdownWithoutAnEngineStillWaits) {
     create_windows({directory.filePath(QStringLiteral("missing")).toStdString()});
     board->Exit1Click();
     EXPECT_EQ(dialogs.sleeps, std::vector<int>{5000});
-    EXPECT_EQ(console->transcript().line(console->transcript().size() - 1), "error write to pipe");
+    EXPECT_EQ(transcript().line(transcript().size() - 1), "error write to pipe");
 }
 
 }  // namespace

@@ -21,6 +21,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/scoped_environment.h"
+#include "support/temporary_directory.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -98,46 +101,6 @@ std::string flood_text(std::size_t size) {
     return text;
 }
 
-// A directory of its own for one test, removed with everything in it.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "pipeserv_test_XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    ~TempDir() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-
-    [[nodiscard]] const fs::path& path() const { return path_; }
-
-    // Writes an executable /bin/sh script and returns its path.
-    [[nodiscard]] std::string script(const std::string& name, const std::string& body) const {
-        const fs::path file = path_ / name;
-        std::ofstream(file) << "#!/bin/sh\n" << body << '\n';
-        fs::permissions(file, fs::perms::owner_all);
-        return file.string();
-    }
-
-private:
-    fs::path path_;
-};
-
-// Sets an environment variable for one scope; the engine inherits it.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) { ::setenv(name, value.c_str(), 1); }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-    ~ScopedEnv() { ::unsetenv(name_); }
-
-private:
-    const char* name_;
-};
-
 // Makes a directory current for one scope.
 class ScopedCurrentDir {
 public:
@@ -164,7 +127,7 @@ protected:
     }
 
     PipeServer server;
-    TempDir temp;
+    TemporaryDirectory temp;
 };
 
 TEST_F(PipeServerTest, StartIsRefusedWhileRunningAndChangesNothing) {
@@ -454,7 +417,7 @@ TEST_F(PipeServerTest, ResetLeavesTheEngineAloneAndReapsItOnceEnded) {
 TEST_F(PipeServerTest, RelativeNameResolvesAgainstCurrentDirectoryNotSearchPath) {
     fs::create_symlink(SCRIPTED_ENGINE, temp.path() / "engine_here");
     const fs::path log = temp.path() / "engine.log";
-    const ScopedEnv log_variable("SCRIPTED_ENGINE_LOG", log.string());
+    const ScopedEnvironment log_variable("SCRIPTED_ENGINE_LOG", log.c_str());
     const ScopedCurrentDir inside(temp.path());
 
     for (const char* on_search_path_only : {"sh", "ls"}) {
@@ -564,7 +527,7 @@ TEST_F(ScriptedEngineTest, AnswersGameCommands) {
 
 TEST_F(ScriptedEngineTest, LogsEveryLineReceivedExactly) {
     const fs::path log = temp.path() / "engine.log";
-    const ScopedEnv log_variable("SCRIPTED_ENGINE_LOG", log.string());
+    const ScopedEnvironment log_variable("SCRIPTED_ENGINE_LOG", log.c_str());
     start_scripted();
 
     ASSERT_TRUE(server.write_command("marlivant\nwith\rreturn\n\ngetboard\n"));
@@ -587,7 +550,7 @@ TEST_F(ScriptedEngineTest, LogsEveryLineReceivedExactly) {
 TEST_F(ScriptedEngineTest, WritesScriptLinesAtStart) {
     const fs::path script = temp.path() / "script.txt";
     std::ofstream(script) << "tornval 1.0\n# ready\nno line feed";
-    const ScopedEnv script_variable("SCRIPTED_ENGINE_SCRIPT", script.string());
+    const ScopedEnvironment script_variable("SCRIPTED_ENGINE_SCRIPT", script.c_str());
     start_scripted();
 
     EXPECT_EQ(read_until_contains(server, "feed\n"), "tornval 1.0\n# ready\nno line feed\n");

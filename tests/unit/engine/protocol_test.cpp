@@ -117,29 +117,6 @@ TEST(ProtocolMovesReply, ReplyIsTrimmedOfSpacesOnly) {
     }
 }
 
-struct TrimCase {
-    std::string text;
-    std::string_view set;
-    std::string expected;
-};
-
-TEST(ProtocolTrim, OnlyLeadingAndTrailingRunsOfTheSetGo) {
-    const std::vector<TrimCase> cases = {
-        {"", protocol::TRIM_POSITION, ""},
-        {" \n\" \"", protocol::TRIM_POSITION, ""},
-        {" \"rnbq/8\" \n", protocol::TRIM_POSITION, "rnbq/8"},
-        {"8/8\r\n", protocol::TRIM_POSITION, "8/8\r"},
-        {"a  \"b\"  c", protocol::TRIM_POSITION, "a  \"b\"  c"},
-        {"\tx\t", protocol::TRIM_POSITION, "\tx\t"},
-        {" \"e2e4 e7e5\" ", protocol::TRIM_MOVES_PASTE, "e2e4 e7e5"},
-        {"e2e4 e7e5\n", protocol::TRIM_MOVES_PASTE, "e2e4 e7e5\n"},
-        {"e2e4\r\n ", protocol::TRIM_MOVES_PASTE, "e2e4\r\n"},
-        {"  \"x\"  ", protocol::TRIM_MOVES_COPY, "\"x\""},
-        {"x\0 "s, protocol::TRIM_MOVES_COPY, "x\0"s},
-    };
-    for (const TrimCase& c : cases) EXPECT_EQ(protocol::trim_chars(c.text, c.set), c.expected) << c.text;
-}
-
 TEST(ProtocolNames, EngineNameDropsDirectoryAndFirstExe) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"tornval.exe", "tornval"},
@@ -154,28 +131,6 @@ TEST(ProtocolNames, EngineNameDropsDirectoryAndFirstExe) {
         {"", ""},
     };
     for (const auto& [prog, name] : cases) EXPECT_EQ(protocol::engine_name(prog), name) << prog;
-}
-
-TEST(ProtocolNames, PathSplitsAtLastSlashAndRootKeepsIt) {
-    struct PathCase {
-        std::string path;
-        std::string directory;
-        std::string file;
-    };
-    const std::vector<PathCase> cases = {
-        {"/usr/games/tornval", "/usr/games", "tornval"},
-        {"engines/tornval.exe", "engines", "tornval.exe"},
-        {"/tornval", "/", "tornval"},
-        {"/", "/", ""},
-        {"//tornval", "/", "tornval"},
-        {"/usr/games/", "/usr/games", ""},
-        {"tornval", "", "tornval"},
-        {"", "", ""},
-    };
-    for (const PathCase& c : cases) {
-        EXPECT_EQ(protocol::directory_part(c.path), c.directory) << c.path;
-        EXPECT_EQ(protocol::file_name_part(c.path), c.file) << c.path;
-    }
 }
 
 }  // namespace

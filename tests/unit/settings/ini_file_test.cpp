@@ -1,6 +1,6 @@
 #include "settings/ini_file.h"
 
-#include "temporary_directory.h"
+#include "support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,7 @@
 #include "settings/settings_path.h"
 
-#include "temporary_directory.h"
+#include "support/scoped_environment.h"
+#include "support/temporary_directory.h"
 
 #include <gtest/gtest.h>
 
@@ -34,34 +35,6 @@ TEST(SettingsPath, IniFileIsNamedAfterTheExecutable) {
         EXPECT_EQ(ini_path_for_executable(executable), expected) << executable;
     }
 }
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) {
-            old_ = old;
-        }
-        if (value != nullptr) {
-            ::setenv(name, value, 1);
-        } else {
-            ::unsetenv(name);
-        }
-    }
-    ~ScopedEnvironment() {
-        if (old_) {
-            ::setenv(name_, old_->c_str(), 1);
-        } else {
-            ::unsetenv(name_);
-        }
-    }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(SettingsPath, WritableExecutableDirectoryHoldsTheFile) {
     const TemporaryDirectory directory;

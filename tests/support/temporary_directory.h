@@ -13,7 +13,7 @@
 class TemporaryDirectory {
 public:
     TemporaryDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "marlivant-settings-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "marlivant-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             ADD_FAILURE() << "cannot create a temporary directory";
         }
@@ -29,6 +29,14 @@ public:
     // The path of name inside the directory.
     [[nodiscard]] std::string operator/(const std::string& name) const { return (path_ / name).string(); }
     [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+
+    // Writes an executable /bin/sh script of the given body and returns its path.
+    [[nodiscard]] std::string script(const std::string& name, const std::string& body) const {
+        const std::filesystem::path file = path_ / name;
+        std::ofstream(file) << "#!/bin/sh\n" << body << '\n';
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+        return file.string();
+    }
 
 private:
     std::filesystem::path path_;

@@ -1,22 +1,13 @@
-#include "app/application_state.h"
+#include "windows/user_dialogs.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QUrl>
 #include <chrono>
 #include <thread>
-
-void load_built_in_resources() {
-    // The pictures are compiled into a static library, whose resources are
-    // registered only when asked for.
-    static const bool loaded = [] {
-        Q_INIT_RESOURCE(resources);
-        return true;
-    }();
-    (void)loaded;
-}
 
 UserDialogs UserDialogs::real() {
     UserDialogs dialogs;
@@ -50,9 +41,4 @@ UserDialogs UserDialogs::real() {
     dialogs.open_url = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
     dialogs.sleep = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
     return dialogs;
-}
-
-void AppContext::set_application_title(const std::string& title) {
-    application_title = title;
-    QGuiApplication::setApplicationName(QString::fromStdString(title));
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine_session.h"
+
+class TAboutBox;
+class TForm1;
+class Tfrm_engine;
+class Tfrm_readme;
+struct UserDialogs;
+
+// One run of the board program: the engine session and the four windows,
+// created in their order and wired to each other, the settings read once at
+// start-up and written on request, and the windows' end.
+class MarlivantApp {
+public:
+    // What a run is given from outside.
+    struct Options {
+        std::vector<std::string> parameters;  // the command line after the program name
+        std::string settings_path;            // the settings file
+        std::string executable_dir;           // where marlivant, and tornval beside it, live
+    };
+
+    // Reads the settings, then creates the board window, the console (which
+    // starts the engine and writes the handshake), the About window and the
+    // readme viewer, in this order; the board's timer works from then on.
+    MarlivantApp(Options options, const UserDialogs& dialogs);
+    // Closes the windows.
+    ~MarlivantApp();
+    MarlivantApp(const MarlivantApp&) = delete;
+    MarlivantApp& operator=(const MarlivantApp&) = delete;
+
+    [[nodiscard]] EngineSession& session() { return session_; }
+    [[nodiscard]] TForm1& board() { return *board_; }
+    [[nodiscard]] Tfrm_engine& console() { return *console_; }
+    [[nodiscard]] TAboutBox& about() { return *about_; }
+    [[nodiscard]] Tfrm_readme& readme() { return *readme_; }
+
+    // Gathers every window's settings and writes the settings file; on a
+    // refusal tells the user and returns false, leaving the old file.
+    bool save_settings();
+
+private:
+    // The windows go, last created first; the console's going asks the
+    // engine to quit.
+    void close_windows();
+
+    Options options_;
+    const UserDialogs& dialogs_;
+    EngineSession session_;
+    std::unique_ptr<TForm1> board_;
+    std::unique_ptr<Tfrm_engine> console_;
+    std::unique_ptr<TAboutBox> about_;
+    std::unique_ptr<Tfrm_readme> readme_;
+};

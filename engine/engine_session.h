@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/line_assembler.h"
+#include "engine/pipeserv.h"
+#include "engine/transcript.h"
+
+class QTimer;
+
+// The link to the engine that no window owns: the engine's process and
+// pipes, the joining of its output into lines, the transcript of the whole
+// exchange and where the engine lives. Every 100 ms it moves what the engine
+// wrote into the transcript. The console shows it and works its controls;
+// the board window sends its commands through it and reads the transcript.
+class EngineSession : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int READ_PERIOD_MS = 100;
+
+    // Starts the 100 ms reading; no engine runs yet.
+    explicit EngineSession(QObject* parent = nullptr);
+    // Closes the pipes; the engine, asked to quit before, is not killed.
+    ~EngineSession() override;
+
+    // The engine's folder (made current while starting it and while
+    // writing to it; empty stays in the current folder) and program name.
+    void set_program_folder(std::string folder) { program_folder_ = std::move(folder); }
+    void set_program_name(std::string name) { program_name_ = std::move(name); }
+    [[nodiscard]] const std::string& program_folder() const { return program_folder_; }
+    [[nodiscard]] const std::string& program_name() const { return program_name_; }
+
+    // Starts the program by its name from its folder; true when it runs. A
+    // folder that cannot be entered is reported (before the start is tried
+    // from the current folder) through folder_unusable.
+    bool start(const std::function<void()>& folder_unusable = {});
+    // Forgets the engine without signalling it.
+    void reset();
+    // Writes the text and a line feed to the engine, and echoes ">> " and
+    // what was written into the transcript, or "error write to pipe" when
+    // the write fails. A folder that cannot be entered adds "error set prog
+    // dir " and the folder first. Listeners hear of every send.
+    bool send(std::string_view text);
+    // Ends the engine at once, after "kill" in the transcript.
+    void kill();
+    // One reading: moves the output waiting now into the transcript.
+    void read_output();
+
+    [[nodiscard]] bool running() const { return pipe_server_.running(); }
+    [[nodiscard]] const PipeServer& pipe_server() const { return pipe_server_; }
+    [[nodiscard]] Transcript& transcript() { return transcript_; }
+    [[nodiscard]] const Transcript& transcript() const { return transcript_; }
+
+signals:
+    // A command went to the engine (written true) or could not (false).
+    void command_sent(const QString& text, bool written);
+    // Lines of the engine's output joined the transcript.
+    void lines_arrived(std::size_t first, std::size_t count);
+    // The engine ended, and everything it wrote has been read.
+    void engine_ended();
+
+private:
+    PipeServer pipe_server_;
+    LineAssembler assembler_;
+    Transcript transcript_;
+    std::string program_folder_;
+    std::string program_name_;
+    QTimer* reading_ = nullptr;
+};

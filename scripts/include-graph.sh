@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Prints the folder-level include graph of the board program: one line per
+# pair of folders, "from -> to (number of #include lines)". Tests, benchmarks,
+# tools and tornval (a program of its own) are left out.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+folders=(app board engine windows settings common)
+for folder in "${folders[@]}"; do
+  [ -d "$folder" ] || continue
+  grep -rhoE '^#include "[a-z_]+/' "$folder" --include='*.h' --include='*.cpp' |
+    sed -E 's/^#include "([a-z_]+)\//\1/' |
+    { grep -vx "$folder" || true; } |
+    sort | uniq -c |
+    awk -v from="$folder" '{ printf "%s -> %s (%d)\n", from, $2, $1 }'
+done
