@@ -21,6 +21,8 @@ struct WindowBounds {
     std::optional<int> left;
     std::optional<int> width;
     std::optional<int> height;
+
+    friend bool operator==(const WindowBounds&, const WindowBounds&) = default;
 };
 
 struct Settings {

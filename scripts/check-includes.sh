@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Fails when an #include runs against the direction of the dependencies:
+# in the board program app/ sits on top, then the board window, the engine
+# console and session, the other windows, the settings, and common/ at the
+# bottom; a folder may include its own files and those of lower folders only.
+# In tornval the protocol sits on top of the two games, which never include
+# each other, and common/ at the bottom. Tests, benchmarks and tools may
+# include anything.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+declare -A rank=([app]=5 [board]=4 [engine]=3 [windows]=2 [settings]=1 [common]=0)
+declare -A tornval_rank=([protocol]=2 [chess]=1 [checkers]=1 [common]=0 [game.h]=0)
+status=0
+
+# Prints "file:line: folder includes target" for every include from a file of
+# folder $1 (under root $2) whose target folder the check function refuses.
+check_folder() {
+  local root=$1 folder=$2 allowed=$3
+  while IFS=: read -r file line text; do
+    target=$(sed -E 's/^#include "([^/"]+).*/\1/' <<<"$text")
+    if ! "$allowed" "$folder" "$target"; then
+      echo "$file:$line: $folder/ must not include $target/ ($text)"
+      status=1
+    fi
+  done < <(grep -rnE '^#include "' "$root$folder" --include='*.h' --include='*.cpp' || true)
+}
+
+board_allowed() {
+  local from=$1 to=$2
+  [ -n "${rank[$to]+x}" ] || return 1
+  [ "${rank[$to]}" -lt "${rank[$from]}" ] || [ "$to" = "$from" ]
+}
+
+tornval_allowed() {
+  local from=$1 to=$2
+  [ -n "${tornval_rank[$to]+x}" ] || return 1
+  [ "${tornval_rank[$to]}" -lt "${tornval_rank[$from]}" ] || [ "$to" = "$from" ]
+}
+
+for folder in "${!rank[@]}"; do
+  [ -d "$folder" ] && check_folder "" "$folder" board_allowed
+done
+for folder in protocol chess checkers common; do
+  [ -d "tornval/$folder" ] && check_folder tornval/ "$folder" tornval_allowed
+done
+
+if [ "$status" -eq 0 ]; then
+  echo "includes: every dependency runs downward"
+fi
+exit "$status"
