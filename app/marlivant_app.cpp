@@ -5,6 +5,7 @@
 #include "engine/frm_engine_u.h"
 #include "settings/settings.h"
 #include "windows/AboutBox_u.h"
+#include "windows/documentation.h"
 #include "windows/frm_readme_u.h"
 #include "windows/user_dialogs.h"
 
@@ -28,7 +29,8 @@ MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
     board_ = std::make_unique<TForm1>(session_, dialogs_, stored, title_engine_path);
     console_ = std::make_unique<Tfrm_engine>(session_, dialogs_, stored.console);
     about_ = std::make_unique<TAboutBox>(dialogs_, QString::fromStdString(options_.executable_dir));
-    readme_ = std::make_unique<Tfrm_readme>(dialogs_);
+    readme_ =
+        std::make_unique<Tfrm_readme>(dialogs_, documentation_folders(QString::fromStdString(options_.executable_dir)));
     board_->set_companions({console_.get(), about_.get(), readme_.get(), [this] { return save_settings(); }});
     board_->set_forms_ready(true);
 }

@@ -545,7 +545,7 @@ bool TForm1::Save1Click() { return companions_.save_settings && companions_.save
 void TForm1::Getstart1Click() {
     Tfrm_readme* readme = companions_.readme;
     if (!readme) return;
-    if (const std::optional<QString> path = find_readme(QString::fromStdString(session_.program_folder()))) {
+    if (const std::optional<QString> path = readme->find(QString::fromStdString(session_.program_folder()))) {
         if (!readme->load_file(*path)) return;
     } else {
         dialogs_.message(this, QStringLiteral("Message"), QStringLiteral("file readme not found"));

@@ -1,27 +1,35 @@
 #include "engine/engine_session.h"
 
-#include <QDir>
 #include <QTimer>
+#include <filesystem>
 #include <optional>
 
 #include "engine/protocol.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // Makes a folder current for the length of one operation and puts the old
 // one back when it ends, also when the change failed.
 class FolderChange {
 public:
-    explicit FolderChange(const std::string& folder)
-        : previous_(QDir::currentPath()), changed_(QDir::setCurrent(QString::fromStdString(folder))) {}
-    ~FolderChange() { QDir::setCurrent(previous_); }
+    explicit FolderChange(const std::string& folder) : previous_(fs::current_path(error_)) {
+        fs::current_path(folder, error_);
+    }
+    ~FolderChange() {
+        std::error_code ignored;
+        if (!previous_.empty()) fs::current_path(previous_, ignored);
+    }
     FolderChange(const FolderChange&) = delete;
     FolderChange& operator=(const FolderChange&) = delete;
-    [[nodiscard]] bool changed() const { return changed_; }
+    [[nodiscard]] bool changed() const { return !error_; }
+    // The system's reason when the change failed.
+    [[nodiscard]] std::string reason() const { return error_.message(); }
 
 private:
-    QString previous_;
-    bool changed_;
+    std::error_code error_;
+    fs::path previous_;
 };
 
 }  // namespace
@@ -34,12 +42,14 @@ EngineSession::EngineSession(QObject* parent) : QObject(parent), reading_(new QT
 
 EngineSession::~EngineSession() = default;
 
-bool EngineSession::start(const std::function<void()>& folder_unusable) {
+bool EngineSession::start(const std::function<void(const std::string& reason)>& folder_unusable) {
     std::optional<FolderChange> change;
     if (!program_folder_.empty()) {
         change.emplace(program_folder_);
-        if (!change->changed() && folder_unusable) folder_unusable();
+        if (!change->changed() && folder_unusable) folder_unusable(change->reason());
     }
+    std::error_code ignored;
+    tried_path_ = (fs::current_path(ignored) / program_name_).lexically_normal().string();
     return pipe_server_.start_engine(program_name_);
 }
 

@@ -34,9 +34,12 @@ public:
     [[nodiscard]] const std::string& program_name() const { return program_name_; }
 
     // Starts the program by its name from its folder; true when it runs. A
-    // folder that cannot be entered is reported (before the start is tried
-    // from the current folder) through folder_unusable.
-    bool start(const std::function<void()>& folder_unusable = {});
+    // folder that cannot be entered is reported, with the system's reason,
+    // through folder_unusable before the start is tried from the current folder.
+    bool start(const std::function<void(const std::string& reason)>& folder_unusable = {});
+    // The program the last start tried, as a full path, and why it failed.
+    [[nodiscard]] const std::string& tried_path() const { return tried_path_; }
+    [[nodiscard]] const std::string& start_error() const { return pipe_server_.start_error(); }
     // Forgets the engine without signalling it.
     void reset();
     // Writes the text and a line feed to the engine, and echoes ">> " and
@@ -68,5 +71,6 @@ private:
     Transcript transcript_;
     std::string program_folder_;
     std::string program_name_;
+    std::string tried_path_;
     QTimer* reading_ = nullptr;
 };

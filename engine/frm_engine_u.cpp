@@ -146,8 +146,22 @@ void Tfrm_engine::showEvent(QShowEvent* event) {
 }
 
 void Tfrm_engine::cmd_startClick() {
-    // A failed start shows nothing: the next write reports it.
-    (void)session_.start([this] { dialogs_.message(this, QString(), QStringLiteral("Set dir error!")); });
+    // How to get out of a failed start, added to both messages.
+    const QString way_out = QStringLiteral(
+        "To choose another engine: Game > Debug, tick Enable, press Select and choose the engine's program, "
+        "then press Start.");
+    bool folder_reported = false;
+    const bool started = session_.start([&](const std::string& reason) {
+        folder_reported = true;
+        dialogs_.message(this, QString(),
+                         QStringLiteral("Set dir error!\nFolder: %1\nReason: %2\n%3")
+                             .arg(to_qt(session_.program_folder()), to_qt(reason), way_out));
+    });
+    // The next write also reports the failure in the transcript.
+    if (!started && !folder_reported)
+        dialogs_.message(this, QString(),
+                         QStringLiteral("The engine cannot be started.\nProgram: %1\nReason: %2\n%3")
+                             .arg(to_qt(session_.tried_path()), to_qt(session_.start_error()), way_out));
 }
 
 void Tfrm_engine::cmd_sendClick() { (void)session_.send(to_std(edit_send_command->text())); }
@@ -164,6 +178,8 @@ void Tfrm_engine::cmd_installClick() {
     request.title = QStringLiteral("Select engine");
     request.filter = QStringLiteral("chess engine (*)");
     request.executables_only = true;
+    // The engine's folder, where its neighbours usually are.
+    request.initial_directory = edit_prog_dir->text();
     const std::optional<QString> chosen = dialogs_.open_file(this, request);
     if (!chosen) return;
     const QFileInfo file(*chosen);

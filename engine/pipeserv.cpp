@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <ctime>
 #include <optional>
@@ -132,12 +133,13 @@ ssize_t write_without_sigpipe(int fd, const char* data, std::size_t size) {
 // standard error on output, in a process group of its own, with an empty
 // signal mask and the default SIGPIPE action. Every other descriptor of the
 // board stays out of the engine. Returns the process id, or nothing when the
-// program could not be run; glibc's posix_spawn reports a failed exec here.
-std::optional<pid_t> spawn(const std::string& path, int input, int output) {
+// program could not be run, with the system's error number in error; glibc's
+// posix_spawn reports a failed exec here.
+std::optional<pid_t> spawn(const std::string& path, int input, int output, int& error) {
     posix_spawn_file_actions_t actions;
-    if (posix_spawn_file_actions_init(&actions) != 0) return std::nullopt;
+    if ((error = posix_spawn_file_actions_init(&actions)) != 0) return std::nullopt;
     posix_spawnattr_t attributes;
-    if (posix_spawnattr_init(&attributes) != 0) {
+    if ((error = posix_spawnattr_init(&attributes)) != 0) {
         posix_spawn_file_actions_destroy(&actions);
         return std::nullopt;
     }
@@ -161,11 +163,13 @@ std::optional<pid_t> spawn(const std::string& path, int input, int output) {
             posix_spawnattr_setsigdefault(&attributes, &default_signals) == 0;
 
     std::optional<pid_t> started;
+    error = ready ? 0 : ENOMEM;
     if (ready) {
         std::string argv0 = path;
         char* argv[] = {argv0.data(), nullptr};
         pid_t pid = -1;
-        if (posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ) == 0) started = pid;
+        error = posix_spawn(&pid, path.c_str(), &actions, &attributes, argv, environ);
+        if (error == 0) started = pid;
     }
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
@@ -185,18 +189,32 @@ void PipeServer::reset_server() {
 }
 
 bool PipeServer::start_engine(std::string_view path) {
-    if (running_) return false;
+    if (running_) {
+        start_error_ = "an engine is running";
+        return false;
+    }
     reap_finished();
-    if (path.size() > MAX_PATH_LENGTH || path.find('\0') != std::string_view::npos) return false;
+    if (path.size() > MAX_PATH_LENGTH || path.find('\0') != std::string_view::npos) {
+        start_error_ = std::strerror(ENAMETOOLONG);
+        return false;
+    }
     write_buffer_.clear();
 
     Pipe input;
     Pipe output;
-    if (!input.open() || !output.open()) return false;
+    if (!input.open() || !output.open()) {
+        start_error_ = std::strerror(errno);
+        return false;
+    }
     program_path_.assign(path);
 
-    const std::optional<pid_t> pid = spawn(program_path_, input.read_end, output.write_end);
-    if (!pid) return false;
+    int error = 0;
+    const std::optional<pid_t> pid = spawn(program_path_, input.read_end, output.write_end, error);
+    if (!pid) {
+        start_error_ = std::strerror(error);
+        return false;
+    }
+    start_error_.clear();
 
     // The board keeps only its own ends; the engine's ends close here, so each
     // side sees end of file as soon as the other lets go.

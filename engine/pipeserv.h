@@ -52,6 +52,8 @@ public:
     [[nodiscard]] const std::string& program_path() const { return program_path_; }
     // The text of the last successful write, exactly as written.
     [[nodiscard]] const std::string& write_buffer() const { return write_buffer_; }
+    // Why the last start failed, in the system's words; empty after a successful start.
+    [[nodiscard]] const std::string& start_error() const { return start_error_; }
     // The process id of the engine started last; -1 before any start.
     [[nodiscard]] pid_t pid() const { return pid_; }
 
@@ -70,6 +72,7 @@ private:
     bool reaped_ = true;  // the current engine's status has been collected
     std::string program_path_;
     std::string write_buffer_;
+    std::string start_error_;
     pid_t pid_ = -1;
     int input_write_ = -1;         // board writes commands here
     int output_read_ = -1;         // board reads engine output here

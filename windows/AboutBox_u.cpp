@@ -13,6 +13,7 @@
 #include <QUrl>
 
 #include "windows/built_in_resources.h"
+#include "windows/documentation.h"
 #include "windows/jpeg_decoder.h"
 #include "windows/user_dialogs.h"
 #include "windows/window_placement.h"
@@ -37,9 +38,16 @@ QPixmap emblem_picture() {
     return QPixmap::fromImage(image.copy());
 }
 
-QLineEdit* link_field(QWidget* parent, const QString& text, int x, int y) {
-    auto* field = new QLineEdit(text, parent);
+// Room a frameless line edit keeps free around its text, in pixels.
+constexpr int LINK_TEXT_MARGINS = 8;
+
+// A read-only field showing a link: whole when it fits, otherwise elided in
+// the middle; the whole link is its tooltip.
+QLineEdit* link_field(QWidget* parent, const QString& label, const QString& url, int x, int y) {
+    auto* field = new QLineEdit(parent);
     field->setGeometry(x, y, 365, 26);
+    field->setText(field->fontMetrics().elidedText(label + url, Qt::ElideMiddle, field->width() - LINK_TEXT_MARGINS));
+    field->setToolTip(url);
     field->setFrame(false);
     field->setReadOnly(true);
     field->setCursor(Qt::PointingHandCursor);
@@ -55,8 +63,7 @@ QLineEdit* link_field(QWidget* parent, const QString& text, int x, int y) {
 }  // namespace
 
 QString TAboutBox::documentation_url(const QString& executable_dir, const QString& page) {
-    for (const QString& folder :
-         {executable_dir + QStringLiteral("/doc"), executable_dir + QStringLiteral("/../share/doc/marlivant")}) {
+    for (const QString& folder : documentation_folders(executable_dir)) {
         const QFileInfo file(folder + QLatin1Char('/') + page);
         if (file.isFile()) return QUrl::fromLocalFile(file.canonicalFilePath()).toString();
     }
@@ -100,9 +107,9 @@ TAboutBox::TAboutBox(const UserDialogs& dialogs, const QString& executable_dir, 
     Maker->setObjectName(QStringLiteral("Maker"));
     Maker->move(217, 98);
 
-    Edit1 = link_field(Panel1, QStringLiteral("Site  ") + site_url_, 30, 167);
+    Edit1 = link_field(Panel1, QStringLiteral("Site  "), site_url_, 30, 167);
     Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit2 = link_field(Panel1, QStringLiteral("Protocol  ") + protocol_url_, 30, 197);
+    Edit2 = link_field(Panel1, QStringLiteral("Protocol  "), protocol_url_, 30, 197);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     Edit1->installEventFilter(this);
     Edit2->installEventFilter(this);
@@ -123,6 +130,12 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-void TAboutBox::Edit1Click() { dialogs_.open_url(site_url_); }
+void TAboutBox::Edit1Click() { open_link(site_url_); }
 
-void TAboutBox::Edit2Click() { dialogs_.open_url(protocol_url_); }
+void TAboutBox::Edit2Click() { open_link(protocol_url_); }
+
+void TAboutBox::open_link(const QString& url) {
+    if (!dialogs_.open_url(url))
+        dialogs_.message(this, QStringLiteral("Message"),
+                         QStringLiteral("No web browser could open the page:\n%1").arg(url));
+}

@@ -27,6 +27,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Opens the link in the desktop's browser, or says that none could.
+    void open_link(const QString& url);
+
     const UserDialogs& dialogs_;
     QFrame* Panel1 = nullptr;
     QLabel* ProgramIcon = nullptr;

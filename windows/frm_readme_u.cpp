@@ -11,10 +11,11 @@
 #include "windows/user_dialogs.h"
 #include "windows/window_placement.h"
 
-Tfrm_readme::Tfrm_readme(const UserDialogs& dialogs, QWidget* parent)
+Tfrm_readme::Tfrm_readme(const UserDialogs& dialogs, QStringList documentation_folders, QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint),
-      dialogs_(dialogs) {
+      dialogs_(dialogs),
+      documentation_folders_(std::move(documentation_folders)) {
     setObjectName(QStringLiteral("frm_readme"));
     setWindowTitle(QStringLiteral("Readme"));
     resize(544, 375);
@@ -55,11 +56,15 @@ bool Tfrm_readme::load_file(const QString& path) {
 
 QString Tfrm_readme::text() const { return Memo1->toPlainText(); }
 
-std::optional<QString> find_readme(const QString& engine_directory) {
-    const QString directory = engine_directory + QLatin1Char('/');
-    for (const QString& candidate : {directory + QStringLiteral("readme"), directory + QStringLiteral("readme.txt"),
-                                     QStringLiteral("readme"), QStringLiteral("readme.txt")}) {
-        if (QFileInfo(candidate).isFile()) return candidate;
-    }
+std::optional<QString> Tfrm_readme::find(const QString& engine_directory) const {
+    return find_readme(engine_directory, documentation_folders_);
+}
+
+std::optional<QString> find_readme(const QString& engine_directory, const QStringList& extra_folders) {
+    QStringList prefixes{engine_directory + QLatin1Char('/'), QString()};
+    for (const QString& folder : extra_folders) prefixes.push_back(folder + QLatin1Char('/'));
+    for (const QString& prefix : prefixes)
+        for (const char* name : {"readme", "readme.txt"})
+            if (QFileInfo(prefix + QLatin1String(name)).isFile()) return prefix + QLatin1String(name);
     return std::nullopt;
 }

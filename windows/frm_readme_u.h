@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QPlainTextEdit;
@@ -11,7 +12,12 @@ struct UserDialogs;
 class Tfrm_readme : public QDialog {
     Q_OBJECT
 public:
-    explicit Tfrm_readme(const UserDialogs& dialogs, QWidget* parent = nullptr);
+    // documentation_folders: where an installed program keeps its readme,
+    // looked in after the engine's and the current folder.
+    explicit Tfrm_readme(const UserDialogs& dialogs, QStringList documentation_folders = {}, QWidget* parent = nullptr);
+
+    // The readme to show for an engine in engine_directory (see find_readme).
+    [[nodiscard]] std::optional<QString> find(const QString& engine_directory) const;
 
     // Replaces the text with the file's contents and sets the caption to its
     // path. On a file that cannot be read, shows the error and returns false,
@@ -23,9 +29,12 @@ public:
 
 private:
     const UserDialogs& dialogs_;
+    QStringList documentation_folders_;
     QPlainTextEdit* Memo1 = nullptr;
 };
 
 // The first existing readme file: "readme", then "readme.txt" in the
-// engine's directory, then the same two names in the current directory.
-[[nodiscard]] std::optional<QString> find_readme(const QString& engine_directory);
+// engine's directory, then the same two names in the current directory,
+// then in each of the extra folders (where an installed program keeps it).
+[[nodiscard]] std::optional<QString> find_readme(const QString& engine_directory,
+                                                 const QStringList& extra_folders = {});

@@ -1,5 +1,7 @@
 #include "windows/user_dialogs.h"
 
+#include "windows/executable_files_filter.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -8,6 +10,19 @@
 #include <QUrl>
 #include <chrono>
 #include <thread>
+
+void prepare_file_dialog(QFileDialog& dialog, const UserDialogs::FileRequest& request, QFileDialog::AcceptMode mode) {
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilter(request.filter);
+    if (!request.initial_directory.isEmpty()) dialog.setDirectory(request.initial_directory);
+    if (request.executables_only) {
+        // Qt's own dialog takes a filter model; a desktop portal would not.
+        // The dialog's own executable filter would hide the folders as well.
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setProxyModel(new ExecutableFilesFilter(&dialog));
+    }
+}
 
 UserDialogs UserDialogs::real() {
     UserDialogs dialogs;
@@ -20,15 +35,7 @@ UserDialogs UserDialogs::real() {
     };
     auto run = [](QWidget* parent, const FileRequest& request, QFileDialog::AcceptMode mode) -> std::optional<QString> {
         QFileDialog dialog(parent, request.title);
-        dialog.setAcceptMode(mode);
-        dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-        dialog.setNameFilter(request.filter);
-        if (!request.initial_directory.isEmpty()) dialog.setDirectory(request.initial_directory);
-        if (request.executables_only) {
-            // The Qt dialog honours this filter; a desktop portal would not.
-            dialog.setOption(QFileDialog::DontUseNativeDialog);
-            dialog.setFilter(QDir::AllDirs | QDir::Files | QDir::Executable | QDir::NoDot);
-        }
+        prepare_file_dialog(dialog, request, mode);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
         return dialog.selectedFiles().first();
     };
@@ -38,7 +45,7 @@ UserDialogs UserDialogs::real() {
     dialogs.save_file = [run](QWidget* parent, const FileRequest& request) {
         return run(parent, request, QFileDialog::AcceptSave);
     };
-    dialogs.open_url = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
+    dialogs.open_url = [](const QString& url) { return QDesktopServices::openUrl(QUrl(url)); };
     dialogs.sleep = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };
     return dialogs;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileDialog>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -22,10 +23,14 @@ struct UserDialogs {
     // The chosen path, or nothing when cancelled.
     std::function<std::optional<QString>(QWidget* parent, const FileRequest& request)> open_file;
     std::function<std::optional<QString>(QWidget* parent, const FileRequest& request)> save_file;
-    // Opens a document in the desktop's default browser.
-    std::function<void(const QString& url)> open_url;
+    // Opens a document in the desktop's default browser; false when none could.
+    std::function<bool(const QString& url)> open_url;
     // Blocks the user-interface thread (the shutdown wait, Copy moves).
     std::function<void(int milliseconds)> sleep;
 
     [[nodiscard]] static UserDialogs real();
 };
+
+// Sets a Qt file dialog up for the request: mode, filter, folder, and for
+// executables_only a listing of folders and runnable files only.
+void prepare_file_dialog(QFileDialog& dialog, const UserDialogs::FileRequest& request, QFileDialog::AcceptMode mode);

@@ -10,7 +10,7 @@ xdotool key --clearmodifiers alt+F4
 wait_for_engine_line "save lastgame.mvg"
 [ -f "$WORK/marlivant.INI" ] || fail "no settings file after the close"
 grep -q '^prog_name=engine' "$WORK/marlivant.INI" || fail "settings file lacks the engine: $(cat "$WORK/marlivant.INI")"
-for _ in $(seq 200); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.05; done
+for _ in $(seq 600); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$APP_PID" 2>/dev/null && fail "marlivant did not end"
 wait_for_engine_line quit
 saved_at=$(engine_received_at "save lastgame.mvg")

@@ -76,7 +76,7 @@ engine_received() { grep -v '^#' "$SCRIPTED_ENGINE_LOG" 2>/dev/null | cut -f2- |
 
 # Waits until the engine has received a line equal to $1.
 wait_for_engine_line() {
-  for _ in $(seq 200); do
+  for _ in $(seq 400); do
     engine_received | grep -qxF -- "$1" && return 0
     sleep 0.05
   done

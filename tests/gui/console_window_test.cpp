@@ -36,6 +36,29 @@ TEST_F(ConsoleWindow, AnEngineThatCannotStartLeavesTheHandshakeInTheEdit) {
     EXPECT_EQ(control<QLineEdit>("edit_send_command")->text(), QStringLiteral("marlivant"));
 }
 
+TEST_F(ConsoleWindow, AnEngineThatCannotStartIsReportedWithItsPathAndReason) {
+    struct Case {
+        std::string engine;
+        QString reason;
+    };
+    const std::string plain_file = directory.filePath(QStringLiteral("plain.txt")).toStdString();
+    std::ofstream(plain_file) << "not a program\n";
+    const std::vector<Case> cases = {
+        {directory.filePath(QStringLiteral("missing")).toStdString(), QStringLiteral("No such file or directory")},
+        {plain_file, QStringLiteral("Permission denied")},
+    };
+    for (const Case& c : cases) {
+        dialogs.messages.clear();
+        create_windows({c.engine});
+        ASSERT_EQ(dialogs.messages.size(), 1u) << c.engine;
+        EXPECT_EQ(dialogs.messages[0].text.split(QLatin1Char('\n')).mid(0, 3),
+                  (QStringList{QStringLiteral("The engine cannot be started."),
+                               QStringLiteral("Program: ") + QString::fromStdString(c.engine),
+                               QStringLiteral("Reason: ") + c.reason}));
+        destroy_windows();
+    }
+}
+
 TEST_F(ConsoleWindow, SecondParameterChoosesTheGameTypeOverTheSettings) {
     std::ofstream(settings_path) << "[Form_option]\ngame_type=chess\n";
     create_windows({engine_path, "Checkers"});
@@ -119,7 +142,13 @@ TEST_F(ConsoleWindow, AnUnusableDirectoryIsReportedAtStartAndAtSend) {
     const QString before = QDir::currentPath();
     console->cmd_startClick();
     ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Set dir error!"));
+    // The message keeps its first line and tells what failed and the way out.
+    const QStringList message = dialogs.messages[0].text.split(QLatin1Char('\n'));
+    ASSERT_EQ(message.size(), 4);
+    EXPECT_EQ(message[0], QStringLiteral("Set dir error!"));
+    EXPECT_EQ(message[1], QStringLiteral("Folder: ") + missing);
+    EXPECT_EQ(message[2], QStringLiteral("Reason: No such file or directory"));
+    EXPECT_TRUE(message[3].contains(QStringLiteral("Game > Debug, tick Enable, press Select")));
     EXPECT_TRUE(dialogs.messages[0].caption.isEmpty());
     console->send_command("help");
     const Transcript& lines = transcript();

@@ -71,7 +71,10 @@ TEST_F(EngineSessionTest, AFolderThatCannotBeEnteredIsReportedAtStartAndAtSend) 
     session.set_program_folder(missing);
     const QString before = QDir::currentPath();
     int reports = 0;
-    EXPECT_FALSE(session.start([&] { ++reports; }));
+    EXPECT_FALSE(session.start([&](const std::string& reason) {
+        ++reports;
+        EXPECT_EQ(reason, "No such file or directory");
+    }));
     EXPECT_EQ(reports, 1);
     EXPECT_FALSE(session.send("help"));
     const Transcript& lines = session.transcript();

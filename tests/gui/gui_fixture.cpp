@@ -22,7 +22,10 @@ UserDialogs RecordedDialogs::make() {
         file_requests.push_back(request);
         return save_answer;
     };
-    result.open_url = [this](const QString& url) { opened_urls.push_back(url); };
+    result.open_url = [this](const QString& url) {
+        opened_urls.push_back(url);
+        return browser_present;
+    };
     result.sleep = [this](int milliseconds) {
         sleeps.push_back(milliseconds);
         if (during_sleep) during_sleep();

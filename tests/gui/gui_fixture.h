@@ -30,6 +30,7 @@ struct RecordedDialogs {
     std::optional<QString> open_answer;
     std::optional<QString> save_answer;
     std::vector<QString> opened_urls;
+    bool browser_present = true;
     std::vector<int> sleeps;
     std::function<void()> during_sleep;
 

@@ -10,6 +10,7 @@
 
 #include "gui_fixture.h"
 #include "windows/AboutBox_u.h"
+#include "windows/documentation.h"
 #include "windows/frm_readme_u.h"
 
 namespace {
@@ -71,6 +72,20 @@ TEST_F(ReadmeAndAbout, ReadmeInTheCurrentDirectoryIsCaptionedByItsName) {
     EXPECT_EQ(readme->text(), QString::fromUtf8("\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"));
 }
 
+TEST_F(ReadmeAndAbout, AnInstalledProgramFindsTheReadmeInItsDocumentationFolder) {
+    // P/bin holds marlivant and tornval; the readme is in P/share/doc/marlivant.
+    const QString prefix = directory.filePath(QStringLiteral("prefix"));
+    QDir().mkpath(prefix + QStringLiteral("/bin"));
+    QDir().mkpath(prefix + QStringLiteral("/share/doc/marlivant"));
+    const QString installed = prefix + QStringLiteral("/share/doc/marlivant/readme.txt");
+    std::ofstream(installed.toStdString()) << "installed\n";
+    const QStringList folders = documentation_folders(prefix + QStringLiteral("/bin"));
+    EXPECT_EQ(find_readme(prefix + QStringLiteral("/bin"), folders), installed);
+    // The engine's own readme still comes first.
+    std::ofstream((prefix + QStringLiteral("/bin/readme")).toStdString()) << "engine's own\n";
+    EXPECT_EQ(find_readme(prefix + QStringLiteral("/bin"), folders), prefix + QStringLiteral("/bin/readme"));
+}
+
 TEST_F(ReadmeAndAbout, UnreadableReadmeShowsTheErrorAndNotTheWindow) {
     // A readme that exists as a file but whose reading fails (even for root).
     const QString path = directory.filePath(QStringLiteral("readme"));
@@ -92,6 +107,37 @@ TEST_F(ReadmeAndAbout, AboutShowsTheEmblemAndOpensTheShippedPages) {
     ASSERT_EQ(dialogs.opened_urls.size(), 2u);
     EXPECT_TRUE(dialogs.opened_urls[0].endsWith(QStringLiteral("README.html")));
     EXPECT_TRUE(dialogs.opened_urls[1].endsWith(QStringLiteral("engine-protocol.html")));
+}
+
+TEST_F(ReadmeAndAbout, LinksShowWholeOrElidedInTheMiddleWithTheWholeLinkAsTooltip) {
+    for (const char* name : {"Edit1", "Edit2"}) {
+        const QLineEdit* field = child<QLineEdit>(about, name);
+        const QString link = field->toolTip();
+        EXPECT_TRUE(link.startsWith(QStringLiteral("file://"))) << name;
+        EXPECT_LE(field->fontMetrics().horizontalAdvance(field->text()), field->width()) << name;
+        if (field->text().contains(QChar(0x2026))) {
+            // Both ends stay: the start of the link and the page's name.
+            EXPECT_TRUE(link.endsWith(field->text().section(QChar(0x2026), 1))) << name;
+        } else {
+            EXPECT_TRUE(field->text().endsWith(link)) << name;
+        }
+    }
+    // A link too long for the field, from an installed program deep in the tree.
+    const QString deep = directory.path() + QStringLiteral("/a-rather-long-folder-name/with/several/levels/bin");
+    const TAboutBox installed(user_dialogs, deep);
+    const QLineEdit* site = child<QLineEdit>(&installed, "Edit1");
+    EXPECT_TRUE(site->text().contains(QChar(0x2026)));
+    EXPECT_TRUE(site->text().startsWith(QStringLiteral("Site  file://")));
+    EXPECT_TRUE(site->text().endsWith(QStringLiteral("README.html")));
+    EXPECT_EQ(site->toolTip(), TAboutBox::documentation_url(deep, QStringLiteral("README.html")));
+}
+
+TEST_F(ReadmeAndAbout, ALinkWithNoBrowserToOpenItSaysSo) {
+    dialogs.browser_present = false;
+    QTest::mouseClick(child<QLineEdit>(about, "Edit2"), Qt::LeftButton);
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("No web browser could open the page:\n") + dialogs.opened_urls.back());
 }
 
 TEST_F(ReadmeAndAbout, OkAndEnterCloseTheAboutWindow) {
