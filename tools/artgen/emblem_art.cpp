@@ -17,20 +17,9 @@ namespace {
 constexpr int SCALE = 4;
 
 void draw_board_corner(QPainter& painter) {
-    const QImage light = light_square();
-    const QImage dark = dark_square();
     // Three by two squares of the board's own textures, seen a little from above.
-    const QPolygonF grid{QPointF(0, 0), QPointF(3, 0), QPointF(3, 2), QPointF(0, 2)};
     const QPolygonF corner{QPointF(15, 80), QPointF(76, 80), QPointF(86, 111), QPointF(5, 111)};
-    QTransform perspective;
-    if (!QTransform::quadToQuad(grid, corner, perspective)) return;
-    painter.save();
-    painter.setTransform(perspective, true);
-    painter.setPen(Qt::NoPen);
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 3; ++column)
-            painter.drawImage(QRectF(column, row, 1, 1), (row + column) % 2 == 0 ? light : dark);
-    painter.restore();
+    draw_board_squares(painter, 3, 2, corner);
     painter.setPen(QPen(QColor(24, 18, 12), 0.8));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolygon(corner);
@@ -41,6 +30,21 @@ void draw_board_corner(QPainter& painter) {
 }
 
 }  // namespace
+
+void draw_board_squares(QPainter& painter, int columns, int rows, const QPolygonF& area) {
+    const QImage light = light_square();
+    const QImage dark = dark_square();
+    const QPolygonF grid{QPointF(0, 0), QPointF(columns, 0), QPointF(columns, rows), QPointF(0, rows)};
+    QTransform perspective;
+    if (!QTransform::quadToQuad(grid, area, perspective)) return;
+    painter.save();
+    painter.setTransform(perspective, true);
+    painter.setPen(Qt::NoPen);
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            painter.drawImage(QRectF(column, row, 1, 1), (row + column) % 2 == 0 ? light : dark);
+    painter.restore();
+}
 
 void draw_ivory_knight(QPainter& painter, QPointF foot, double scale, double line_factor) {
     const PieceShape shape = chess_piece_shape(PieceKind::Knight);

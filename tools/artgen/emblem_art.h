@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
 
 // Size of the About window's emblem picture.
 inline constexpr int EMBLEM_WIDTH = 89;
@@ -14,6 +15,11 @@ inline constexpr int EMBLEM_HEIGHT = 118;
 
 // The gold of the emblem's frame.
 inline const QColor EMBLEM_GOLD(190, 150, 70);
+
+// Columns by rows squares of the board's own textures, the first light,
+// mapped onto the four corners of area (top left, top right, bottom right,
+// bottom left), so that a trapezium shows them in perspective.
+void draw_board_squares(QPainter& painter, int columns, int rows, const QPolygonF& area);
 
 // The emblem's ivory knight, the chess knight's outline scaled by scale with
 // its foot at foot, outlined with the piece's line widths times line_factor.

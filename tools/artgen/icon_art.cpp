@@ -1,12 +1,10 @@
 #include "icon_art.h"
 
 #include "emblem_art.h"
-#include "square_textures.h"
 
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
-#include <QTransform>
 
 #include <algorithm>
 
@@ -23,22 +21,11 @@ QPainterPath tile_outline(double inset, double radius) {
     return tile;
 }
 
-// Four by two squares of the board's textures, seen a little from above, along
-// the bottom of the tile.
+// Four by two squares of the board along the bottom of the tile, seen a
+// little from above, with the far edge drawn.
 void draw_board_strip(QPainter& painter) {
-    const QImage light = light_square();
-    const QImage dark = dark_square();
-    const QPolygonF grid{QPointF(0, 0), QPointF(4, 0), QPointF(4, 2), QPointF(0, 2)};
     const QPolygonF strip{QPointF(12, 66), QPointF(88, 66), QPointF(100, 96), QPointF(0, 96)};
-    QTransform perspective;
-    if (!QTransform::quadToQuad(grid, strip, perspective)) return;
-    painter.save();
-    painter.setTransform(perspective, true);
-    painter.setPen(Qt::NoPen);
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 4; ++column)
-            painter.drawImage(QRectF(column, row, 1, 1), (row + column) % 2 == 0 ? light : dark);
-    painter.restore();
+    draw_board_squares(painter, 4, 2, strip);
     painter.setPen(QPen(QColor(24, 18, 12), 1.0));
     painter.setBrush(Qt::NoBrush);
     painter.drawLine(strip[0], strip[1]);

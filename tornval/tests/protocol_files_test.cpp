@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -212,34 +213,6 @@ std::string moves_loaded_with_a_game_in_both_folders(bool engine_folder_writable
     return moves;
 }
 
-TEST(ProtocolFiles, LastGameInAFolderTheEngineCannotWriteIsKeptInTheDataFolder) {
-    const PlainUserEngine user;
-    if (user.program().empty()) GTEST_SKIP() << "root cannot run tornval as another user here (setpriv)";
-    TempDirectory engine_dir;
-    TempDirectory data_home;
-    PlainUserEngine::make_read_only(engine_dir.path());
-    PlainUserEngine::give_to_engine_user(data_home.path());
-    const ScopedVariable variable("XDG_DATA_HOME", data_home.path().c_str());
-    const fs::path kept = data_home.path() / "tornval" / "lastgame.mvg";
-    {
-        EngineProcess first(user.program(), "tornval", engine_dir.path().string());
-        first.send("force");
-        first.send("c2c4");
-        const std::optional<std::string> reply = first.ask("save lastgame.mvg");
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(*reply, "# saved as " + kept.string());
-        first.send("quit");
-        ASSERT_EQ(first.wait_exit(), std::optional<int>(0));
-    }
-    ASSERT_TRUE(fs::is_regular_file(kept));
-    EXPECT_FALSE(fs::exists(engine_dir.path() / "lastgame.mvg"));
-    EngineProcess second(user.program(), "tornval", engine_dir.path().string());
-    const std::optional<std::string> reply = second.ask("load lastgame.mvg");
-    ASSERT_TRUE(reply);
-    EXPECT_EQ(*reply, "# loading " + kept.string());
-    EXPECT_EQ(second.moves(), "c2c4");
-}
-
 TEST(ProtocolFiles, WithASavedGameInBothFoldersAWritableEngineFolderIsReadFirst) {
     EXPECT_EQ(moves_loaded_with_a_game_in_both_folders(true), "e2e4");
 }
@@ -249,27 +222,62 @@ TEST(ProtocolFiles, WithASavedGameInBothFoldersAReadOnlyEngineFolderIsReadLast) 
         << "the engine folder's game is older than the last save, which went to the data folder";
 }
 
-TEST(ProtocolFiles, SaveThatNeitherFolderTakesGetsOneErrorNamingBoth) {
+// An engine folder the engine cannot write, and a data home it owns.
+class ReadOnlyEngineFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (user.program().empty()) GTEST_SKIP() << "root cannot run tornval as another user here (setpriv)";
+        PlainUserEngine::make_read_only(engine_dir.path());
+        PlainUserEngine::give_to_engine_user(data_home.path());
+    }
+
+    // The engine as the user the folders were prepared for, in the engine folder.
+    [[nodiscard]] std::unique_ptr<EngineProcess> start_engine() const {
+        return std::make_unique<EngineProcess>(user.program(), "tornval", engine_dir.path().string());
+    }
+
     const PlainUserEngine user;
-    if (user.program().empty()) GTEST_SKIP() << "root cannot run tornval as another user here (setpriv)";
     TempDirectory engine_dir;
     TempDirectory data_home;
-    PlainUserEngine::make_read_only(engine_dir.path());
-    PlainUserEngine::give_to_engine_user(data_home.path());
+};
+
+TEST_F(ReadOnlyEngineFolder, LastGameIsKeptInTheDataFolderAndLoadedFromThere) {
+    const ScopedVariable variable("XDG_DATA_HOME", data_home.path().c_str());
+    const fs::path kept = data_home.path() / "tornval" / "lastgame.mvg";
+    {
+        const std::unique_ptr<EngineProcess> first = start_engine();
+        first->send("force");
+        first->send("c2c4");
+        const std::optional<std::string> reply = first->ask("save lastgame.mvg");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(*reply, "# saved as " + kept.string());
+        first->send("quit");
+        ASSERT_EQ(first->wait_exit(), std::optional<int>(0));
+    }
+    ASSERT_TRUE(fs::is_regular_file(kept));
+    EXPECT_FALSE(fs::exists(engine_dir.path() / "lastgame.mvg"));
+    const std::unique_ptr<EngineProcess> second = start_engine();
+    const std::optional<std::string> reply = second->ask("load lastgame.mvg");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply, "# loading " + kept.string());
+    EXPECT_EQ(second->moves(), "c2c4");
+}
+
+TEST_F(ReadOnlyEngineFolder, SaveThatNeitherFolderTakesGetsOneErrorNamingBoth) {
     // A data home that is a file, not a folder.
     const fs::path not_a_folder = data_home.path() / "data";
     std::ofstream(not_a_folder) << "a file";
     const ScopedVariable variable("XDG_DATA_HOME", not_a_folder.c_str());
-    EngineProcess engine(user.program(), "tornval", engine_dir.path().string());
-    engine.send("force");
-    engine.send("c2c4");
-    const std::optional<std::string> reply = engine.ask("save lastgame.mvg");
+    const std::unique_ptr<EngineProcess> engine = start_engine();
+    engine->send("force");
+    engine->send("c2c4");
+    const std::optional<std::string> reply = engine->ask("save lastgame.mvg");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->rfind("error (cannot save): ", 0), 0u) << *reply;
     EXPECT_NE(reply->find("cannot write lastgame.mvg"), std::string::npos) << *reply;
     EXPECT_NE(reply->find((not_a_folder / "tornval").string()), std::string::npos) << *reply;
-    EXPECT_EQ(engine.moves(), "c2c4") << "a failed save changes nothing";
-    const std::optional<std::string> load = engine.ask("load lastgame.mvg");
+    EXPECT_EQ(engine->moves(), "c2c4") << "a failed save changes nothing";
+    const std::optional<std::string> load = engine->ask("load lastgame.mvg");
     ASSERT_TRUE(load);
     EXPECT_EQ(*load, "# no saved game lastgame.mvg");
 }
