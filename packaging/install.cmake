@@ -52,10 +52,10 @@ set(CPACK_PACKAGE_NAME marlivant)
 set(CPACK_PACKAGE_VENDOR "Marlivant")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop board for playing chess and checkers against an engine")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Marlivant is a small desktop board for playing chess or English checkers against an engine, \
-a console program that it starts and talks to in plain text lines. It comes with its own engine, \
-tornval, which plays both games; any engine that speaks the same protocol can take its place.")
+set(CPACK_PACKAGE_DESCRIPTION "Marlivant is a small desktop board for playing chess or English
+checkers against an engine, a console program that it starts and talks to
+in plain text lines. It comes with its own engine, tornval, which plays
+both games; any engine that speaks the same protocol can take its place.")
 set(CPACK_PACKAGE_CONTACT "${MARLIVANT_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
