@@ -4,11 +4,13 @@
 #include "checkers_art.h"
 #include "chess_piece_art.h"
 #include "emblem_art.h"
+#include "icon_art.h"
 #include "jpeg_writer.h"
 #include "marker_art.h"
 #include "square_textures.h"
 #include "title_scene.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -29,6 +31,16 @@ constexpr NamedKind CHESS_PIECES[] = {
 
 ArtworkFile indexed(const QString& name, const IndexedImage& image, int bits) {
     return {name, image.width, image.height, bits, encode_indexed_bmp(image, bits)};
+}
+
+// A PNG file of the image with its alpha channel; Qt writes no time stamp,
+// so the same image gives the same bytes.
+std::vector<std::uint8_t> encode_png(const QImage& image) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) return {};
+    return {bytes.begin(), bytes.end()};
 }
 
 int stored_bits(const QByteArray& bytes) {
@@ -53,6 +65,9 @@ std::vector<ArtworkFile> generate_artwork() {
     files.push_back(indexed("marker.bmp", marker_picture(), 4));
     files.push_back(indexed("title.bmp", title_picture(), 8));
     files.push_back({"emblem.jpg", EMBLEM_WIDTH, EMBLEM_HEIGHT, 0, encode_jpeg(render_emblem(), EMBLEM_QUALITY)});
+    for (const int size : ICON_SIZES)
+        files.push_back(
+            {QString("marlivant_icon_%1.png").arg(size), size, size, PNG_WITH_ALPHA, encode_png(render_icon(size))});
     return files;
 }
 
@@ -70,6 +85,9 @@ QString verify_artwork_file(const QString& path, const ArtworkFile& expected) {
             .arg(expected.width)
             .arg(expected.height);
     if (expected.bits == 0) return image.isGrayscale() ? path + ": not in colour" : QString();
+    if (expected.bits == PNG_WITH_ALPHA)
+        return bytes.startsWith("\x89PNG") && image.hasAlphaChannel() ? QString()
+                                                                      : path + ": not a PNG with an alpha channel";
     if (stored_bits(bytes) != expected.bits)
         return QString("%1: %2 bits per pixel stored, expected %3")
             .arg(path)

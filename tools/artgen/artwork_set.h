@@ -6,12 +6,16 @@
 #include <cstdint>
 #include <vector>
 
+// The bits of an icon: a PNG file with 8-bit red, green, blue and alpha.
+inline constexpr int PNG_WITH_ALPHA = 32;
+
 // One file of the board program's artwork, encoded and ready to write.
 struct ArtworkFile {
     QString name;
     int width;
     int height;
-    // Bits per pixel stored in a bitmap file; 0 for the JPEG emblem.
+    // Bits per pixel stored in a bitmap file; 0 for the JPEG emblem;
+    // PNG_WITH_ALPHA for the icons.
     int bits;
     std::vector<std::uint8_t> bytes;
 };

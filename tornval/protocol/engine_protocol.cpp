@@ -1,5 +1,6 @@
 #include "protocol/engine_protocol.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <exception>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/saved_game_places.h"
 #include "protocol/command.h"
 #include "protocol/game_factory.h"
 
@@ -30,7 +32,7 @@ constexpr std::array HELP_LINES = {
     "# e2e4, e7e8n            a move in coordinates (a checkers jump: one hop per move)",
     "# go                     the engine plays the side to move, now and from then on",
     "# force                  stop thinking; play no side and accept moves for both",
-    "# undo, redo             one move back or forward (the engine then plays no side)",
+    "# undo, redo             one move back or forward (the engine waits for your next move)",
     "# up, end                to the first or the last position of the game",
     "# getboard               the position: position TEXT",
     "# getmoves               the moves from the first position: moves ...",
@@ -168,6 +170,10 @@ void EngineProtocol::play_user_move(const std::string& move) {
         write("error (illegal move): " + move);
         return;
     }
+    if (resume_on_user_move_) {
+        engine_side_ = game_->side_to_move();
+        resume_on_user_move_ = false;
+    }
     if (game_->game_end().over) {
         write_game_end_if_over();
         return;
@@ -179,11 +185,13 @@ void EngineProtocol::new_game() {
     stop_job();
     game_->new_game();
     engine_side_ = 1;
+    resume_on_user_move_ = false;
 }
 
 void EngineProtocol::go() {
     stop_job();
     engine_side_ = game_->side_to_move();
+    resume_on_user_move_ = false;
     if (game_->game_end().over) {
         write_game_end_if_over();
         return;
@@ -194,10 +202,14 @@ void EngineProtocol::go() {
 void EngineProtocol::force() {
     stop_job();
     engine_side_ = NO_SIDE;
+    resume_on_user_move_ = false;
 }
 
 void EngineProtocol::navigate(std::string_view command) {
     stop_job();
+    // The engine waits while the user walks through the game; an engine
+    // that played a side plays again once the user moves.
+    resume_on_user_move_ = resume_on_user_move_ || engine_side_ != NO_SIDE;
     engine_side_ = NO_SIDE;
     if (command == "undo") {
         if (!game_->undo()) {
@@ -254,10 +266,16 @@ void EngineProtocol::save(const std::string& path) {
         write("error (cannot save): save needs a file name");
         return;
     }
-    std::string error;
-    if (!game_->save(path, error)) {
-        write("error (cannot save): " + error);
+    std::string errors;
+    for (const std::string& place : saved_game_places(path)) {
+        std::string error;
+        if ((place == path || make_parent_folders(place, error)) && game_->save(place, error)) {
+            if (place != path) write("# saved as " + place);
+            return;
+        }
+        errors += (errors.empty() ? "" : "; ") + error;
     }
+    write("error (cannot save): " + errors);
 }
 
 void EngineProtocol::load(const std::string& path) {
@@ -265,8 +283,12 @@ void EngineProtocol::load(const std::string& path) {
         write("error (cannot load): load needs a file name");
         return;
     }
-    std::error_code code;
-    if (!std::filesystem::exists(path, code)) {
+    const std::vector<std::string> places = saved_game_places(path);
+    const auto found = std::find_if(places.begin(), places.end(), [](const std::string& place) {
+        std::error_code code;
+        return std::filesystem::exists(place, code);
+    });
+    if (found == places.end()) {
         if (std::filesystem::path(path).filename() == LAST_GAME_FILE) {
             write("# no saved game " + path);
         } else {
@@ -274,13 +296,15 @@ void EngineProtocol::load(const std::string& path) {
         }
         return;
     }
+    const std::string& file = *found;
+    if (file != path) write("# loading " + file);
     stop_job();
     std::string error;
-    if (!game_->load(path, error)) {
+    if (!game_->load(file, error)) {
         // A game of the other variant is loaded by that variant's game.
         std::unique_ptr<Game> other = make_game(game_->variant() == CHESS ? CHECKERS : CHESS);
         std::string other_error;
-        if (!other || !other->load(path, other_error)) {
+        if (!other || !other->load(file, other_error)) {
             write("error (cannot load): " + error);
             return;
         }
@@ -325,6 +349,7 @@ void EngineProtocol::switch_variant(const std::string& name) {
     game_ = std::move(game);
     game_->new_game();
     engine_side_ = 1;
+    resume_on_user_move_ = false;
 }
 
 void EngineProtocol::help() {
@@ -371,9 +396,10 @@ void EngineProtocol::start_thinking() {
 }
 
 void EngineProtocol::let_user_move_next() {
-    if (engine_side_ != NO_SIDE) {
+    if (engine_side_ != NO_SIDE || resume_on_user_move_) {
         engine_side_ = 1 - game_->side_to_move();
     }
+    resume_on_user_move_ = false;
 }
 
 void EngineProtocol::write_position() { write("position " + game_->position_text()); }

@@ -66,6 +66,9 @@ private:
     std::unique_ptr<Game> game_;
     SearchLimits limits_;
     int engine_side_ = 1;
+    // Set by undo, redo, up and end while the engine plays a side: the
+    // user's next move gives the engine the other side again.
+    bool resume_on_user_move_ = false;
     Job job_ = Job::NONE;
     std::uint64_t job_id_ = 0;
     // Declared last so that it stops before the game it reads is destroyed.

@@ -124,17 +124,62 @@ TEST(ProtocolConversation, UndoRedoUpAndEndWalkTheHistory) {
     EXPECT_NE(undo_at_start->find("error"), std::string::npos) << *undo_at_start;
 }
 
-TEST(ProtocolConversation, UndoStopsTheEngineFromPlaying) {
+TEST(ProtocolConversation, AfterUndoRedoUpOrEndTheUsersNextMoveResumesPlay) {
+    struct Case {
+        std::vector<std::string> navigation;
+        std::string position;   // where the navigation leads, after 1.e4 and the engine's reply
+        std::string user_move;  // a move for the side to move there
+        std::string moves_before_reply;
+    };
+    const std::vector<Case> cases = {
+        {{"undo", "undo"}, START, "d2d4", "d2d4"}, {{"undo"}, AFTER_E4, "e7e5", "e2e4 e7e5"},
+        {{"up"}, START, "d2d4", "d2d4"},           {{"undo", "undo", "redo"}, AFTER_E4, "c7c5", "e2e4 c7c5"},
+        {{"up", "end"}, "", "d2d4", ""},
+    };
+    for (const Case& c : cases) {
+        EngineProcess engine;
+        engine.send("st 1");
+        engine.send("new");
+        engine.send("e2e4");
+        const std::optional<EngineReply> first = read_engine_reply(engine);
+        ASSERT_TRUE(first);
+        const std::size_t lines_after_reply = engine.lines().size();
+        for (const std::string& command : c.navigation) engine.send(command);
+        const std::string position = engine.board();
+        if (!c.position.empty()) {
+            EXPECT_EQ(position, c.position);
+        }
+        for (std::size_t i = lines_after_reply; i < engine.lines().size(); ++i) {
+            EXPECT_NE(engine.lines()[i].rfind("move ", 0), 0u)
+                << "the engine moved before the user: " << engine.lines()[i];
+        }
+        const std::size_t lines_before = engine.lines().size();
+        engine.send(c.user_move);
+        std::vector<std::string> skipped;
+        const std::optional<EngineReply> reply = read_engine_reply(engine, &skipped);
+        ASSERT_TRUE(reply) << c.navigation.back() << " then " << c.user_move;
+        const std::string expected_moves =
+            c.moves_before_reply.empty() ? "e2e4 " + first->move + " " + c.user_move : c.moves_before_reply;
+        EXPECT_EQ(engine.moves(), expected_moves + " " + reply->move) << "a move from an earlier position drops "
+                                                                      << "the moves after it";
+        for (std::size_t i = lines_before; i < engine.lines().size(); ++i) {
+            EXPECT_EQ(engine.lines()[i].find("error"), std::string::npos) << engine.lines()[i];
+        }
+    }
+}
+
+TEST(ProtocolConversation, AfterForceNavigationLeavesTheUserPlayingBothSides) {
     EngineProcess engine;
-    engine.send("st 1");
-    engine.send("new");
-    engine.send("e2e4");
-    ASSERT_TRUE(read_engine_reply(engine));
+    engine.send("force");
+    for (const char* move : {"e2e4", "e7e5"}) engine.send(move);
     engine.send("undo");
-    engine.send("undo");
-    engine.send("d2d4");
-    engine.send("d7d5");
-    EXPECT_EQ(engine.moves(), "d2d4 d7d5") << "a move from an earlier position drops the moves after it";
+    engine.send("e7e6");
+    engine.send("g1f3");
+    EXPECT_EQ(engine.moves(), "e2e4 e7e6 g1f3");
+    for (const std::string& line : engine.lines()) {
+        EXPECT_NE(line.rfind("move ", 0), 0u) << line;
+        EXPECT_EQ(line.find("error"), std::string::npos) << line;
+    }
 }
 
 TEST(ProtocolConversation, UserMoveWhileTheEngineThinksIsNotTheUsersTurn) {

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 
 #include "protocol_engine_process.h"
+#include "scoped_variable.h"
 
 namespace tornval::testing {
 namespace {
@@ -132,6 +137,149 @@ TEST(ProtocolFiles, LastGameSavedAtShutdownIsLoadedAtTheNextStart) {
     second.send("load lastgame.mvg");
     EXPECT_EQ(second.board(), position);
     EXPECT_EQ(second.moves(), "c2c4");
+}
+
+// Runs tornval as a user whom file permissions bind: tornval itself, or for
+// root, whom they do not stop, tornval run as nobody through setpriv (the
+// folders it must reach are handed to nobody with `give_to_engine_user`).
+class PlainUserEngine {
+public:
+    static constexpr uid_t NOBODY = 65534;
+
+    PlainUserEngine() {
+        if (::geteuid() != 0) {
+            program_ = TORNVAL_BINARY;
+            return;
+        }
+        const std::string drop = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
+        if (std::system((drop + "test -x '" TORNVAL_BINARY "'").c_str()) != 0) return;
+        const fs::path script = wrapper_dir_.path() / "tornval-as-nobody";
+        std::ofstream(script) << "#!/bin/sh\nexec " << drop << "'" TORNVAL_BINARY "' \"$@\"\n";
+        fs::permissions(script, fs::perms::owner_all);
+        program_ = script.string();
+    }
+
+    // Empty when root cannot become another user here.
+    [[nodiscard]] const std::string& program() const { return program_; }
+
+    // Makes the folder the engine's own, so that it may write there.
+    static void give_to_engine_user(const fs::path& folder) {
+        if (::geteuid() == 0) {
+            EXPECT_EQ(::chown(folder.c_str(), NOBODY, NOBODY), 0) << folder;
+        }
+    }
+
+    // Leaves the folder readable by everyone and writable by no plain user.
+    static void make_read_only(const fs::path& folder) {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    }
+
+private:
+    TempDirectory wrapper_dir_;
+    std::string program_;
+};
+
+// A saved chess game of one move, as tornval writes it.
+void write_game(const fs::path& file, const std::string& move) {
+    EngineProcess engine;
+    engine.send("force");
+    engine.send(move);
+    engine.send("save " + file.string());
+    ASSERT_EQ(engine.moves(), move);
+}
+
+// The moves that "load lastgame.mvg" brings back in an engine folder holding
+// one saved game (e2e4), with a second one (d2d4) in the data folder.
+std::string moves_loaded_with_a_game_in_both_folders(bool engine_folder_writable) {
+    const PlainUserEngine user;
+    if (user.program().empty()) return "(root cannot run tornval as another user here)";
+    TempDirectory engine_dir;
+    TempDirectory data_home;
+    PlainUserEngine::give_to_engine_user(data_home.path());
+    const ScopedVariable variable("XDG_DATA_HOME", data_home.path().c_str());
+    fs::create_directories(data_home.path() / "tornval");
+    write_game(data_home.path() / "tornval" / "lastgame.mvg", "d2d4");
+    write_game(engine_dir.path() / "lastgame.mvg", "e2e4");
+    if (engine_folder_writable) {
+        PlainUserEngine::give_to_engine_user(engine_dir.path());
+    } else {
+        PlainUserEngine::make_read_only(engine_dir.path());
+    }
+    EngineProcess engine(user.program(), "tornval", engine_dir.path().string());
+    engine.send("load lastgame.mvg");
+    const std::string moves = engine.moves();
+    fs::permissions(engine_dir.path(), fs::perms::owner_all);
+    return moves;
+}
+
+TEST(ProtocolFiles, WithASavedGameInBothFoldersAWritableEngineFolderIsReadFirst) {
+    EXPECT_EQ(moves_loaded_with_a_game_in_both_folders(true), "e2e4");
+}
+
+TEST(ProtocolFiles, WithASavedGameInBothFoldersAReadOnlyEngineFolderIsReadLast) {
+    EXPECT_EQ(moves_loaded_with_a_game_in_both_folders(false), "d2d4")
+        << "the engine folder's game is older than the last save, which went to the data folder";
+}
+
+// An engine folder the engine cannot write, and a data home it owns.
+class ReadOnlyEngineFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (user.program().empty()) GTEST_SKIP() << "root cannot run tornval as another user here (setpriv)";
+        PlainUserEngine::make_read_only(engine_dir.path());
+        PlainUserEngine::give_to_engine_user(data_home.path());
+    }
+
+    // The engine as the user the folders were prepared for, in the engine folder.
+    [[nodiscard]] std::unique_ptr<EngineProcess> start_engine() const {
+        return std::make_unique<EngineProcess>(user.program(), "tornval", engine_dir.path().string());
+    }
+
+    const PlainUserEngine user;
+    TempDirectory engine_dir;
+    TempDirectory data_home;
+};
+
+TEST_F(ReadOnlyEngineFolder, LastGameIsKeptInTheDataFolderAndLoadedFromThere) {
+    const ScopedVariable variable("XDG_DATA_HOME", data_home.path().c_str());
+    const fs::path kept = data_home.path() / "tornval" / "lastgame.mvg";
+    {
+        const std::unique_ptr<EngineProcess> first = start_engine();
+        first->send("force");
+        first->send("c2c4");
+        const std::optional<std::string> reply = first->ask("save lastgame.mvg");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(*reply, "# saved as " + kept.string());
+        first->send("quit");
+        ASSERT_EQ(first->wait_exit(), std::optional<int>(0));
+    }
+    ASSERT_TRUE(fs::is_regular_file(kept));
+    EXPECT_FALSE(fs::exists(engine_dir.path() / "lastgame.mvg"));
+    const std::unique_ptr<EngineProcess> second = start_engine();
+    const std::optional<std::string> reply = second->ask("load lastgame.mvg");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(*reply, "# loading " + kept.string());
+    EXPECT_EQ(second->moves(), "c2c4");
+}
+
+TEST_F(ReadOnlyEngineFolder, SaveThatNeitherFolderTakesGetsOneErrorNamingBoth) {
+    // A data home that is a file, not a folder.
+    const fs::path not_a_folder = data_home.path() / "data";
+    std::ofstream(not_a_folder) << "a file";
+    const ScopedVariable variable("XDG_DATA_HOME", not_a_folder.c_str());
+    const std::unique_ptr<EngineProcess> engine = start_engine();
+    engine->send("force");
+    engine->send("c2c4");
+    const std::optional<std::string> reply = engine->ask("save lastgame.mvg");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->rfind("error (cannot save): ", 0), 0u) << *reply;
+    EXPECT_NE(reply->find("cannot write lastgame.mvg"), std::string::npos) << *reply;
+    EXPECT_NE(reply->find((not_a_folder / "tornval").string()), std::string::npos) << *reply;
+    EXPECT_EQ(engine->moves(), "c2c4") << "a failed save changes nothing";
+    const std::optional<std::string> load = engine->ask("load lastgame.mvg");
+    ASSERT_TRUE(load);
+    EXPECT_EQ(*load, "# no saved game lastgame.mvg");
 }
 
 }  // namespace

@@ -49,7 +49,15 @@ TEST_F(ArtworkSet, EveryResourceNamedByTheBoardIsProduced) {
                                "square_dark.bmp",
                                "marker.bmp",
                                "title.bmp",
-                               "emblem.jpg"};
+                               "emblem.jpg",
+                               "marlivant_icon_16.png",
+                               "marlivant_icon_22.png",
+                               "marlivant_icon_24.png",
+                               "marlivant_icon_32.png",
+                               "marlivant_icon_48.png",
+                               "marlivant_icon_64.png",
+                               "marlivant_icon_128.png",
+                               "marlivant_icon_256.png"};
     QStringList produced;
     for (const ArtworkFile& file : files()) produced << file.name;
     EXPECT_EQ(QSet<QString>(produced.begin(), produced.end()), QSet<QString>(expected.begin(), expected.end()));
@@ -107,6 +115,7 @@ TEST(VerifyArtworkFile, ReportsWrongSizeDepthAndUnreadableFiles) {
     EXPECT_TRUE(verify_artwork_file(path, {"piece.bmp", 40, 40, 4, {}}).contains("expected 4"));
     EXPECT_TRUE(verify_artwork_file(garbage, {"garbage.bmp", 40, 40, 8, {}}).contains("not readable"));
     EXPECT_TRUE(verify_artwork_file(dir.filePath("absent.bmp"), {"absent.bmp", 40, 40, 8, {}}).contains("cannot"));
+    EXPECT_TRUE(verify_artwork_file(path, {"piece.bmp", 40, 40, PNG_WITH_ALPHA, {}}).contains("not a PNG"));
 }
 
 TEST(Jpeg, EmblemRoundTripsInColourAtItsSize) {

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix whose name has a space, and checks
+# what lands there: the three programs alone in bin (tornval-checkers a
+# relative link), the documentation together, the desktop entry, icon,
+# metainfo and man pages valid by their own tools, and the programs working
+# from there. Argument: the build folder.
+set -euo pipefail
+BUILD=$(cd "$1" && pwd)
+WORK=$(mktemp -d)
+trap 'chmod -R u+w "$WORK"; rm -rf "$WORK"' EXIT
+PREFIX="$WORK/my prefix"
+failures=0
+check() {
+  local what=$1
+  shift
+  if "$@" >"$WORK/check.out" 2>&1; then
+    echo "ok: $what"
+  else
+    echo "FAIL: $what" >&2
+    sed 's/^/  /' "$WORK/check.out" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log"
+
+check "bin holds marlivant, tornval and tornval-checkers only" \
+  test "$(cd "$PREFIX/bin" && ls -A | tr '\n' ' ')" = "marlivant tornval tornval-checkers "
+check "tornval-checkers is a relative link to tornval" \
+  test "$(readlink "$PREFIX/bin/tornval-checkers")" = tornval
+for file in README.html engine-protocol.html images/board.png readme.txt; do
+  check "share/doc/marlivant/$file" test -s "$PREFIX/share/doc/marlivant/$file"
+done
+check "README.html finds its picture beside it" grep -q 'src="images/board.png"' "$PREFIX/share/doc/marlivant/README.html"
+
+entry="$PREFIX/share/applications/marlivant.desktop"
+check "desktop-file-validate" desktop-file-validate "$entry"
+check "the desktop entry starts the installed programs by their quoted paths" \
+  grep -qxF "Exec=\"$PREFIX/bin/marlivant\" \"$PREFIX/bin/tornval-checkers\" checkers" "$entry"
+check "the desktop entry's main command starts the engine saved in the settings" \
+  grep -qxF "Exec=\"$PREFIX/bin/marlivant\"" "$entry"
+
+metainfo=$(ls "$PREFIX"/share/metainfo/*.metainfo.xml)
+check "appstreamcli validate --no-net" appstreamcli validate --no-net "$metainfo"
+check "the metainfo launches the desktop entry" grep -q '<launchable type="desktop-id">marlivant.desktop</launchable>' "$metainfo"
+
+for size in 16 22 24 32 48 64 128 256; do
+  icon="$PREFIX/share/icons/hicolor/${size}x${size}/apps/marlivant.png"
+  check "hicolor icon ${size}x${size}, PNG with alpha" test "$(identify -format '%m %wx%h %[channels]' "$icon")" = "PNG ${size}x${size} srgba"
+done
+
+for page in marlivant tornval; do
+  man_page="$PREFIX/share/man/man6/$page.6.gz"
+  check "man page $page.6 renders without warnings" \
+    bash -c 'test -z "$(MANWIDTH=80 man --warnings -l "$1" 2>&1 >/dev/null)"' _ "$man_page"
+  check "man page $page.6 carries the version" bash -c 'zcat "$1" | grep -q "Marlivant [0-9]"' _ "$man_page"
+done
+
+# Read-only from here on: the programs must not need to write their prefix.
+chmod -R a-w "$PREFIX"
+check "installed tornval-checkers plays checkers" \
+  bash -c 'printf "marlivant\nquit\n" | "$1" | grep -q "^# tornval .* (checkers)$"' _ "$PREFIX/bin/tornval-checkers"
+check "installed tornval plays chess" \
+  bash -c 'printf "marlivant\nquit\n" | "$1" | grep -q "^# tornval .* (chess)$"' _ "$PREFIX/bin/tornval"
+
+if [ "$failures" -eq 0 ]; then echo "install layout: all checks passed"; else exit 1; fi
