@@ -11,16 +11,10 @@
 #include "chess/search_constants.h"
 #include "chess/time_control.h"
 #include "chess/transposition_table.h"
+#include "chess_test_position.h"
 
 namespace tornval::chess {
 namespace {
-
-Position position_of(const std::string& fen) {
-    std::string error;
-    const std::optional<Position> pos = Position::from_fen(fen, error);
-    EXPECT_TRUE(pos.has_value()) << fen << ": " << error;
-    return pos.value_or(Position{});
-}
 
 struct Thought {
     Move move;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "chess/position.h"
+
+namespace tornval::chess {
+
+// The position of a FEN that a test relies on; a malformed one fails the test.
+inline Position position_of(const std::string& fen) {
+    std::string error;
+    const std::optional<Position> pos = Position::from_fen(fen, error);
+    EXPECT_TRUE(pos.has_value()) << fen << ": " << error;
+    return pos.value_or(Position{});
+}
+
+}  // namespace tornval::chess
