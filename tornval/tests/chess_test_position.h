@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "chess/movegen.h"
 #include "chess/position.h"
 
 namespace tornval::chess {
@@ -15,6 +16,13 @@ inline Position position_of(const std::string& fen) {
     const std::optional<Position> pos = Position::from_fen(fen, error);
     EXPECT_TRUE(pos.has_value()) << fen << ": " << error;
     return pos.value_or(Position{});
+}
+
+// True when the coordinate move is legal in the position of the FEN.
+inline bool is_legal_in(const std::string& fen, const std::string& move) {
+    std::string error;
+    const std::optional<Position> pos = Position::from_fen(fen, error);
+    return pos && parse_uci_move(*pos, move).has_value();
 }
 
 }  // namespace tornval::chess
