@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
+#include "test_folder.h"
 #include "uci/engine_lookup.h"
 
 namespace tornval::cli {
@@ -81,21 +79,11 @@ struct ProgramRun {
 };
 
 ProgramRun run_tornval(const std::string& arguments) {
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tornval_cli_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string command = std::string(TORNVAL_BINARY) + " " + arguments + " </dev/null >" +
-                                (dir / "out").string() + " 2>" + (dir / "err").string();
+    const testing::TestFolder folder;
+    const std::string command = std::string(TORNVAL_BINARY) + " " + arguments + " </dev/null >" + folder.path("out") +
+                                " 2>" + folder.path("err");
     const int status = std::system(command.c_str());
-    const auto read = [](const std::filesystem::path& path) {
-        std::ifstream file(path);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    };
-    ProgramRun run{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read(dir / "out"), read(dir / "err")};
-    std::filesystem::remove_all(dir);
-    return run;
+    return ProgramRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, folder.read("out"), folder.read("err")};
 }
 
 TEST(CommandLine, HelpAndVersionPrintOnStandardOutputAndExitZero) {
@@ -125,22 +113,16 @@ TEST(CommandLine, UsageNamesEveryOption) {
 class EngineLookup : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() / ("tornval_lookup_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_ / "beside");
-        std::filesystem::create_directories(dir_ / "path");
+        std::filesystem::create_directories(folder_.path("beside"));
+        std::filesystem::create_directories(folder_.path("path"));
     }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
 
     std::string make_file(const std::string& relative, bool executable) {
-        const std::filesystem::path path = dir_ / relative;
-        std::ofstream(path) << "#!/bin/sh\n";
-        ::chmod(path.c_str(), executable ? 0755 : 0644);
-        return path.string();
+        return folder_.write(relative, "#!/bin/sh\n", executable);
     }
 
-    std::filesystem::path dir_;
+    testing::TestFolder folder_;
+    const std::filesystem::path dir_{folder_.path("")};
 };
 
 TEST_F(EngineLookup, ABareNameIsFoundBesideTornvalBeforePath) {
