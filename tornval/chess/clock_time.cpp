@@ -8,11 +8,16 @@ namespace tornval::chess {
 namespace {
 
 // Without a time control ahead, about this many moves are expected at the
-// start, fewer as the game goes on, never fewer than the minimum.
+// start, one fewer every few moves as the game goes on, never fewer than the minimum.
 constexpr int MAX_MOVES_AHEAD = 50;
-constexpr int MIN_MOVES_AHEAD = 20;
-// How far past its share the search of one move may run when it is in the middle of an iteration.
-constexpr std::int64_t HARD_SHARES = 3;
+constexpr int MIN_MOVES_AHEAD = 25;
+constexpr int MOVES_PER_MOVE_AHEAD = 3;
+// The soft limit is this part of a move's share, in percent: a search
+// that starts its last iteration just before the soft limit ends well after
+// it, so that moves take about their share on average. The hard limit is
+// this many percent of the share.
+constexpr std::int64_t SOFT_PERCENT = 70;
+constexpr std::int64_t HARD_PERCENT = 250;
 // The most of the usable time one move may take, in percent: a fixed part
 // in sudden death, more when only a few moves are left before a control.
 constexpr std::int64_t SUDDEN_DEATH_MAX_PERCENT = 25;
@@ -41,7 +46,8 @@ std::int64_t stage_percent(int move_number) {
 
 int moves_ahead(const ClockSituation& clock) {
     if (clock.moves_to_go > 0) return std::min(clock.moves_to_go, MAX_MOVES_AHEAD);
-    return std::clamp(MAX_MOVES_AHEAD - (clock.move_number - 1) / 2, MIN_MOVES_AHEAD, MAX_MOVES_AHEAD);
+    return std::clamp(MAX_MOVES_AHEAD - (clock.move_number - 1) / MOVES_PER_MOVE_AHEAD, MIN_MOVES_AHEAD,
+                      MAX_MOVES_AHEAD);
 }
 
 std::int64_t max_percent(const ClockSituation& clock) {
@@ -57,9 +63,10 @@ std::int64_t max_percent(const ClockSituation& clock) {
 TimeBudget clock_budget(const ClockSituation& clock) {
     const std::int64_t usable = clock.remaining_ms - std::max<std::int64_t>(clock.overhead_ms, 0);
     if (usable <= 0) return TimeBudget{0, 0};
-    const std::int64_t share = usable / moves_ahead(clock) + std::max<std::int64_t>(clock.increment_ms, 0);
-    const std::int64_t soft = share * stage_percent(clock.move_number) / 100;
-    const std::int64_t hard = std::min(soft * HARD_SHARES, usable * max_percent(clock) / 100);
+    const std::int64_t share = (usable / moves_ahead(clock) + std::max<std::int64_t>(clock.increment_ms, 0)) *
+                               stage_percent(clock.move_number) / 100;
+    const std::int64_t soft = share * SOFT_PERCENT / 100;
+    const std::int64_t hard = std::min(share * HARD_PERCENT / 100, usable * max_percent(clock) / 100);
     return TimeBudget{std::min(soft, hard), hard};
 }
 
