@@ -16,10 +16,9 @@
 namespace tornval::testing {
 namespace {
 
+using chess::AFTER_E4;
 using chess::is_legal_in;
-
-const std::string START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-const std::string AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
+using chess::START;
 
 // Debian's stockfish, wherever the bridge itself would find it.
 std::string stockfish() {

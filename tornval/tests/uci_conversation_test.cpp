@@ -11,11 +11,12 @@
 namespace tornval::testing {
 namespace {
 
+using chess::AFTER_E4;
+using chess::AFTER_E4_E5;
+using chess::AFTER_E4_E5_NF3;
 using chess::is_legal_in;
+using chess::START;
 
-const std::string START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-const std::string AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
-const std::string AFTER_E4_E5_NF3 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2";
 const std::string MATE_IN_ONE = "6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1";
 
 // tornval started with --uci.
@@ -148,8 +149,7 @@ TEST(UciConversation, ClockSearchesAnswerWithALegalMoveAlsoWithLittleOrNoTimeLef
                                "wtime -200 btime 100", "wtime 20 btime 20 winc 100 binc 100"}) {
         const std::optional<Answer> answer = go(engine, "position startpos moves e2e4 e7e5", limits);
         ASSERT_TRUE(answer) << limits;
-        EXPECT_TRUE(is_legal_in("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", answer->best))
-            << limits << " -> " << answer->best;
+        EXPECT_TRUE(is_legal_in(AFTER_E4_E5, answer->best)) << limits << " -> " << answer->best;
     }
 }
 
@@ -190,7 +190,7 @@ TEST(UciConversation, PonderingMovesOnlyAfterPonderhitOrStop) {
     engine.send("ponderhit");
     std::optional<Answer> answer = read_answer(engine);
     ASSERT_TRUE(answer);
-    EXPECT_TRUE(is_legal_in("rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2", answer->best));
+    EXPECT_TRUE(is_legal_in(AFTER_E4_E5, answer->best));
     // After ponderhit a search on the clock ends within its budget.
     engine.send("go ponder wtime 2000 btime 2000");
     ASSERT_TRUE(engine.read_until_prefix("info depth 3"));

@@ -40,33 +40,23 @@ bool UciClient::start(const std::atomic<bool>& stop) {
     new_game_ = true;
     std::string engine_name = name_;
     send("uci");
-    const auto deadline = Clock::now() + std::chrono::milliseconds(HANDSHAKE_MS);
-    std::string line;
-    while (!stop) {
-        if (Clock::now() >= deadline) {
-            fail(path_ + " did not answer uci with uciok within " + std::to_string(HANDSHAKE_MS / 1000) + " s");
-            return false;
-        }
-        const ChildProcess::Read read = process_.read_line(line, SLICE_MS);
-        if (read == ChildProcess::Read::CLOSED) {
-            lost();
-            return false;
-        }
-        if (read != ChildProcess::Read::LINE) continue;
+    const bool answered = read_until(HANDSHAKE_MS, "uci with uciok", stop, [&](const std::string& line) {
         const std::vector<std::string> words = split_words(line);
-        if (words.empty()) continue;
-        if (words[0] == "uciok") {
-            report_("# uci engine: " + engine_name + " (" + path_ + ")");
-            return true;
-        }
+        if (words.empty()) return false;
         if (words[0] == "option") {
             if (auto option = parse_option_line({words.begin() + 1, words.end()})) options_.push_back(*option);
         } else if (words.size() > 2 && words[0] == "id" && words[1] == "name") {
             engine_name = protocol::echo_text(line.substr(line.find("name") + 5));
         }
+        return words[0] == "uciok";
+    });
+    if (!answered) {
+        // An engine stopped halfway through its introduction starts afresh next time.
+        process_.kill();
+        return false;
     }
-    process_.kill();
-    return false;
+    report_("# uci engine: " + engine_name + " (" + path_ + ")");
+    return true;
 }
 
 std::string UciClient::best_move(const SearchRequest& request, const std::atomic<bool>& stop, const InfoSink& info) {
@@ -117,11 +107,17 @@ std::string UciClient::best_move(const SearchRequest& request, const std::atomic
 
 bool UciClient::synchronise(const std::atomic<bool>& stop) {
     send("isready");
-    const auto deadline = Clock::now() + std::chrono::milliseconds(READY_MS);
+    return read_until(READY_MS, "isready with readyok", stop,
+                      [](const std::string& line) { return starts_with_word(line, "readyok"); });
+}
+
+bool UciClient::read_until(int wait_ms, const std::string& awaited, const std::atomic<bool>& stop,
+                           const std::function<bool(const std::string&)>& done) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
     std::string line;
     while (!stop) {
         if (Clock::now() >= deadline) {
-            fail(path_ + " did not answer isready with readyok within " + std::to_string(READY_MS / 1000) + " s");
+            fail(path_ + " did not answer " + awaited + " within " + std::to_string(wait_ms / 1000) + " s");
             return false;
         }
         const ChildProcess::Read read = process_.read_line(line, SLICE_MS);
@@ -129,7 +125,7 @@ bool UciClient::synchronise(const std::atomic<bool>& stop) {
             lost();
             return false;
         }
-        if (read == ChildProcess::Read::LINE && starts_with_word(line, "readyok")) return true;
+        if (read == ChildProcess::Read::LINE && done(line)) return true;
     }
     return false;
 }

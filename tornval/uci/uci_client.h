@@ -55,6 +55,11 @@ private:
 
     // Sends "isready" and reads up to "readyok"; other lines are dropped.
     bool synchronise(const std::atomic<bool>& stop);
+    // Reads lines until done accepts one; false, with an error line, when the
+    // engine ends or says nothing acceptable within wait_ms (the awaited
+    // answer names it), and false when stop is set.
+    bool read_until(int wait_ms, const std::string& awaited, const std::atomic<bool>& stop,
+                    const std::function<bool(const std::string&)>& done);
     // Reports the engine's failure and ends it, so the next search starts it anew.
     void fail(const std::string& what);
     // Reports that the engine closed its output and collects it.
