@@ -1,7 +1,5 @@
-#include <unistd.h>
-
+#include <atomic>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -47,6 +45,7 @@ Event first_event(EventQueue& events) {
     }
 }
 
+// UCI for the rest of the run, starting with the first event when there is one.
 [[noreturn]] void speak_uci(Output& output, EventQueue& events, const Event* first) {
     uci::UciProtocol protocol(output, events);
     if (first == nullptr || protocol.handle(*first)) protocol.run();
