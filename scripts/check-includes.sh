@@ -3,14 +3,15 @@
 # in the board program app/ sits on top, then the board window, the engine
 # console and session, the other windows, the settings, and common/ at the
 # bottom; a folder may include its own files and those of lower folders only.
-# In tornval the protocol sits on top of the two games, which never include
-# each other, and common/ at the bottom. Tests, benchmarks and tools may
+# In tornval the command line sits on top, then UCI and the bridge, then its
+# own protocol, then the two games, which never include each other, and
+# common/ at the bottom. Tests, benchmarks and tools may
 # include anything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 declare -A rank=([app]=5 [board]=4 [engine]=3 [windows]=2 [settings]=1 [common]=0)
-declare -A tornval_rank=([protocol]=2 [chess]=1 [checkers]=1 [common]=0 [game.h]=0)
+declare -A tornval_rank=([cli]=4 [uci]=3 [protocol]=2 [chess]=1 [checkers]=1 [common]=0 [game.h]=0)
 status=0
 
 # Prints "file:line: folder includes target" for every include from a file of
@@ -41,7 +42,7 @@ tornval_allowed() {
 for folder in "${!rank[@]}"; do
   [ -d "$folder" ] && check_folder "" "$folder" board_allowed
 done
-for folder in protocol chess checkers common; do
+for folder in "${!tornval_rank[@]}"; do
   [ -d "tornval/$folder" ] && check_folder tornval/ "$folder" tornval_allowed
 done
 

@@ -42,6 +42,8 @@ public:
     bool load(const std::string& path, std::string& error) override;
     [[nodiscard]] std::uint64_t perft(int depth) const override;
 
+    // The first position of the game.
+    [[nodiscard]] const Position& start_position() const { return start_; }
     // The position at the cursor.
     [[nodiscard]] const Position& position() const { return current_; }
     // Every move of the game, also those after the cursor.

@@ -22,7 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t SHARED_TT_MEGABYTES = 32;
 constexpr std::size_t WEAK_TT_MEGABYTES = 2;
 constexpr int MAX_DEPTH = 64;
 // The clock and the stop flag are looked at once per this many nodes.
@@ -77,7 +76,7 @@ std::uint64_t mix(std::uint64_t x) {
 // thinking at once) uses a table of its own.
 struct SharedTable {
     std::mutex mutex;
-    TranspositionTable table{SHARED_TT_MEGABYTES};
+    TranspositionTable table{DEFAULT_HASH_MEGABYTES};
 };
 
 SharedTable& shared_table() {
@@ -92,21 +91,25 @@ struct RootMove {
 
 class Searcher {
 public:
-    Searcher(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchLimits& limits,
+    Searcher(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchOptions& options,
              const std::atomic<bool>& stop, const InfoSink& info, TranspositionTable& table)
         : pos_(root),
           keys_(game_history),
-          level_(LEVELS[std::size_t(std::clamp(limits.knowledge, 1, 3) - 1)]),
-          budget_(time_budget(limits.max_seconds)),
+          level_(LEVELS[std::size_t(std::clamp(options.knowledge, 1, 3) - 1)]),
+          options_(options),
           stop_(stop),
           info_(info),
           table_(table),
-          random_(std::random_device{}() ^ std::uint64_t(Clock::now().time_since_epoch().count())) {
+          random_(std::random_device{}() ^ std::uint64_t(Clock::now().time_since_epoch().count())),
+          start_(options.start) {
         noise_seed_ = random_();
         keys_.reserve(keys_.size() + MAX_PLY + 1);
+        if (options_.max_depth > 0) {
+            level_.max_depth = std::min(level_.max_depth, options_.max_depth);
+        }
     }
 
-    Move run();
+    SearchResult run();
 
 private:
     int search_root(int depth);
@@ -115,22 +118,30 @@ private:
     [[nodiscard]] bool is_draw() const;
     [[nodiscard]] int static_eval() const;
     bool should_stop();
+    // True while the time budget applies: timed and not pondering.
+    bool on_the_clock();
+    // Milliseconds counted against the budget: since the start, or since pondering ended.
+    [[nodiscard]] std::int64_t budget_elapsed_ms() const { return elapsed_ms() - clock_offset_ms_; }
     void update_pv(int ply, Move move);
     void write_info(int depth, int score) const;
     Move pick_move();
+    [[nodiscard]] Move expected_reply(Move best);
     [[nodiscard]] std::int64_t elapsed_ms() const;
 
     Position pos_;
     std::vector<std::uint64_t> keys_;
     Level level_;
-    TimeBudget budget_;
+    const SearchOptions& options_;
     const std::atomic<bool>& stop_;
     const InfoSink& info_;
     TranspositionTable& table_;
     std::mt19937_64 random_;
     std::uint64_t noise_seed_ = 0;
-    Clock::time_point start_ = Clock::now();
+    Clock::time_point start_;
+    std::int64_t clock_offset_ms_ = 0;
+    bool was_pondering_ = false;
     std::uint64_t nodes_ = 0;
+    int seldepth_ = 0;
     bool stopped_ = false;
     OrderingHistory ordering_;
     std::vector<RootMove> root_moves_;
@@ -142,9 +153,27 @@ std::int64_t Searcher::elapsed_ms() const {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
 }
 
+bool Searcher::on_the_clock() {
+    if (options_.pondering != nullptr && options_.pondering->load(std::memory_order_relaxed)) {
+        was_pondering_ = true;
+        return false;
+    }
+    if (was_pondering_) {
+        was_pondering_ = false;
+        clock_offset_ms_ = elapsed_ms();
+    }
+    return options_.timed;
+}
+
 bool Searcher::should_stop() {
-    if (!stopped_ && nodes_ % CHECK_INTERVAL == 0) {
-        stopped_ = stop_.load(std::memory_order_relaxed) || elapsed_ms() >= budget_.hard_ms;
+    if (stopped_) {
+        return true;
+    }
+    if (options_.max_nodes > 0 && nodes_ >= options_.max_nodes) {
+        stopped_ = true;
+    } else if (nodes_ % CHECK_INTERVAL == 0) {
+        stopped_ =
+            stop_.load(std::memory_order_relaxed) || (on_the_clock() && budget_elapsed_ms() >= options_.budget.hard_ms);
     }
     return stopped_;
 }
@@ -186,6 +215,7 @@ void Searcher::update_pv(int ply, Move move) {
 
 int Searcher::quiescence(int alpha, int beta, int ply) {
     pv_length_[std::size_t(ply)] = ply;
+    seldepth_ = std::max(seldepth_, ply);
     ++nodes_;
     if (should_stop()) {
         return VALUE_DRAW;
@@ -258,6 +288,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool null_allowed)
     if (depth <= 0) {
         return quiescence(alpha, beta, ply);
     }
+    seldepth_ = std::max(seldepth_, ply);
     ++nodes_;
     if (should_stop()) {
         return VALUE_DRAW;
@@ -430,7 +461,8 @@ void Searcher::write_info(int depth, int score) const {
     if (!info_) {
         return;
     }
-    std::string line = "# depth " + std::to_string(depth) + " score ";
+    std::string line =
+        "depth " + std::to_string(depth) + " seldepth " + std::to_string(std::max(seldepth_, depth)) + " score ";
     if (std::abs(score) >= VALUE_MATE_IN_MAX_PLY) {
         const int plies = VALUE_MATE - std::abs(score);
         line += "mate " + std::to_string(score > 0 ? (plies + 1) / 2 : -(plies / 2));
@@ -438,8 +470,10 @@ void Searcher::write_info(int depth, int score) const {
         line += "cp " + std::to_string(score);
     }
     const std::int64_t ms = elapsed_ms();
-    line += " nodes " + std::to_string(nodes_) + " time " + std::to_string(ms);
+    line += " nodes " + std::to_string(nodes_);
     line += " nps " + std::to_string(ms > 0 ? nodes_ * 1000 / std::uint64_t(ms) : nodes_);
+    line += " hashfull " + std::to_string(table_.permille_full());
+    line += " time " + std::to_string(ms);
     line += " pv";
     for (int i = 0; i < pv_length_[0]; ++i) {
         line += ' ';
@@ -463,14 +497,39 @@ Move Searcher::pick_move() {
     return near_best[std::size_t(random_() % near_best.size())];
 }
 
-Move Searcher::run() {
+Move Searcher::expected_reply(Move best) {
+    if (pv_length_[0] >= 2 && pv_[0][0] == best) {
+        return pv_[0][1];
+    }
+    // A search cut short may know the reply only from the table.
+    pos_.make_move(best);
+    const TTEntry* entry = table_.probe(pos_.key());
+    const Move reply = entry != nullptr ? Move::from_raw(entry->move) : NULL_MOVE;
+    const bool legal = !reply.is_null() && pos_.is_legal(reply);
+    pos_.unmake_move(best);
+    return legal ? reply : NULL_MOVE;
+}
+
+SearchResult Searcher::run() {
     MoveList legal;
     generate_legal(pos_, legal);
+    if (!options_.search_moves.empty()) {
+        MoveList chosen;
+        for (const Move move : legal) {
+            if (std::find(options_.search_moves.begin(), options_.search_moves.end(), move) !=
+                options_.search_moves.end()) {
+                chosen.push(move);
+            }
+        }
+        if (!chosen.empty()) {
+            legal = chosen;
+        }
+    }
     if (legal.empty()) {
-        return NULL_MOVE;
+        return {};
     }
     if (legal.size() == 1) {
-        return legal[0];
+        return {legal[0], expected_reply(legal[0])};
     }
     const TTEntry* entry = table_.probe(pos_.key());
     MoveOrderer orderer(pos_, legal, entry != nullptr ? Move::from_raw(entry->move) : NULL_MOVE, ordering_, 0);
@@ -478,7 +537,7 @@ Move Searcher::run() {
         root_moves_.push_back(RootMove{move});
     }
     for (int depth = 1; depth <= level_.max_depth; ++depth) {
-        const std::int64_t iteration_start = elapsed_ms();
+        const std::int64_t iteration_start = budget_elapsed_ms();
         const int score = search_root(depth);
         if (stopped_) {
             break;
@@ -488,28 +547,55 @@ Move Searcher::run() {
         if (mate_plies <= MAX_PLY && depth >= mate_plies + 2) {
             break;
         }
-        const std::int64_t now = elapsed_ms();
-        if (!may_start_iteration(budget_, now, now - iteration_start)) {
+        const std::int64_t now = budget_elapsed_ms();
+        if (on_the_clock() && !may_start_iteration(options_.budget, now, now - iteration_start)) {
             break;
         }
     }
-    return pick_move();
+    const Move best = pick_move();
+    return {best, expected_reply(best)};
 }
 
 }  // namespace
 
-Move search_best_move(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchLimits& limits,
-                      const std::atomic<bool>& stop, const InfoSink& info) {
-    if (limits.knowledge >= 3) {
+SearchResult search(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchOptions& options,
+                    const std::atomic<bool>& stop, const InfoSink& info) {
+    // Full strength uses the shared table when it is free; weaker levels,
+    // and a second search at once, use a small one of their own.
+    if (options.knowledge >= 3) {
         SharedTable& shared = shared_table();
         std::unique_lock lock(shared.mutex, std::try_to_lock);
         if (lock.owns_lock()) {
             shared.table.new_search();
-            return Searcher(root, game_history, limits, stop, info, shared.table).run();
+            return Searcher(root, game_history, options, stop, info, shared.table).run();
         }
     }
     TranspositionTable table(WEAK_TT_MEGABYTES);
-    return Searcher(root, game_history, limits, stop, info, table).run();
+    return Searcher(root, game_history, options, stop, info, table).run();
+}
+
+Move search_best_move(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchLimits& limits,
+                      const std::atomic<bool>& stop, const InfoSink& info) {
+    SearchOptions options;
+    options.knowledge = limits.knowledge;
+    options.budget = time_budget(limits.max_seconds);
+    InfoSink comments;
+    if (info) {
+        comments = [&info](const std::string& line) { info("# " + line); };
+    }
+    return search(root, game_history, options, stop, comments).best;
+}
+
+void resize_hash(std::size_t megabytes) {
+    SharedTable& shared = shared_table();
+    const std::lock_guard lock(shared.mutex);
+    shared.table.resize(megabytes);
+}
+
+void clear_hash() {
+    SharedTable& shared = shared_table();
+    const std::lock_guard lock(shared.mutex);
+    shared.table.clear();
 }
 
 }  // namespace tornval::chess

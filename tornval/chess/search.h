@@ -1,19 +1,59 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "chess/position.h"
+#include "chess/time_control.h"
 #include "game.h"
 
 namespace tornval::chess {
 
+// Everything that bounds one search besides the stop flag.
+struct SearchOptions {
+    int knowledge = 3;  // 1 beginner .. 3 full strength
+    // When timed, the search stops at budget.hard_ms after start and starts
+    // no iteration after budget.soft_ms; untimed it runs until stopped or done.
+    bool timed = true;
+    TimeBudget budget{0, 0};
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    int max_depth = 0;            // 0: as deep as the level allows
+    std::uint64_t max_nodes = 0;  // 0: no limit
+    // The root moves to choose from; empty: all legal moves.
+    std::vector<Move> search_moves;
+    // While this flag is set the search ignores its budget (it thinks on the
+    // opponent's time); once it clears, the budget counts from that moment.
+    const std::atomic<bool>* pondering = nullptr;
+};
+
+// The move chosen and, when the search has one, the reply it expects.
+struct SearchResult {
+    Move best;
+    Move ponder;
+};
+
 // Chooses a move for the side to move in root. game_history holds the
 // Zobrist keys of the positions played before root, oldest first, so that
-// repetitions of the game count as draws. Returns a null move when root has
-// no legal move. Returns soon after stop is set, with the best move so far.
+// repetitions of the game count as draws. The best move is null when root
+// has no legal move. Returns soon after stop is set, with the best move so
+// far. info receives one line per finished iteration: "depth D seldepth S
+// score cp X nodes N nps P hashfull H time T pv ...".
+[[nodiscard]] SearchResult search(const Position& root, const std::vector<std::uint64_t>& game_history,
+                                  const SearchOptions& options, const std::atomic<bool>& stop, const InfoSink& info);
+
+// The search of the engine protocol: at most limits.max_seconds, with info
+// lines as comments ("# depth ...").
 [[nodiscard]] Move search_best_move(const Position& root, const std::vector<std::uint64_t>& game_history,
                                     const SearchLimits& limits, const std::atomic<bool>& stop, const InfoSink& info);
+
+// The transposition table that full-strength searches share from move to
+// move: its size in megabytes, and forgetting its contents. Both wait for a
+// running full-strength search to end.
+inline constexpr std::size_t DEFAULT_HASH_MEGABYTES = 32;
+void resize_hash(std::size_t megabytes);
+void clear_hash();
 
 }  // namespace tornval::chess

@@ -1,6 +1,7 @@
 #include "chess/transposition_table.h"
 
 #include <algorithm>
+#include <new>
 
 #include "chess/search_constants.h"
 
@@ -13,9 +14,20 @@ constexpr int SAMPLE_CLUSTERS = 250;
 
 }  // namespace
 
-TranspositionTable::TranspositionTable(std::size_t megabytes) {
+TranspositionTable::TranspositionTable(std::size_t megabytes) { resize(megabytes); }
+
+void TranspositionTable::resize(std::size_t megabytes) {
     const std::size_t count = std::max<std::size_t>(1, megabytes * BYTES_PER_MEGABYTE / sizeof(Cluster));
-    clusters_.resize(count);
+    // The old table goes first, so that the two never take memory together.
+    clusters_ = std::vector<Cluster>();
+    generation_ = 1;
+    try {
+        clusters_.resize(count);
+    } catch (const std::bad_alloc&) {
+        // A table too large for the memory leaves a small one behind, never none.
+        clusters_.resize(std::max<std::size_t>(1, BYTES_PER_MEGABYTE / sizeof(Cluster)));
+        throw;
+    }
 }
 
 void TranspositionTable::new_search() {

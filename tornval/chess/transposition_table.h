@@ -34,6 +34,9 @@ public:
     void new_search();
     // Forgets everything.
     void clear();
+    // Forgets everything and takes about this many megabytes from now on;
+    // throws std::bad_alloc, keeping a table of one megabyte, when they cannot be had.
+    void resize(std::size_t megabytes);
     // The entry stored for key, or null when there is none.
     [[nodiscard]] const TTEntry* probe(std::uint64_t key) const;
     // Stores a result; an existing result of the same position keeps its

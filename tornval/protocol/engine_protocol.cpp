@@ -52,8 +52,8 @@ std::string as_info_line(const std::string& line) { return !line.empty() && line
 
 }  // namespace
 
-EngineProtocol::EngineProtocol(std::unique_ptr<Game> game, Output& output, EventQueue& events)
-    : output_(output), events_(events), game_(std::move(game)) {}
+EngineProtocol::EngineProtocol(std::unique_ptr<Game> game, Output& output, EventQueue& events, GameMaker make_variant)
+    : output_(output), events_(events), game_(std::move(game)), make_variant_(std::move(make_variant)) {}
 
 EngineProtocol::~EngineProtocol() { worker_.stop(); }
 
@@ -302,7 +302,7 @@ void EngineProtocol::load(const std::string& path) {
     std::string error;
     if (!game_->load(file, error)) {
         // A game of the other variant is loaded by that variant's game.
-        std::unique_ptr<Game> other = make_game(game_->variant() == CHESS ? CHECKERS : CHESS);
+        std::unique_ptr<Game> other = make_variant_(game_->variant() == CHESS ? CHECKERS : CHESS);
         std::string other_error;
         if (!other || !other->load(file, other_error)) {
             write("error (cannot load): " + error);
@@ -340,9 +340,11 @@ void EngineProtocol::perft(const std::string& argument) {
 }
 
 void EngineProtocol::switch_variant(const std::string& name) {
-    std::unique_ptr<Game> game = make_game(name);
+    std::unique_ptr<Game> game = make_variant_(name);
     if (!game) {
-        write("error (unknown variant): " + echo_text(name) + " (chess or checkers)");
+        const bool known = name == CHESS || name == CHECKERS;
+        write((known ? "error (variant not played): " : "error (unknown variant): ") + echo_text(name) +
+              (known ? " (this engine plays " + game_->variant() + " only)" : " (chess or checkers)"));
         return;
     }
     stop_job();

@@ -7,6 +7,7 @@
 
 #include "game.h"
 #include "protocol/event_queue.h"
+#include "protocol/game_factory.h"
 #include "protocol/output.h"
 #include "protocol/search_worker.h"
 
@@ -18,7 +19,8 @@ namespace tornval::protocol {
 // reads it through Game::think and reports back through the event queue.
 class EngineProtocol {
 public:
-    EngineProtocol(std::unique_ptr<Game> game, Output& output, EventQueue& events);
+    // make_variant makes the game of a "variant" command or of a loaded file of the other variant.
+    EngineProtocol(std::unique_ptr<Game> game, Output& output, EventQueue& events, GameMaker make_variant = make_game);
     EngineProtocol(const EngineProtocol&) = delete;
     EngineProtocol& operator=(const EngineProtocol&) = delete;
     ~EngineProtocol();
@@ -64,6 +66,7 @@ private:
     Output& output_;
     EventQueue& events_;
     std::unique_ptr<Game> game_;
+    GameMaker make_variant_;
     SearchLimits limits_;
     int engine_side_ = 1;
     // Set by undo, redo, up and end while the engine plays a side: the

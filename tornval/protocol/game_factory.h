@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ inline constexpr std::string_view CHECKERS = "checkers";
 
 // A new game of the named variant ("chess" or "checkers"); null for any other name.
 [[nodiscard]] std::unique_ptr<Game> make_game(std::string_view variant);
+
+// Makes the games of the variants an engine plays; null for a variant it does not play.
+using GameMaker = std::function<std::unique_ptr<Game>(std::string_view variant)>;
 
 // The variant a program plays by its name: checkers when the file name
 // (not the directory) contains "checkers", chess otherwise.

@@ -11,16 +11,10 @@
 #include "chess/movegen.h"
 #include "chess/pgn.h"
 #include "chess/san.h"
+#include "chess_test_position.h"
 
 namespace tornval::chess {
 namespace {
-
-Position position_of(const std::string& fen) {
-    std::string error;
-    const auto pos = Position::from_fen(fen, error);
-    EXPECT_TRUE(pos.has_value()) << fen << ": " << error;
-    return pos.value_or(Position{});
-}
 
 struct SanCase {
     const char* fen;

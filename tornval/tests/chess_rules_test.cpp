@@ -6,16 +6,10 @@
 #include "chess/chess_game.h"
 #include "chess/movegen.h"
 #include "chess/position.h"
+#include "chess_test_position.h"
 
 namespace tornval::chess {
 namespace {
-
-Position position_of(const std::string& fen) {
-    std::string error;
-    const auto pos = Position::from_fen(fen, error);
-    EXPECT_TRUE(pos.has_value()) << fen << ": " << error;
-    return pos.value_or(Position{});
-}
 
 // Plays the moves; false at the first one refused.
 bool play(ChessGame& game, const std::vector<std::string>& moves) {

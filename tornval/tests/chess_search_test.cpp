@@ -11,16 +11,10 @@
 #include "chess/search_constants.h"
 #include "chess/time_control.h"
 #include "chess/transposition_table.h"
+#include "chess_test_position.h"
 
 namespace tornval::chess {
 namespace {
-
-Position position_of(const std::string& fen) {
-    std::string error;
-    const std::optional<Position> pos = Position::from_fen(fen, error);
-    EXPECT_TRUE(pos.has_value()) << fen << ": " << error;
-    return pos.value_or(Position{});
-}
 
 struct Thought {
     Move move;
@@ -115,6 +109,58 @@ TEST(Search, LosingSideRepeatsAPositionOfTheGame) {
     const std::vector<std::uint64_t> history = {after(fen, {"g8h8"}).key()};
     EXPECT_EQ(think(fen, 3, history).move.to_uci(), "g8h8");
     EXPECT_NE(think(fen, 3).move.to_uci(), "g8h8") << "h8 runs into the corner when it repeats nothing";
+}
+
+// A search of the start position under options, with its info lines.
+SearchResult search_start(const SearchOptions& options, std::vector<std::string>* info = nullptr,
+                          const std::atomic<bool>* stop_flag = nullptr) {
+    const std::atomic<bool> never{false};
+    return search(position_of(std::string(START_FEN)), {}, options, stop_flag != nullptr ? *stop_flag : never,
+                  [info](const std::string& line) {
+                      if (info != nullptr) info->push_back(line);
+                  });
+}
+
+TEST(Search, DepthAndNodeLimitsEndAnUntimedSearch) {
+    SearchOptions depth_limited;
+    depth_limited.timed = false;
+    depth_limited.max_depth = 3;
+    std::vector<std::string> info;
+    const SearchResult by_depth = search_start(depth_limited, &info);
+    ASSERT_EQ(info.size(), 3u);
+    EXPECT_EQ(info.back().rfind("depth 3 seldepth ", 0), 0u) << info.back();
+    EXPECT_TRUE(Position().is_legal(by_depth.best));
+
+    SearchOptions node_limited;
+    node_limited.timed = false;
+    node_limited.max_nodes = 1;
+    const SearchResult by_nodes = search_start(node_limited);
+    EXPECT_TRUE(Position().is_legal(by_nodes.best)) << "even one node leaves a legal move";
+}
+
+TEST(Search, SearchMovesRestrictTheRootAndTheExpectedReplyFollowsTheBestMove) {
+    SearchOptions options;
+    options.timed = false;
+    options.max_depth = 5;
+    options.search_moves = {Move(A2, A3), Move(H2, H3)};
+    const SearchResult result = search_start(options);
+    EXPECT_TRUE(result.best == Move(A2, A3) || result.best == Move(H2, H3)) << result.best.to_uci();
+    Position after;
+    after.make_move(result.best);
+    EXPECT_TRUE(after.is_legal(result.ponder)) << result.ponder.to_uci();
+}
+
+TEST(Search, APonderingSearchIgnoresItsBudgetUntilThePonderingEnds) {
+    // A budget of nothing would stop at once; pondering it runs to its depth.
+    const std::atomic<bool> pondering{true};
+    SearchOptions options;
+    options.budget = TimeBudget{0, 0};
+    options.max_depth = 6;
+    options.pondering = &pondering;
+    std::vector<std::string> info;
+    search_start(options, &info);
+    ASSERT_FALSE(info.empty());
+    EXPECT_EQ(info.back().rfind("depth 6 ", 0), 0u) << info.back();
 }
 
 TEST(Search, StopBeforeTheStartStillGivesALegalMove) {
@@ -231,6 +277,16 @@ TEST(TranspositionTable, DeepResultsStayAndOldOnesGiveWay) {
     for (std::uint64_t key = 2; key <= 5; ++key) {
         EXPECT_NE(aged.probe(key), nullptr) << key;
     }
+}
+
+TEST(TranspositionTable, ResizeForgetsEverythingAndTheTableKeepsWorking) {
+    TranspositionTable table(1);
+    table.store(42, 5, 1, 1, Bound::EXACT, Move(E2, E4, Move::DOUBLE_PUSH));
+    table.resize(2);
+    EXPECT_EQ(table.probe(42), nullptr);
+    EXPECT_EQ(table.permille_full(), 0);
+    table.store(42, 5, 1, 1, Bound::EXACT, NULL_MOVE);
+    EXPECT_NE(table.probe(42), nullptr);
 }
 
 TEST(TranspositionTable, MateScoresTravelBetweenPlies) {

@@ -4,23 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "chess/movegen.h"
-#include "chess/position.h"
+#include "chess_test_position.h"
 #include "protocol_engine_process.h"
 
 namespace tornval::testing {
 namespace {
 
+using chess::is_legal_in;
+
 const std::string START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const std::string AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
 const std::string AFTER_E4_E5 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2";
 const std::string AFTER_E4_E5_NF3 = "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2";
-
-bool is_legal_in(const std::string& fen, const std::string& move) {
-    std::string error;
-    const std::optional<chess::Position> pos = chess::Position::from_fen(fen, error);
-    return pos && chess::parse_uci_move(*pos, move).has_value();
-}
 
 // The engine's own move: the "move" line and the position line after it.
 struct EngineReply {

@@ -22,9 +22,14 @@ class EngineProcess {
 public:
     static constexpr int WAIT_MS = 10000;
 
-    // Starts program (run as argv0, in directory when not empty).
+    // Starts program (run as argv0 with the arguments, in directory when not empty).
     explicit EngineProcess(const std::string& program = TORNVAL_BINARY, const std::string& argv0 = "tornval",
-                           const std::string& directory = "") {
+                           const std::string& directory = "", const std::vector<std::string>& arguments = {}) {
+        std::vector<std::string> argv_text{argv0};
+        argv_text.insert(argv_text.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& text : argv_text) argv.push_back(text.data());
+        argv.push_back(nullptr);
         int to_child[2];
         int from_child[2];
         if (::pipe(to_child) != 0 || ::pipe(from_child) != 0) {
@@ -41,7 +46,7 @@ public:
             if (!directory.empty() && ::chdir(directory.c_str()) != 0) {
                 ::_exit(127);
             }
-            ::execl(program.c_str(), argv0.c_str(), static_cast<char*>(nullptr));
+            ::execv(program.c_str(), argv.data());
             ::_exit(127);
         }
         ::close(to_child[0]);
@@ -64,6 +69,7 @@ public:
     }
 
     [[nodiscard]] bool started() const { return pid_ > 0; }
+    [[nodiscard]] pid_t pid() const { return pid_; }
 
     // Writes bytes as they are.
     bool send_raw(std::string_view bytes) {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "chess/time_control.h"
+
+namespace tornval::chess {
+
+// What the clocks say when the engine is to choose a move, in milliseconds.
+struct ClockSituation {
+    std::int64_t remaining_ms = 0;  // on the mover's clock; may be negative
+    std::int64_t increment_ms = 0;  // added to it after each move
+    int moves_to_go = 0;            // moves until the next time control; 0 for the rest of the game
+    std::int64_t overhead_ms = 0;   // kept back on every move for the link to the other program
+    int move_number = 1;            // the full move number of the position
+};
+
+// The budget for one move on a clock. The move gets an even share of the
+// time left (the remaining time spread over the moves expected until the
+// next control, plus the increment), weighted by the stage of the game:
+// less in the opening, most in the middle game. The hard limit is a few
+// shares, but never more than a part of the remaining time minus the
+// overhead, so that the clock never runs out.
+[[nodiscard]] TimeBudget clock_budget(const ClockSituation& clock);
+
+// The budget for a fixed time per move: all of it but the overhead.
+[[nodiscard]] TimeBudget fixed_move_budget(std::int64_t move_ms, std::int64_t overhead_ms);
+
+}  // namespace tornval::chess

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game.h"
+#include "uci/child_process.h"
+#include "uci/engine_options.h"
+
+namespace tornval::uci {
+
+// Receives the lines the bridge writes about the engine: comments ("# ...")
+// and errors ("error (uci engine): ...").
+using ReportSink = std::function<void(const std::string& line)>;
+
+// What one search of the engine is asked for.
+struct SearchRequest {
+    std::string position;  // the whole "position ..." command
+    int move_time_ms = 0;
+    int knowledge = 3;
+};
+
+// The GUI's side of a UCI conversation with one engine program. Every wait
+// is bounded: an engine that is missing, silent, slow to move, dead or
+// talking nonsense gives an error line and an empty answer, never a hang.
+// A dead engine is started again at the next search. Used by one thread at
+// a time, except end_at_exit.
+class UciClient {
+public:
+    static constexpr int HANDSHAKE_MS = 5000;
+    static constexpr int READY_MS = 10000;
+    // How long past its move time, and then past "stop", an engine may take to move.
+    static constexpr int LATE_MOVE_MS = 2000;
+    static constexpr int STOP_GRACE_MS = 2000;
+
+    // path is the program (empty when it was not found; name says what was looked for).
+    UciClient(std::string name, std::string path, std::vector<std::string> arguments, ReportSink report);
+
+    // Starts the engine and waits for "uciok"; true when it is running.
+    bool start(const std::atomic<bool>& stop);
+    // The engine's move as it wrote it after "bestmove"; empty when it
+    // failed (with an error line) or when stop was set first.
+    [[nodiscard]] std::string best_move(const SearchRequest& request, const std::atomic<bool>& stop,
+                                        const InfoSink& info);
+    // The next search belongs to a new game ("ucinewgame").
+    void new_game() { new_game_ = true; }
+    // Asks the engine to quit and ends it soon after; safe from any thread.
+    void end_at_exit();
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    // Sends "isready" and reads up to "readyok"; other lines are dropped.
+    bool synchronise(const std::atomic<bool>& stop);
+    // Reads lines until done accepts one; false, with an error line, when the
+    // engine ends or says nothing acceptable within wait_ms (the awaited
+    // answer names it), and false when stop is set.
+    bool read_until(int wait_ms, const std::string& awaited, const std::atomic<bool>& stop,
+                    const std::function<bool(const std::string&)>& done);
+    // Reports the engine's failure and ends it, so the next search starts it anew.
+    void fail(const std::string& what);
+    // Reports that the engine closed its output and collects it.
+    void lost();
+    bool send(const std::string& line);
+
+    std::string name_;
+    std::string path_;
+    std::vector<std::string> arguments_;
+    ReportSink report_;
+    ChildProcess process_;
+    std::vector<EngineOption> options_;
+    int knowledge_sent_ = 0;
+    bool new_game_ = true;
+};
+
+}  // namespace tornval::uci

@@ -1,0 +1,301 @@
+#include "uci/uci_protocol.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <exception>
+#include <new>
+#include <utility>
+
+#include "chess/clock_time.h"
+#include "chess/movegen.h"
+#include "protocol/command.h"
+#include "uci/uci_command.h"
+
+namespace tornval::uci {
+
+namespace {
+
+constexpr std::size_t MIN_HASH_MEGABYTES = 1;
+constexpr std::size_t MAX_HASH_MEGABYTES = 32768;
+constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
+constexpr int MAX_SEARCH_DEPTH = 64;
+
+constexpr std::array COMMAND_WORDS = {"uci",      "debug", "isready", "setoption", "register", "ucinewgame",
+                                      "position", "go",    "stop",    "ponderhit", "quit"};
+
+// Half of the machine's memory, the most a table may take; 0 when unknown.
+std::size_t max_table_megabytes() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long page_size = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || page_size <= 0) return 0;
+    return std::size_t(pages) / 2 / (1024 * 1024 / std::size_t(page_size));
+}
+
+}  // namespace
+
+UciProtocol::UciProtocol(protocol::Output& output, protocol::EventQueue& events) : output_(output), events_(events) {
+    // The table is made now, so that the first search's clock does not pay for it.
+    chess::clear_hash();
+}
+
+UciProtocol::~UciProtocol() { worker_.stop(); }
+
+void UciProtocol::run() {
+    while (handle(events_.pop())) {
+    }
+}
+
+bool UciProtocol::handle(const protocol::Event& event) {
+    using Kind = protocol::Event::Kind;
+    switch (event.kind) {
+    case Kind::LINE: return handle_line(event.line);
+    case Kind::LINE_TOO_LONG: info_string("line too long: input lines are limited to 64 KiB"); return true;
+    case Kind::END_OF_INPUT: worker_.request_stop(); return false;
+    case Kind::SEARCH_DONE: on_search_done(event); return true;
+    case Kind::JOB_DONE: return true;
+    }
+    return true;
+}
+
+bool UciProtocol::handle_line(std::string_view line) {
+    std::vector<std::string> words = split_words(line);
+    // An unknown word before a command is skipped, and the rest of the line read.
+    const auto command = std::find_if(words.begin(), words.end(), [](const std::string& word) {
+        return std::find(COMMAND_WORDS.begin(), COMMAND_WORDS.end(), word) != COMMAND_WORDS.end();
+    });
+    if (command == words.end()) {
+        if (!words.empty()) info_string("unknown command: " + protocol::echo_text(line));
+        return true;
+    }
+    const std::string word = *command;
+    words.erase(words.begin(), command + 1);
+    if (word == "quit") {
+        worker_.request_stop();
+        return false;
+    }
+    if (word == "uci") {
+        identify();
+    } else if (word == "isready") {
+        write("readyok");
+    } else if (word == "ucinewgame") {
+        new_game();
+    } else if (word == "position") {
+        set_position(words);
+    } else if (word == "setoption") {
+        set_option(words);
+    } else if (word == "go") {
+        go(words);
+    } else if (word == "stop") {
+        stop();
+    } else if (word == "ponderhit") {
+        ponder_hit();
+    }
+    // "debug" and "register" need nothing from this engine.
+    return true;
+}
+
+void UciProtocol::identify() {
+    write("id name tornval " TORNVAL_VERSION);
+    write("id author the Marlivant developers");
+    write("option name Hash type spin default " + std::to_string(chess::DEFAULT_HASH_MEGABYTES) + " min " +
+          std::to_string(MIN_HASH_MEGABYTES) + " max " + std::to_string(MAX_HASH_MEGABYTES));
+    write("option name Clear Hash type button");
+    write("option name Ponder type check default false");
+    write("option name Knowledge type spin default 3 min 1 max 3");
+    write("option name Move Overhead type spin default " + std::to_string(DEFAULT_MOVE_OVERHEAD_MS) + " min 0 max " +
+          std::to_string(MAX_MOVE_OVERHEAD_MS));
+    write("uciok");
+}
+
+void UciProtocol::new_game() {
+    root_ = chess::Position();
+    history_.clear();
+    pending_clear_ = true;
+    apply_table_changes();
+}
+
+void UciProtocol::set_position(const std::vector<std::string>& words) {
+    std::string error;
+    const std::optional<PositionCommand> command = parse_position(words, error);
+    if (!command) {
+        info_string("position refused, the position is unchanged: " + error);
+        return;
+    }
+    std::optional<chess::Position> position =
+        command->fen.empty() ? chess::Position() : chess::Position::from_fen(command->fen, error);
+    if (!position) {
+        info_string("position refused, the position is unchanged: " + error);
+        return;
+    }
+    std::vector<std::uint64_t> history;
+    history.reserve(command->moves.size());
+    for (const std::string& text : command->moves) {
+        const std::optional<chess::Move> move = chess::parse_uci_move(*position, text);
+        if (!move) {
+            info_string("position refused, the position is unchanged: illegal move " + protocol::echo_text(text));
+            return;
+        }
+        history.push_back(position->key());
+        position->make_move(*move);
+    }
+    root_ = std::move(*position);
+    history_ = std::move(history);
+}
+
+void UciProtocol::set_option(const std::vector<std::string>& words) {
+    const std::optional<SetOptionCommand> option = parse_setoption(words);
+    if (!option) {
+        info_string("setoption needs: name NAME [value VALUE]");
+        return;
+    }
+    const auto number = [&](std::int64_t min, std::int64_t max) {
+        const std::optional<std::int64_t> value = parse_integer(option->value, min, max);
+        if (!value) {
+            info_string("option " + protocol::echo_text(option->name) + " unchanged: the value must be from " +
+                        std::to_string(min) + " to " + std::to_string(max));
+        }
+        return value;
+    };
+    if (same_name(option->name, "Hash")) {
+        if (const auto megabytes = number(MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES)) {
+            pending_hash_ = std::size_t(*megabytes);
+            apply_table_changes();
+        }
+    } else if (same_name(option->name, "Clear Hash")) {
+        pending_clear_ = true;
+        apply_table_changes();
+    } else if (same_name(option->name, "Knowledge")) {
+        if (const auto level = number(1, 3)) knowledge_ = int(*level);
+    } else if (same_name(option->name, "Move Overhead")) {
+        if (const auto ms = number(0, MAX_MOVE_OVERHEAD_MS)) move_overhead_ms_ = int(*ms);
+    } else if (!same_name(option->name, "Ponder")) {
+        info_string("unknown option ignored: " + protocol::echo_text(option->name));
+    }
+}
+
+void UciProtocol::go(const std::vector<std::string>& words) {
+    const auto start = std::chrono::steady_clock::now();
+    finish_search();
+    apply_table_changes();
+    std::vector<std::string> problems;
+    const GoCommand command = parse_go(words, problems);
+    for (const std::string& problem : problems) {
+        info_string("go: " + problem + " ignored, it needs a number in range");
+    }
+
+    chess::SearchOptions options;
+    options.start = start;
+    options.knowledge = knowledge_;
+    const int side = root_.side_to_move() == chess::WHITE ? 0 : 1;
+    if (command.move_time) {
+        options.budget = chess::fixed_move_budget(*command.move_time, move_overhead_ms_);
+    } else if (command.time[std::size_t(side)]) {
+        options.budget = chess::clock_budget(
+            chess::ClockSituation{*command.time[std::size_t(side)], command.increment[std::size_t(side)],
+                                  command.moves_to_go, move_overhead_ms_, root_.fullmove_number()});
+    } else {
+        options.timed = false;
+    }
+    if (command.infinite) options.timed = false;
+    options.max_depth = command.depth;
+    if (command.mate > 0) {
+        const int mate_depth = std::min(2 * command.mate, MAX_SEARCH_DEPTH);
+        options.max_depth = options.max_depth > 0 ? std::min(options.max_depth, mate_depth) : mate_depth;
+    }
+    options.max_nodes = command.nodes;
+    for (const std::string& text : command.search_moves) {
+        if (const std::optional<chess::Move> move = chess::parse_uci_move(root_, text)) {
+            options.search_moves.push_back(*move);
+        }
+    }
+    pondering_ = command.ponder;
+    options.pondering = &pondering_;
+    hold_until_stop_ = command.infinite;
+
+    const std::uint64_t id = ++job_id_;
+    state_ = State::SEARCHING;
+    worker_.start([this, id, root = root_, history = history_, options](const std::atomic<bool>& stop) {
+        try {
+            result_ =
+                chess::search(root, history, options, stop, [this](const std::string& line) { write("info " + line); });
+        } catch (const std::exception& failure) {
+            // Any legal move is better than none when the search itself fails.
+            write(std::string("info string search failed: ") + failure.what());
+            chess::MoveList legal;
+            chess::generate_legal(root, legal);
+            result_ = chess::SearchResult{legal.empty() ? chess::NULL_MOVE : legal[0], chess::NULL_MOVE};
+        }
+        events_.push(protocol::Event{protocol::Event::Kind::SEARCH_DONE, {}, id, {}});
+    });
+}
+
+void UciProtocol::stop() { finish_search(); }
+
+void UciProtocol::ponder_hit() {
+    pondering_ = false;
+    if (state_ == State::HELD && !hold_until_stop_) {
+        write_best_move();
+    }
+}
+
+void UciProtocol::on_search_done(const protocol::Event& event) {
+    if (state_ != State::SEARCHING || event.job != job_id_) return;
+    worker_.join();
+    if (hold_until_stop_ || pondering_) {
+        state_ = State::HELD;
+        return;
+    }
+    write_best_move();
+}
+
+void UciProtocol::finish_search() {
+    if (state_ == State::IDLE) return;
+    worker_.stop();
+    write_best_move();
+}
+
+void UciProtocol::write_best_move() {
+    pondering_ = false;
+    state_ = State::IDLE;
+    ++job_id_;
+    std::string line = "bestmove " + result_.best.to_uci();
+    if (!result_.best.is_null() && !result_.ponder.is_null()) line += " ponder " + result_.ponder.to_uci();
+    write(line);
+    apply_table_changes();
+}
+
+void UciProtocol::apply_table_changes() {
+    if (state_ != State::IDLE) return;
+    if (pending_hash_) {
+        set_hash(*pending_hash_);
+        pending_hash_.reset();
+        pending_clear_ = false;
+    }
+    if (pending_clear_) {
+        chess::clear_hash();
+        pending_clear_ = false;
+    }
+}
+
+void UciProtocol::set_hash(std::size_t megabytes) {
+    const std::size_t limit = max_table_megabytes();
+    if (limit > 0 && megabytes > limit) {
+        info_string("Hash " + std::to_string(megabytes) + " is more than half of this machine's memory; using " +
+                    std::to_string(limit));
+        megabytes = std::max(limit, MIN_HASH_MEGABYTES);
+    }
+    try {
+        chess::resize_hash(megabytes);
+    } catch (const std::bad_alloc&) {
+        info_string("Hash " + std::to_string(megabytes) + " could not be had; using 1");
+    }
+}
+
+void UciProtocol::info_string(std::string_view text) { write("info string " + std::string(text)); }
+
+void UciProtocol::write(std::string_view line) { output_.write_line(line); }
+
+}  // namespace tornval::uci

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "chess/position.h"
+#include "chess/search.h"
+#include "protocol/event_queue.h"
+#include "protocol/output.h"
+#include "protocol/search_worker.h"
+
+namespace tornval::uci {
+
+// tornval's side of a UCI conversation (chess): takes the command lines and
+// the search results in order and writes every reply. isready, stop and
+// ponderhit are answered at once, also while the search thread thinks.
+// Nothing a GUI writes stops it answering: a malformed command changes
+// nothing and is reported on an "info string" line.
+class UciProtocol {
+public:
+    static constexpr int DEFAULT_MOVE_OVERHEAD_MS = 30;
+
+    UciProtocol(protocol::Output& output, protocol::EventQueue& events);
+    UciProtocol(const UciProtocol&) = delete;
+    UciProtocol& operator=(const UciProtocol&) = delete;
+    ~UciProtocol();
+
+    // Handles events until "quit" or the end of the input.
+    void run();
+    // Handles one event; false when the engine must end.
+    [[nodiscard]] bool handle(const protocol::Event& event);
+
+private:
+    // IDLE: no search. SEARCHING: the search thread thinks. HELD: the search
+    // has ended but its move waits for "stop" or "ponderhit" (go infinite, go ponder).
+    enum class State { IDLE, SEARCHING, HELD };
+
+    bool handle_line(std::string_view line);
+    void identify();
+    void new_game();
+    void set_position(const std::vector<std::string>& words);
+    void set_option(const std::vector<std::string>& words);
+    void go(const std::vector<std::string>& words);
+    void stop();
+    void ponder_hit();
+    void on_search_done(const protocol::Event& event);
+
+    // Ends the search at once, if any, and writes its move.
+    void finish_search();
+    void write_best_move();
+    // Resizes or clears the transposition table as asked while a search ran.
+    void apply_table_changes();
+    void set_hash(std::size_t megabytes);
+    void info_string(std::string_view text);
+    void write(std::string_view line);
+
+    protocol::Output& output_;
+    protocol::EventQueue& events_;
+    chess::Position root_;
+    std::vector<std::uint64_t> history_;
+    int knowledge_ = 3;
+    int move_overhead_ms_ = DEFAULT_MOVE_OVERHEAD_MS;
+    std::optional<std::size_t> pending_hash_;
+    bool pending_clear_ = false;
+    State state_ = State::IDLE;
+    bool hold_until_stop_ = false;
+    std::atomic<bool> pondering_{false};
+    std::uint64_t job_id_ = 0;
+    // Written by the search thread before it ends, read after it has been joined.
+    chess::SearchResult result_;
+    // Declared last so that it stops before the members its job uses go.
+    protocol::SearchWorker worker_;
+};
+
+}  // namespace tornval::uci
