@@ -7,6 +7,7 @@
 #include <memory>
 #include <random>
 
+#include "checkers/endgame_database.h"
 #include "checkers/evaluate.h"
 #include "checkers/movegen.h"
 #include "checkers/transposition_table.h"
@@ -21,21 +22,35 @@ constexpr int MAX_DEPTH = 64;
 constexpr int TABLE_BITS = 19;
 constexpr int NODES_BETWEEN_CHECKS = 1024;
 
-// The strength of one knowledge level: how deep, which evaluation, how much noise.
+// The strength of one knowledge level: how deep, which evaluation, how much
+// noise, and whether the endgame database is consulted.
 struct Level {
     int max_depth;
     Knowledge knowledge;
     int noise;
+    bool endgame_database;
 };
 
 Level level_for(int knowledge) {
     if (knowledge <= 1) {
-        return {2, Knowledge::BASIC, 120};
+        return {2, Knowledge::BASIC, 120, false};
     }
     if (knowledge == 2) {
-        return {5, Knowledge::BASIC, 30};
+        return {5, Knowledge::BASIC, 30, true};
     }
-    return {MAX_DEPTH, Knowledge::FULL, 0};
+    return {MAX_DEPTH, Knowledge::FULL, 0, true};
+}
+
+bool in_database(const Board& board) { return std::popcount(board.occupied()) <= ENDGAME_MAX_PIECES; }
+
+// A database value as a search score at ply from the root.
+int database_score(const EndgameValue& value, int ply) {
+    switch (value.outcome) {
+    case EndgameValue::Outcome::WIN: return WIN - ply - value.plies;
+    case EndgameValue::Outcome::LOSS: return -WIN + ply + value.plies;
+    case EndgameValue::Outcome::DRAW: return 0;
+    }
+    return 0;
 }
 
 bool same_move(const Move& move, int from, int to, Bitboard captured) {
@@ -65,6 +80,10 @@ public:
           deadline_(start_ + std::chrono::milliseconds(budget_.hard_ms)) {
         seed_ = std::random_device{}();
         keys_ = request.history;
+        if (level_.endgame_database) {
+            // Only a position of the database itself waits until it is ready.
+            database_ = endgame_database(in_database(request.root));
+        }
     }
 
     std::optional<Move> run() {
@@ -80,6 +99,9 @@ public:
         Move best = moves[0];
         if (moves.size() == 1) {
             return best;
+        }
+        if (database_ != nullptr && in_database(request_.root)) {
+            return database_move(moves);
         }
         std::vector<Move> root_moves(moves.begin(), moves.end());
         for (int depth = 1; depth <= level_.max_depth; ++depth) {
@@ -109,6 +131,24 @@ public:
     }
 
 private:
+    // The move the database rates best: the fastest win, else a draw, else
+    // the slowest loss.
+    Move database_move(const MoveList& moves) {
+        Move best = moves[0];
+        int best_score = -VALUE_INFINITE;
+        for (const Move& move : moves) {
+            Board child = request_.root;
+            make_move(child, move);
+            const int score = -database_score(*database_->probe(child), 1);
+            if (score > best_score) {
+                best_score = score;
+                best = move;
+            }
+        }
+        report(1, best_score, best);
+        return best;
+    }
+
     // Searches the root moves in order; the best one completely searched,
     // with its score, even when the search is aborted.
     std::optional<Move> search_root(const std::vector<Move>& moves, int depth, int& best_score) {
@@ -153,6 +193,10 @@ private:
         }
         if (is_draw(board, quiet)) {
             return 0;
+        }
+        if (database_ != nullptr && in_database(board)) {
+            ++nodes_;
+            return database_score(*database_->probe(board), ply);
         }
         if (depth <= 0 || ply >= MAX_PLY) {
             return quiesce(board, alpha, beta, ply);
@@ -235,6 +279,9 @@ private:
         ++nodes_;
         if (should_stop()) {
             return 0;
+        }
+        if (database_ != nullptr && in_database(board)) {
+            return database_score(*database_->probe(board), ply);
         }
         MoveList moves;
         generate_moves(board, moves);
@@ -417,6 +464,7 @@ private:
     TimeBudget budget_;
     Clock::time_point deadline_;
     std::uint64_t seed_ = 0;
+    const EndgameDatabase* database_ = nullptr;
     std::vector<std::uint64_t> keys_;
     std::array<std::array<Move, 2>, MAX_PLY + 1> killers_{};
     std::array<std::array<int, SQUARE_COUNT>, SQUARE_COUNT> history_{};
