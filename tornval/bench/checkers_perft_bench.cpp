@@ -3,8 +3,11 @@
 //
 //   checkers_perft_bench [DEPTH]     (DEPTH 1 to 14, default 10)
 //
-// prints the depth, the node count, the time and the nodes per second.
+// prints the depth, the node count, the time and the nodes per second, by the
+// clock on the wall and by the processor time this program was given (on a
+// machine busy with other work the second is the program's own speed).
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,10 +36,13 @@ int main(int argc, char** argv) {
     }
     const tornval::checkers::Board start = tornval::checkers::Board::start();
     const auto begin = std::chrono::steady_clock::now();
+    const std::clock_t processor_begin = std::clock();
     const std::uint64_t nodes = tornval::checkers::perft(start, depth);
+    const double processor_seconds = static_cast<double>(std::clock() - processor_begin) / CLOCKS_PER_SEC;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-    const double per_second = seconds > 0 ? static_cast<double>(nodes) / seconds : 0.0;
-    std::printf("checkers perft %d: %llu nodes in %.3f s, %.0f nodes per second\n", depth,
-                static_cast<unsigned long long>(nodes), seconds, per_second);
+    const auto per_second = [nodes](double time) { return time > 0 ? static_cast<double>(nodes) / time : 0.0; };
+    std::printf("checkers perft %d: %llu nodes in %.3f s, %.0f nodes per second (%.0f per second of processor time)\n",
+                depth, static_cast<unsigned long long>(nodes), seconds, per_second(seconds),
+                per_second(processor_seconds));
     return 0;
 }

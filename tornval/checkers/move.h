@@ -29,30 +29,55 @@ struct Move {
     }
 };
 
-// A fixed-capacity list of moves, as move generation fills it.
+// A fixed-capacity list of moves, as move generation fills it. Its slots
+// are left uninitialised until a move is stored: lists are made at every
+// node of a search, and clearing a few kilobytes each time would cost more
+// than generating the moves.
 class MoveList {
 public:
     static constexpr std::size_t CAPACITY = 256;
 
+    MoveList() {}
+    MoveList(const MoveList& other) { copy_from(other); }
+    MoveList& operator=(const MoveList& other) {
+        if (this != &other) {
+            copy_from(other);
+        }
+        return *this;
+    }
+
     // Appends a move; beyond the capacity the move is dropped.
     void push(const Move& move) {
         if (size_ < CAPACITY) {
-            moves_[size_++] = move;
+            slots_.moves[size_++] = move;
         }
     }
     // Empties the list.
     void clear() { size_ = 0; }
     [[nodiscard]] std::size_t size() const { return size_; }
     [[nodiscard]] bool empty() const { return size_ == 0; }
-    [[nodiscard]] Move& operator[](std::size_t index) { return moves_[index]; }
-    [[nodiscard]] const Move& operator[](std::size_t index) const { return moves_[index]; }
-    [[nodiscard]] Move* begin() { return moves_.data(); }
-    [[nodiscard]] Move* end() { return moves_.data() + size_; }
-    [[nodiscard]] const Move* begin() const { return moves_.data(); }
-    [[nodiscard]] const Move* end() const { return moves_.data() + size_; }
+    [[nodiscard]] Move& operator[](std::size_t index) { return slots_.moves[index]; }
+    [[nodiscard]] const Move& operator[](std::size_t index) const { return slots_.moves[index]; }
+    [[nodiscard]] Move* begin() { return slots_.moves; }
+    [[nodiscard]] Move* end() { return slots_.moves + size_; }
+    [[nodiscard]] const Move* begin() const { return slots_.moves; }
+    [[nodiscard]] const Move* end() const { return slots_.moves + size_; }
 
 private:
-    std::array<Move, CAPACITY> moves_{};
+    void copy_from(const MoveList& other) {
+        size_ = 0;
+        for (const Move& move : other) {
+            push(move);
+        }
+    }
+
+    // A union whose constructor initialises nothing; storing a move into a
+    // slot begins that slot's life.
+    union Slots {
+        Slots() {}
+        Move moves[CAPACITY];
+    };
+    Slots slots_;
     std::size_t size_ = 0;
 };
 

@@ -2,17 +2,11 @@
 
 #include <bit>
 
+#include "checkers/board_steps.h"
+#include "common/popcount_clones.h"
+
 namespace tornval::checkers {
 namespace {
-
-// Squares of even rows that have a neighbour five squares up and three down.
-constexpr Bitboard SHIFT_5_UP_3_DOWN = 0x07070707U;
-// Squares of odd rows that have a neighbour three squares up and five down.
-constexpr Bitboard SHIFT_3_UP_5_DOWN = 0xE0E0E0E0U;
-constexpr Bitboard EVEN_ROWS = 0x0F0F0F0FU;
-constexpr Bitboard ODD_ROWS = 0xF0F0F0F0U;
-constexpr Bitboard ROW_1 = 0x0000000FU;
-constexpr Bitboard ROW_8 = 0xF0000000U;
 
 struct JumpTables {
     std::array<std::array<std::int8_t, DIRECTION_COUNT>, SQUARE_COUNT> over{};
@@ -37,8 +31,6 @@ constexpr JumpTables JUMPS = make_jump_tables();
 // Men of the first side jump up (directions 0 and 1), the other's down (2 and 3).
 constexpr int first_direction(bool king, int colour) { return king || colour == WHITE ? 0 : 2; }
 constexpr int last_direction(bool king, int colour) { return king || colour == BLACK ? 4 : 2; }
-
-constexpr Bitboard crowning_mask(int colour) { return colour == WHITE ? ROW_8 : ROW_1; }
 
 // A depth-first walk of one piece's capture sequences. Captured pieces leave
 // the board at once; the moving piece itself never blocks its own path, so
@@ -104,6 +96,39 @@ private:
     Move move_{};
 };
 
+// The number of complete capture sequences of the man on piece (a set of
+// one square) that start with a jump in direction Step and continue from
+// there; 0 when that first jump is not possible. A man's jumps all go
+// forward, so two of its sequences never take the same pieces to the same
+// square and none need be merged.
+template <Bitboard (*Step)(Bitboard), Bitboard (*Other)(Bitboard)>
+int count_man_sequences(Bitboard piece, Bitboard crown, Bitboard opponents, Bitboard empty) {
+    const Bitboard over = Step(piece) & opponents;
+    const Bitboard landing = Step(over) & empty;
+    if (landing == 0) {
+        return 0;
+    }
+    if ((landing & crown) != 0) {
+        return 1;
+    }
+    opponents ^= over;
+    empty ^= over;
+    const int onward = count_man_sequences<Step, Other>(landing, crown, opponents, empty) +
+                       count_man_sequences<Other, Step>(landing, crown, opponents, empty);
+    return onward == 0 ? 1 : onward;
+}
+
+template <Bitboard (*Left)(Bitboard), Bitboard (*Right)(Bitboard)>
+int count_men_sequences(Bitboard men, Bitboard crown, Bitboard opponents, Bitboard empty) {
+    int total = 0;
+    for (; men != 0; men &= men - 1) {
+        const Bitboard piece = men & (0U - men);
+        total += count_man_sequences<Left, Right>(piece, crown, opponents, empty) +
+                 count_man_sequences<Right, Left>(piece, crown, opponents, empty);
+    }
+    return total;
+}
+
 void push_step(MoveList& list, int from, int to) {
     Move move;
     move.from = static_cast<std::uint8_t>(from);
@@ -121,10 +146,9 @@ void push_steps(MoveList& list, Bitboard targets, int shift) {
 }
 
 void generate_steps(const Board& board, MoveList& list) {
-    const int colour = board.side;
     const Bitboard empty = board.empty();
-    const Bitboard up = colour == WHITE ? board.pieces(WHITE) : board.kings[BLACK];
-    const Bitboard down = colour == BLACK ? board.pieces(BLACK) : board.kings[WHITE];
+    const Bitboard up = upward_movers(board);
+    const Bitboard down = downward_movers(board);
     push_steps(list, (up << 4) & empty, 4);
     push_steps(list, ((up & SHIFT_5_UP_3_DOWN) << 5) & empty, 5);
     push_steps(list, ((up & SHIFT_3_UP_5_DOWN) << 3) & empty, 3);
@@ -133,40 +157,31 @@ void generate_steps(const Board& board, MoveList& list) {
     push_steps(list, ((down & SHIFT_3_UP_5_DOWN) >> 5) & empty, -5);
 }
 
-// One diagonal step of every piece in a set, by direction; pieces that
-// would leave the board drop out.
-Bitboard step_up_left(Bitboard set) { return ((set & SHIFT_5_UP_3_DOWN) << 5) | ((set & ODD_ROWS) << 4); }
-Bitboard step_up_right(Bitboard set) { return ((set & EVEN_ROWS) << 4) | ((set & SHIFT_3_UP_5_DOWN) << 3); }
-Bitboard step_down_left(Bitboard set) { return ((set & SHIFT_5_UP_3_DOWN) >> 3) | ((set & ODD_ROWS) >> 4); }
-Bitboard step_down_right(Bitboard set) { return ((set & EVEN_ROWS) >> 4) | ((set & SHIFT_3_UP_5_DOWN) >> 5); }
-
-// Whether any piece of the side to move can jump, found for all pieces at
-// once: a step onto an opponent followed by a step onto an empty square.
-bool any_capture(const Board& board) {
-    const int colour = board.side;
-    const Bitboard opponents = board.pieces(colour ^ 1);
+// The pieces of the side to move that can jump: for each direction, the
+// landing squares of a first jump, stepped back twice.
+Bitboard capturers(const Board& board) {
+    const Bitboard opponents = board.pieces(board.side ^ 1);
     const Bitboard empty = board.empty();
-    const Bitboard up = colour == WHITE ? board.pieces(WHITE) : board.kings[BLACK];
-    const Bitboard down = colour == BLACK ? board.pieces(BLACK) : board.kings[WHITE];
+    const Bitboard up = upward_movers(board);
+    const Bitboard down = downward_movers(board);
+    const auto back_twice = [](Bitboard (*back)(Bitboard), Bitboard set) { return back(back(set)); };
+    return back_twice(step_down_right, step_up_left(step_up_left(up) & opponents) & empty) |
+           back_twice(step_down_left, step_up_right(step_up_right(up) & opponents) & empty) |
+           back_twice(step_up_right, step_down_left(step_down_left(down) & opponents) & empty) |
+           back_twice(step_up_left, step_down_right(step_down_right(down) & opponents) & empty);
+}
+
+}  // namespace
+
+bool has_capture(const Board& board) {
+    const Bitboard opponents = board.pieces(board.side ^ 1);
+    const Bitboard empty = board.empty();
+    const Bitboard up = upward_movers(board);
+    const Bitboard down = downward_movers(board);
     return ((step_up_left(step_up_left(up) & opponents) | step_up_right(step_up_right(up) & opponents) |
              step_down_left(step_down_left(down) & opponents) | step_down_right(step_down_right(down) & opponents)) &
             empty) != 0;
 }
-
-bool piece_can_capture(const Board& board, int square, bool king) {
-    const Bitboard opponents = board.pieces(board.side ^ 1);
-    const Bitboard empty = board.empty();
-    for (int direction = first_direction(king, board.side); direction < last_direction(king, board.side); ++direction) {
-        const int over = JUMPS.over[square][direction];
-        if (over != NO_SQUARE && (opponents & square_bit(over)) != 0 &&
-            (empty & square_bit(JUMPS.landing[square][direction])) != 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
 
 void generate_captures_from(const Board& board, int square, MoveList& list) {
     CaptureWalker walker(board, square, list);
@@ -175,16 +190,38 @@ void generate_captures_from(const Board& board, int square, MoveList& list) {
 
 void generate_moves(const Board& board, MoveList& list) {
     list.clear();
-    if (!any_capture(board)) {
+    if (!has_capture(board)) {
         generate_steps(board, list);
         return;
     }
-    for (Bitboard rest = board.pieces(board.side); rest != 0; rest &= rest - 1) {
-        const int square = std::countr_zero(rest);
-        if (piece_can_capture(board, square, (board.kings[board.side] & square_bit(square)) != 0)) {
-            generate_captures_from(board, square, list);
-        }
+    for (Bitboard rest = capturers(board); rest != 0; rest &= rest - 1) {
+        generate_captures_from(board, std::countr_zero(rest), list);
     }
+}
+
+TORNVAL_POPCNT_CLONES std::size_t count_moves(const Board& board) {
+    if (has_capture(board)) {
+        const int colour = board.side;
+        const Bitboard opponents = board.pieces(colour ^ 1);
+        const Bitboard empty = board.empty();
+        const Bitboard crown = crowning_mask(colour);
+        std::size_t total = static_cast<std::size_t>(
+            colour == WHITE
+                ? count_men_sequences<step_up_left, step_up_right>(board.men[colour], crown, opponents, empty)
+                : count_men_sequences<step_down_left, step_down_right>(board.men[colour], crown, opponents, empty));
+        for (Bitboard kings = board.kings[colour]; kings != 0; kings &= kings - 1) {
+            MoveList list;
+            generate_captures_from(board, std::countr_zero(kings), list);
+            total += list.size();
+        }
+        return total;
+    }
+    const Bitboard empty = board.empty();
+    const Bitboard up = upward_movers(board);
+    const Bitboard down = downward_movers(board);
+    return static_cast<std::size_t>(std::popcount(step_up_left(up) & empty) + std::popcount(step_up_right(up) & empty) +
+                                    std::popcount(step_down_left(down) & empty) +
+                                    std::popcount(step_down_right(down) & empty));
 }
 
 void make_move(Board& board, const Move& move) {

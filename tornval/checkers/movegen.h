@@ -12,6 +12,13 @@ namespace tornval::checkers {
 // are listed once.
 void generate_moves(const Board& board, MoveList& list);
 
+// Whether the side to move has a capture, and so must capture.
+[[nodiscard]] bool has_capture(const Board& board);
+
+// The number of moves generate_moves would list, found without listing
+// plain steps.
+[[nodiscard]] std::size_t count_moves(const Board& board);
+
 // Fills list with the complete capture sequences of the piece on square,
 // which belongs to the side to move.
 void generate_captures_from(const Board& board, int square, MoveList& list);

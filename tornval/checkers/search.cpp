@@ -7,40 +7,50 @@
 #include <memory>
 #include <random>
 
+#include "checkers/endgame_database.h"
 #include "checkers/evaluate.h"
 #include "checkers/movegen.h"
 #include "checkers/transposition_table.h"
+#include "common/time_budget.h"
 
 namespace tornval::checkers {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int MAX_PLY = 128;
 constexpr int MAX_DEPTH = 64;
-constexpr int INFINITE_SCORE = WIN + 1;
-constexpr int WIN_THRESHOLD = WIN - MAX_PLY;
 constexpr int TABLE_BITS = 19;
 constexpr int NODES_BETWEEN_CHECKS = 1024;
-// Time kept back from the limit for answering and the protocol's overhead.
-constexpr int SAFETY_MILLISECONDS = 150;
-constexpr int MINIMUM_MILLISECONDS = 100;
 
-// The strength of one knowledge level: how deep, which evaluation, how much noise.
+// The strength of one knowledge level: how deep, which evaluation, how much
+// noise, and whether the endgame database is consulted.
 struct Level {
     int max_depth;
     Knowledge knowledge;
     int noise;
+    bool endgame_database;
 };
 
 Level level_for(int knowledge) {
     if (knowledge <= 1) {
-        return {2, Knowledge::BASIC, 120};
+        return {2, Knowledge::BASIC, 120, false};
     }
     if (knowledge == 2) {
-        return {5, Knowledge::BASIC, 30};
+        return {5, Knowledge::BASIC, 30, true};
     }
-    return {MAX_DEPTH, Knowledge::FULL, 0};
+    return {MAX_DEPTH, Knowledge::FULL, 0, true};
+}
+
+bool in_database(const Board& board) { return std::popcount(board.occupied()) <= ENDGAME_MAX_PIECES; }
+
+// A database value as a search score at ply from the root.
+int database_score(const EndgameValue& value, int ply) {
+    switch (value.outcome) {
+    case EndgameValue::Outcome::WIN: return WIN - ply - value.plies;
+    case EndgameValue::Outcome::LOSS: return -WIN + ply + value.plies;
+    case EndgameValue::Outcome::DRAW: return 0;
+    }
+    return 0;
 }
 
 bool same_move(const Move& move, int from, int to, Bitboard captured) {
@@ -56,27 +66,6 @@ bool crowns(const Board& board, const Move& move) {
     return (board.men[board.side] & square_bit(move.from)) != 0 && square_row(move.to()) == crowning_row(board.side);
 }
 
-// Scores kept in the table count wins from the stored position, not the root.
-int score_to_table(int score, int ply) {
-    if (score >= WIN_THRESHOLD) {
-        return score + ply;
-    }
-    if (score <= -WIN_THRESHOLD) {
-        return score - ply;
-    }
-    return score;
-}
-
-int score_from_table(int score, int ply) {
-    if (score >= WIN_THRESHOLD) {
-        return score - ply;
-    }
-    if (score <= -WIN_THRESHOLD) {
-        return score + ply;
-    }
-    return score;
-}
-
 class Searcher {
 public:
     Searcher(const SearchRequest& request, const SearchLimits& limits, const std::atomic<bool>& stop,
@@ -86,12 +75,15 @@ public:
           stop_(stop),
           info_(info),
           start_(Clock::now()),
-          table_(TABLE_BITS) {
-        const int budget = std::max(limits.max_seconds, 1) * 1000 - SAFETY_MILLISECONDS;
-        deadline_ = start_ + std::chrono::milliseconds(std::max(budget, MINIMUM_MILLISECONDS));
-        soft_limit_ = std::chrono::milliseconds(std::max(budget, MINIMUM_MILLISECONDS) * 2 / 5);
+          table_(TABLE_BITS),
+          budget_(time_budget(limits.max_seconds)),
+          deadline_(start_ + std::chrono::milliseconds(budget_.hard_ms)) {
         seed_ = std::random_device{}();
         keys_ = request.history;
+        if (level_.endgame_database) {
+            // Only a position of the database itself waits until it is ready.
+            database_ = endgame_database(in_database(request.root));
+        }
     }
 
     std::optional<Move> run() {
@@ -108,8 +100,12 @@ public:
         if (moves.size() == 1) {
             return best;
         }
+        if (database_ != nullptr && in_database(request_.root)) {
+            return database_move(moves);
+        }
         std::vector<Move> root_moves(moves.begin(), moves.end());
         for (int depth = 1; depth <= level_.max_depth; ++depth) {
+            const std::int64_t iteration_start = elapsed_ms();
             int score = 0;
             const std::optional<Move> found = search_root(root_moves, depth, score);
             if (aborted_) {
@@ -123,10 +119,11 @@ public:
                 return same_move(move, best.from, best.to(), best.captured);
             });
             report(depth, score, best);
-            if (Clock::now() - start_ > soft_limit_) {
+            if (std::abs(score) >= WIN_IN_MAX_PLY && WIN - std::abs(score) < depth) {
                 break;
             }
-            if (std::abs(score) >= WIN_THRESHOLD && WIN - std::abs(score) < depth) {
+            const std::int64_t now = elapsed_ms();
+            if (!may_start_iteration(budget_, now, now - iteration_start)) {
                 break;
             }
         }
@@ -134,12 +131,30 @@ public:
     }
 
 private:
+    // The move the database rates best: the fastest win, else a draw, else
+    // the slowest loss.
+    Move database_move(const MoveList& moves) {
+        Move best = moves[0];
+        int best_score = -VALUE_INFINITE;
+        for (const Move& move : moves) {
+            Board child = request_.root;
+            make_move(child, move);
+            const int score = -database_score(*database_->probe(child), 1);
+            if (score > best_score) {
+                best_score = score;
+                best = move;
+            }
+        }
+        report(1, best_score, best);
+        return best;
+    }
+
     // Searches the root moves in order; the best one completely searched,
     // with its score, even when the search is aborted.
     std::optional<Move> search_root(const std::vector<Move>& moves, int depth, int& best_score) {
         std::optional<Move> best;
-        int alpha = -INFINITE_SCORE;
-        const int beta = INFINITE_SCORE;
+        int alpha = -VALUE_INFINITE;
+        const int beta = VALUE_INFINITE;
         const Board& root = request_.root;
         keys_.push_back(root.key);
         for (std::size_t index = 0; index < moves.size(); ++index) {
@@ -179,13 +194,17 @@ private:
         if (is_draw(board, quiet)) {
             return 0;
         }
+        if (database_ != nullptr && in_database(board)) {
+            ++nodes_;
+            return database_score(*database_->probe(board), ply);
+        }
         if (depth <= 0 || ply >= MAX_PLY) {
             return quiesce(board, alpha, beta, ply);
         }
         ++nodes_;
-        const TableEntry* entry = table_.probe(board.key);
+        const TTEntry* entry = table_.probe(board.key);
         if (entry != nullptr && entry->depth >= depth && beta - alpha == 1) {
-            const int stored = score_from_table(entry->score, ply);
+            const int stored = score_from_tt(entry->score, ply);
             if (entry->bound == Bound::EXACT || (entry->bound == Bound::LOWER && stored >= beta) ||
                 (entry->bound == Bound::UPPER && stored <= alpha)) {
                 return stored;
@@ -203,7 +222,7 @@ private:
         rank_moves(board, moves, entry, ply, order);
 
         const int original_alpha = alpha;
-        int best_score = -INFINITE_SCORE;
+        int best_score = -VALUE_INFINITE;
         Move best_move = moves[0];
         keys_.push_back(board.key);
         for (std::size_t index = 0; index < moves.size(); ++index) {
@@ -261,6 +280,9 @@ private:
         if (should_stop()) {
             return 0;
         }
+        if (database_ != nullptr && in_database(board)) {
+            return database_score(*database_->probe(board), ply);
+        }
         MoveList moves;
         generate_moves(board, moves);
         if (moves.empty()) {
@@ -269,7 +291,7 @@ private:
         if (!moves[0].is_capture() || ply >= MAX_PLY) {
             return static_score(board);
         }
-        int best_score = -INFINITE_SCORE;
+        int best_score = -VALUE_INFINITE;
         for (const Move& move : moves) {
             Board child = board;
             make_move(child, move);
@@ -316,7 +338,7 @@ private:
         return move.is_capture() || man_moves ? 0 : quiet + 1;
     }
 
-    void rank_moves(const Board& board, const MoveList& moves, const TableEntry* entry, int ply,
+    void rank_moves(const Board& board, const MoveList& moves, const TTEntry* entry, int ply,
                     std::array<int, MoveList::CAPACITY>& order) const {
         for (std::size_t index = 0; index < moves.size(); ++index) {
             const Move& move = moves[index];
@@ -361,9 +383,9 @@ private:
     }
 
     void store(std::uint64_t key, int depth, int score, Bound bound, const Move& move, int ply) {
-        TableEntry entry;
+        TTEntry entry;
         entry.key = key;
-        entry.score = static_cast<std::int16_t>(score_to_table(score, ply));
+        entry.score = static_cast<std::int16_t>(score_to_tt(score, ply));
         entry.depth = static_cast<std::int8_t>(std::min(depth, 127));
         entry.bound = bound;
         entry.move_from = static_cast<std::int8_t>(move.from);
@@ -384,13 +406,17 @@ private:
         return aborted_;
     }
 
+    [[nodiscard]] std::int64_t elapsed_ms() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
+    }
+
     // The expected line, read back from the table.
     std::string principal_variation(const Move& first) const {
         std::string text = move_path_text(first);
         Board board = request_.root;
         make_move(board, first);
         for (int ply = 1; ply < MAX_DEPTH; ++ply) {
-            const TableEntry* entry = table_.probe(board.key);
+            const TTEntry* entry = table_.probe(board.key);
             if (entry == nullptr || entry->move_from == NO_SQUARE) {
                 break;
             }
@@ -415,13 +441,13 @@ private:
             return;
         }
         std::string line = "# depth " + std::to_string(depth) + " score ";
-        if (std::abs(score) >= WIN_THRESHOLD) {
+        if (std::abs(score) >= WIN_IN_MAX_PLY) {
             const int plies = WIN - std::abs(score);
             line += "win " + std::to_string(score > 0 ? (plies + 1) / 2 : -(plies / 2));
         } else {
             line += "cp " + std::to_string(score);
         }
-        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
+        const std::int64_t elapsed = elapsed_ms();
         const auto milliseconds = static_cast<std::uint64_t>(std::max<std::int64_t>(elapsed, 1));
         line += " nodes " + std::to_string(nodes_) + " time " + std::to_string(elapsed) + " nps " +
                 std::to_string(nodes_ * 1000 / milliseconds) + " pv " + principal_variation(best);
@@ -435,9 +461,10 @@ private:
     // The clock starts before the table is made, so that its making counts.
     Clock::time_point start_;
     TranspositionTable table_;
+    TimeBudget budget_;
     Clock::time_point deadline_;
-    Clock::duration soft_limit_{};
     std::uint64_t seed_ = 0;
+    const EndgameDatabase* database_ = nullptr;
     std::vector<std::uint64_t> keys_;
     std::array<std::array<Move, 2>, MAX_PLY + 1> killers_{};
     std::array<std::array<int, SQUARE_COUNT>, SQUARE_COUNT> history_{};

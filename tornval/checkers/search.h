@@ -8,6 +8,7 @@
 
 #include "checkers/board.h"
 #include "checkers/move.h"
+#include "checkers/search_constants.h"
 #include "game.h"
 
 namespace tornval::checkers {
@@ -25,8 +26,6 @@ struct SearchRequest {
     int quiet_plies = 0;
 };
 
-// A score meaning the side to move wins at once; a win in n plies scores WIN - n.
-inline constexpr int WIN = 30000;
 // Plies without a capture or a man's move after which the game is drawn:
 // 40 moves a side.
 inline constexpr int DRAW_QUIET_PLIES = 80;

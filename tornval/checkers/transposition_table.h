@@ -12,7 +12,7 @@ enum class Bound : std::uint8_t { NONE, UPPER, LOWER, EXACT };
 
 // One remembered search result; the best move is kept by its start and end
 // squares and the pieces it takes, which pick it out among the legal moves.
-struct TableEntry {
+struct TTEntry {
     std::uint64_t key = 0;
     Bitboard move_captured = 0;
     std::int16_t score = 0;
@@ -29,13 +29,19 @@ public:
     explicit TranspositionTable(int bits);
 
     // The entry stored for key, or nullptr.
-    [[nodiscard]] const TableEntry* probe(std::uint64_t key) const;
+    [[nodiscard]] const TTEntry* probe(std::uint64_t key) const;
     // Stores an entry unless a deeper result for the same key is kept.
-    void store(const TableEntry& entry);
+    void store(const TTEntry& entry);
 
 private:
-    std::vector<TableEntry> entries_;
+    std::vector<TTEntry> entries_;
     std::uint64_t mask_;
 };
+
+// Win scores count plies from the root; the table keeps them counted from
+// the stored position, so that they stay right wherever it is met again.
+[[nodiscard]] int score_to_tt(int score, int ply);
+// Turns a stored score back into one counted from the root.
+[[nodiscard]] int score_from_tt(int score, int ply);
 
 }  // namespace tornval::checkers

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "chess/time_control.h"
+#include "common/time_budget.h"
 
 namespace tornval::chess {
 

@@ -13,8 +13,8 @@
 #include "chess/move_ordering.h"
 #include "chess/movegen.h"
 #include "chess/search_constants.h"
-#include "chess/time_control.h"
 #include "chess/transposition_table.h"
+#include "common/time_budget.h"
 
 namespace tornval::chess {
 

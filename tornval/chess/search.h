@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "chess/position.h"
-#include "chess/time_control.h"
+#include "common/time_budget.h"
 #include "game.h"
 
 namespace tornval::chess {

@@ -22,6 +22,8 @@ namespace {
 
 constexpr int MIN_SECONDS = 1;
 constexpr int MAX_SECONDS = 3600;
+constexpr int MIN_MOVE_MILLISECONDS = 10;
+constexpr int MAX_MOVE_MILLISECONDS = MAX_SECONDS * 1000;
 constexpr std::string_view LAST_GAME_FILE = "lastgame.mvg";
 constexpr std::chrono::milliseconds MINIMUM_REPLY_DELAY{400};
 constexpr std::string_view STYLE_PREFIX = "knowledge";
@@ -39,6 +41,7 @@ constexpr std::array HELP_LINES = {
     "# setboard TEXT          set up a position (chess: FEN or placement; checkers: placement and side)",
     "# save PATH, load PATH   write or read a game (chess as PGN, checkers as PDN)",
     "# st N                   think at most N seconds per move (1 to 3600)",
+    "# movetime N             think N milliseconds per move (10 to 3600000) and answer at once",
     "# style knowledgeN       strength: 1 beginner, 2 weakened, 3 full strength",
     "# variant chess|checkers switch the game; a new game starts",
     "# perft N                count the move paths N plies deep from this position",
@@ -58,8 +61,19 @@ EngineProtocol::EngineProtocol(std::unique_ptr<Game> game, Output& output, Event
 EngineProtocol::~EngineProtocol() { worker_.stop(); }
 
 void EngineProtocol::run() {
-    while (handle(events_.pop())) {
+    while (handle(next_event())) {
     }
+}
+
+Event EngineProtocol::next_event() {
+    if (job_ == Job::THINK && think_deadline_) {
+        if (std::optional<Event> event = events_.pop_until(*think_deadline_)) {
+            return std::move(*event);
+        }
+        think_deadline_.reset();
+        worker_.request_stop();
+    }
+    return events_.pop();
 }
 
 bool EngineProtocol::handle(const Event& event) {
@@ -103,6 +117,8 @@ bool EngineProtocol::handle_line(std::string_view line) {
         navigate(word);
     } else if (word == "st") {
         set_time(rest);
+    } else if (word == "movetime") {
+        set_move_time(rest);
     } else if (word == "style") {
         set_style(rest);
     } else if (word == "setboard") {
@@ -129,6 +145,7 @@ void EngineProtocol::on_search_done(const Event& event) {
     }
     worker_.join();
     job_ = Job::NONE;
+    think_deadline_.reset();
     if (event.moves.empty()) {
         write("error (no move): the engine found no move to play");
         engine_side_ = NO_SIDE;
@@ -233,6 +250,16 @@ void EngineProtocol::set_time(const std::string& argument) {
         return;
     }
     limits_.max_seconds = *seconds;
+    move_time_.reset();
+}
+
+void EngineProtocol::set_move_time(const std::string& argument) {
+    const std::optional<int> milliseconds = parse_number(argument, MIN_MOVE_MILLISECONDS, MAX_MOVE_MILLISECONDS);
+    if (!milliseconds) {
+        write("error (bad time): movetime " + echo_text(argument) + " (milliseconds from 10 to 3600000)");
+        return;
+    }
+    move_time_ = std::chrono::milliseconds(*milliseconds);
 }
 
 void EngineProtocol::set_style(const std::string& argument) {
@@ -365,6 +392,7 @@ void EngineProtocol::stop_job() {
         worker_.stop();
     }
     job_ = Job::NONE;
+    think_deadline_.reset();
     ++job_id_;
 }
 
@@ -377,10 +405,17 @@ void EngineProtocol::think_if_engine_to_move() {
 void EngineProtocol::start_thinking() {
     stop_job();
     const Game* game = game_.get();
-    const SearchLimits limits = limits_;
+    SearchLimits limits = limits_;
+    // On a movetime clock the search's own limit lies beyond it, and a
+    // program that asks for milliseconds reads its input all the time.
+    const bool pause_before_answer = !move_time_;
+    if (move_time_) {
+        limits.max_seconds = MAX_SECONDS;
+        think_deadline_ = std::chrono::steady_clock::now() + *move_time_;
+    }
     const std::uint64_t id = job_id_;
     job_ = Job::THINK;
-    worker_.start([this, game, limits, id](const std::atomic<bool>& stop) {
+    worker_.start([this, game, limits, id, pause_before_answer](const std::atomic<bool>& stop) {
         const auto started = std::chrono::steady_clock::now();
         std::vector<std::string> moves;
         try {
@@ -391,7 +426,7 @@ void EngineProtocol::start_thinking() {
         // A board that reads its console every 100 ms would see the user's
         // move and an instant reply in one read and show only the second;
         // a short pause lets it show both, each with its squares marked.
-        while (!stop && std::chrono::steady_clock::now() - started < MINIMUM_REPLY_DELAY)
+        while (pause_before_answer && !stop && std::chrono::steady_clock::now() - started < MINIMUM_REPLY_DELAY)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         events_.push(Event{Event::Kind::SEARCH_DONE, {}, id, std::move(moves)});
     });

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,9 @@ private:
     enum class Job { NONE, THINK, PERFT };
     static constexpr int NO_SIDE = -1;
 
+    // The next event; a search on a movetime clock is told to stop when
+    // its time is up, and its move is the next event.
+    Event next_event();
     bool handle_line(std::string_view line);
     void on_search_done(const Event& event);
     void on_job_done(const Event& event);
@@ -44,6 +49,7 @@ private:
     void force();
     void navigate(std::string_view command);
     void set_time(const std::string& argument);
+    void set_move_time(const std::string& argument);
     void set_style(const std::string& argument);
     void set_board(const std::string& text);
     void save(const std::string& path);
@@ -72,6 +78,9 @@ private:
     // Set by undo, redo, up and end while the engine plays a side: the
     // user's next move gives the engine the other side again.
     bool resume_on_user_move_ = false;
+    // Set by "movetime": the search runs this long, then stops and answers.
+    std::optional<std::chrono::milliseconds> move_time_;
+    std::optional<std::chrono::steady_clock::time_point> think_deadline_;
     Job job_ = Job::NONE;
     std::uint64_t job_id_ = 0;
     // Declared last so that it stops before the game it reads is destroyed.

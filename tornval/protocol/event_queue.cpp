@@ -20,4 +20,14 @@ Event EventQueue::pop() {
     return event;
 }
 
+std::optional<Event> EventQueue::pop_until(std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(mutex_);
+    if (!ready_.wait_until(lock, deadline, [this] { return !events_.empty(); })) {
+        return std::nullopt;
+    }
+    Event event = std::move(events_.front());
+    events_.pop_front();
+    return event;
+}
+
 }  // namespace tornval::protocol

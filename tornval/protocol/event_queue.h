@@ -1,9 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,8 @@ public:
     void push(Event event);
     // Waits for the next event and removes it.
     [[nodiscard]] Event pop();
+    // Waits for the next event until deadline; nothing when none came.
+    [[nodiscard]] std::optional<Event> pop_until(std::chrono::steady_clock::time_point deadline);
 
 private:
     std::mutex mutex_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "checkers/checkers_game.h"
 #include "checkers/movegen.h"
 #include "checkers/perft.h"
+#include "checkers/position_text.h"
 
 namespace tornval::checkers {
 namespace {
@@ -105,6 +107,41 @@ TEST(CheckersMoveGeneration, KingNextToAnEnemyManMustJumpIt) {
                 EXPECT_EQ(moves[0].captured, square_bit(over));
             }
         }
+    }
+}
+
+// Random positions full of kings and pending jumps: the quick count of the
+// perft leaves must equal the length of the generated list, and perft two
+// plies deep must equal the sum over the listed moves.
+TEST(CheckersMoveGeneration, CountingAgreesWithListingOnRandomPositions) {
+    std::mt19937 random(12345);
+    for (int trial = 0; trial < 20000; ++trial) {
+        Board board;
+        for (int square = 0; square < SQUARE_COUNT; ++square) {
+            const auto roll = random() % 8;
+            const Bitboard bit = square_bit(square);
+            if (roll == 0 && square_row(square) != crowning_row(WHITE)) {
+                board.men[WHITE] |= bit;
+            } else if (roll == 1 && square_row(square) != crowning_row(BLACK)) {
+                board.men[BLACK] |= bit;
+            } else if (roll == 2) {
+                board.kings[WHITE] |= bit;
+            } else if (roll == 3) {
+                board.kings[BLACK] |= bit;
+            }
+        }
+        board.side = static_cast<int>(random() % 2);
+        board.refresh_key();
+        MoveList moves;
+        generate_moves(board, moves);
+        ASSERT_EQ(count_moves(board), moves.size()) << format_position(board);
+        std::uint64_t two_plies = 0;
+        for (const Move& move : moves) {
+            Board child = board;
+            make_move(child, move);
+            two_plies += count_moves(child);
+        }
+        ASSERT_EQ(perft(board, 2), two_plies) << format_position(board);
     }
 }
 

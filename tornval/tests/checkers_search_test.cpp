@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "checkers/checkers_game.h"
+#include "checkers/search_constants.h"
+#include "checkers/transposition_table.h"
 
 namespace tornval::checkers {
 namespace {
@@ -97,6 +99,44 @@ TEST(CheckersSearch, TwoKingsBeatOneKing) {
         }
     }
     EXPECT_EQ(game.game_end().status_line, "White wins: Black has no moves");
+}
+
+TEST(CheckersTranspositionTable, WinScoresTravelBetweenPlies) {
+    struct Case {
+        int score;
+        int stored_at_ply;
+        int stored;
+        int read_at_ply;
+        int read;
+    };
+    const std::vector<Case> cases = {
+        {WIN - 5, 3, WIN - 2, 7, WIN - 9},     // a win 2 plies from the stored position
+        {-WIN + 8, 4, -WIN + 4, 4, -WIN + 8},  // a loss comes back unchanged at the same ply
+        {-WIN + 8, 4, -WIN + 4, 1, -WIN + 5},  // and nearer to the root
+        {123, 9, 123, 30, 123},                // an ordinary score is kept as it is
+        {-WIN_IN_MAX_PLY + 1, 2, -WIN_IN_MAX_PLY + 1, 5, -WIN_IN_MAX_PLY + 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(score_to_tt(c.score, c.stored_at_ply), c.stored) << c.score;
+        EXPECT_EQ(score_from_tt(c.stored, c.read_at_ply), c.read) << c.score;
+    }
+}
+
+// The shot of FindsAWinningShot leaves Black without a piece after three
+// plies; every depth that sees it must report the same win in two moves.
+TEST(CheckersSearch, AWinIsReportedAtTheSameDistanceAtEveryDepth) {
+    const CheckersGame game = game_at("8/8/8/4p1p1/8/4P1P1/5P2/6P1 w");
+    std::atomic<bool> stop{false};
+    std::vector<std::string> wins;
+    (void)game.think(FULL_STRENGTH, stop, [&](const std::string& line) {
+        if (line.find(" score win ") != std::string::npos) {
+            wins.push_back(line.substr(line.find(" score win "), 13));
+        }
+    });
+    ASSERT_FALSE(wins.empty());
+    for (const std::string& win : wins) {
+        EXPECT_EQ(win, " score win 2 ");
+    }
 }
 
 }  // namespace

@@ -289,6 +289,38 @@ TEST(ProtocolConversation, TimeAndStyleTakeOnlyTheirRanges) {
     }
 }
 
+TEST(ProtocolConversation, MovetimeTakesOnlyItsRange) {
+    EngineProcess engine;
+    for (const char* bad : {"movetime 9", "movetime 3600001", "movetime", "movetime 1.5", "movetime -100"}) {
+        const std::optional<std::string> reply = engine.ask(bad);
+        ASSERT_TRUE(reply) << bad;
+        EXPECT_EQ(reply->rfind("error (bad time): movetime", 0), 0u) << bad << " -> " << *reply;
+    }
+    for (const char* good : {"movetime 10", "movetime 3600000", "movetime 250"}) {
+        engine.send(good);
+        const std::optional<std::string> reply = engine.ask("getboard");
+        ASSERT_TRUE(reply) << good;
+        EXPECT_EQ(reply->rfind("position ", 0), 0u) << good << " -> " << *reply;
+    }
+}
+
+// Under movetime the search's own limit is an hour away: only the clock
+// of movetime can end it, in both variants, with a legal move.
+TEST(ProtocolConversation, MovetimeEndsTheSearchAndTheMoveIsPlayed) {
+    for (const char* variant : {"chess", "checkers"}) {
+        EngineProcess engine;
+        engine.send(std::string("variant ") + variant);
+        engine.send("movetime 200");
+        engine.send("go");
+        std::vector<std::string> lines;
+        const std::optional<std::string> position = engine.read_until_prefix("position ", &lines, 5000);
+        ASSERT_TRUE(position) << variant << ": no move within five seconds";
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().rfind("move ", 0), 0u) << variant << ": " << lines.back();
+        EXPECT_NE(engine.moves(), "") << variant;
+    }
+}
+
 TEST(ProtocolConversation, HelpListsTheCommandsOnCommentLines) {
     EngineProcess engine;
     engine.send("help");
@@ -302,7 +334,7 @@ TEST(ProtocolConversation, HelpListsTheCommandsOnCommentLines) {
         all += line + "\n";
     }
     for (const char* command : {"new", "go", "force", "undo", "redo", "getboard", "getmoves", "setboard", "save",
-                                "load", "st N", "style", "perft", "variant", "quit"}) {
+                                "load", "st N", "movetime N", "style", "perft", "variant", "quit"}) {
         EXPECT_NE(all.find(command), std::string::npos) << command;
     }
 }

@@ -1,8 +1,8 @@
-#include "chess/time_control.h"
+#include "common/time_budget.h"
 
 #include <algorithm>
 
-namespace tornval::chess {
+namespace tornval {
 
 namespace {
 
@@ -25,4 +25,4 @@ bool may_start_iteration(const TimeBudget& budget, std::int64_t elapsed_ms, std:
     return elapsed_ms < budget.soft_ms && elapsed_ms + BRANCHING * last_iteration_ms < budget.hard_ms;
 }
 
-}  // namespace tornval::chess
+}  // namespace tornval

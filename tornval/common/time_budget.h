@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
-namespace tornval::chess {
+namespace tornval {
 
-// How long one move may take, in milliseconds from the start of the search.
+// How long one move may take, in milliseconds from the start of the search;
+// the chess and the checkers search share it.
 struct TimeBudget {
     std::int64_t soft_ms;  // no new iteration starts after this
     std::int64_t hard_ms;  // the search stops here, whatever it is doing
@@ -20,4 +21,4 @@ struct TimeBudget {
 [[nodiscard]] bool may_start_iteration(const TimeBudget& budget, std::int64_t elapsed_ms,
                                        std::int64_t last_iteration_ms);
 
-}  // namespace tornval::chess
+}  // namespace tornval

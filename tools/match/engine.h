@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "time_control.h"
+
+namespace match {
+
+// Scores are in hundredths of a pawn (or of a man) from the mover's view; a
+// mate or a certain win in n moves is DECISIVE_SCORE - n, a loss the negative.
+inline constexpr int DECISIVE_SCORE = 100000;
+inline constexpr int DECISIVE_THRESHOLD = DECISIVE_SCORE - 1000;
+
+// One engine of a match as given on the command line.
+struct EngineSpec {
+    std::string name;
+    std::string command;
+    std::string directory;
+    std::string protocol;                                      // "uci" or "marlivant" (tornval's own line protocol)
+    std::vector<std::pair<std::string, std::string>> options;  // UCI options to set
+    int knowledge = 0;                                         // tornval's style knowledgeN; 0 leaves it
+};
+
+// Reads an engine's words: name=, cmd=, dir=, proto=, knowledge= and
+// option.NAME=VALUE. The protocol defaults to UCI for chess and tornval's
+// own for checkers, the name to the command's last word.
+[[nodiscard]] std::optional<EngineSpec> parse_engine_spec(const std::vector<std::string>& words,
+                                                          const std::string& variant, std::string& error);
+
+// What an engine answered when asked to move.
+struct EngineReply {
+    std::vector<std::string> moves;  // one chess move, or every hop of one checkers move
+    std::optional<int> score;        // the last score it reported, from its own view
+    std::int64_t elapsed_ms = 0;     // from the request to the move
+    std::string position;            // its own position text after the move, when it tells it
+    std::string failure;             // why no move came (crash, timeout, error line); empty on success
+};
+
+// An engine program the runner talks to, over whichever protocol it speaks.
+class Engine {
+public:
+    explicit Engine(EngineSpec spec) : spec_(std::move(spec)) {}
+    virtual ~Engine() = default;
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    [[nodiscard]] const EngineSpec& spec() const { return spec_; }
+    // Starts the program and sets it up; false and a reason on failure.
+    virtual bool start(const TimeControl& control, std::string& error) = 0;
+    // A new game from start_position, written as the referee writes it (a
+    // FEN, or tornval's checkers text).
+    virtual bool new_game(const std::string& start_position, std::string& error) = 0;
+    // Asks for a move after moves (every move of the game so far, hops for
+    // checkers) with side to move under control.
+    virtual EngineReply play(const std::vector<std::string>& moves, int side, const TimeControl& control,
+                             const Clocks& clocks) = 0;
+    // Ends the program.
+    virtual void stop() = 0;
+
+private:
+    EngineSpec spec_;
+};
+
+// The engine for spec's protocol.
+[[nodiscard]] std::unique_ptr<Engine> make_engine(const EngineSpec& spec, const std::string& variant);
+
+// How long to wait for a move beyond its time limit before the engine is
+// taken to hang.
+inline constexpr std::int64_t HANG_MS = 10000;
+
+}  // namespace match

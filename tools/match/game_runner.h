@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adjudicator.h"
+#include "engine.h"
+#include "time_control.h"
+
+namespace match {
+
+// What one game is played under.
+struct GameSetup {
+    std::string variant;  // "chess" or "checkers"
+    std::string opening;  // the start position's text
+    TimeControl control;
+    AdjudicationRules rules;
+    // How far past its time limit a move may come before it loses on time.
+    std::int64_t time_margin_ms = 200;
+    // Where to write the game as PGN or PDN; empty for nowhere.
+    std::string save_path;
+};
+
+// How one game went.
+struct GameRecord {
+    std::string result;  // "1-0", "0-1" or "1/2-1/2", the first side first
+    std::string reason;
+    int plies = 0;
+    // For a win: how many plies the winner needed from the move at which its
+    // own score last began to say it was winning.
+    std::optional<int> conversion_plies;
+    // For a draw: the side whose own score said it was winning at the end,
+    // and for how many plies it had said so.
+    std::optional<int> drawn_winning_side;
+    int drawn_winning_plies = 0;
+    // Which side's engine crashed, hung or answered nonsense: it must be restarted.
+    std::array<bool, 2> engine_failed{};
+    // The position after every whole move, the start included.
+    std::vector<std::string> positions;
+    // Set when the game could not be played at all (a bad opening, an
+    // engine that cannot start a game); the result is then empty.
+    std::string setup_error;
+};
+
+// Plays one game: engines[0] plays the side that moves first. The referee
+// judges every move; an illegal move, a crash, a hang or a move past the
+// time limit loses the game for its engine.
+[[nodiscard]] GameRecord play_game(const std::array<Engine*, 2>& engines, const GameSetup& setup);
+
+// The first side's score in a result: 1, 0.5 or 0.
+[[nodiscard]] double first_side_score(const std::string& result);
+
+}  // namespace match

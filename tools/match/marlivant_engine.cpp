@@ -1,0 +1,136 @@
+#include "marlivant_engine.h"
+
+#include <charconv>
+
+namespace match {
+
+namespace {
+
+constexpr std::chrono::milliseconds ANSWER_WAIT{10000};
+constexpr std::chrono::milliseconds QUIT_GRACE{500};
+
+std::optional<int> integer_after(std::string_view line, std::string_view words) {
+    const std::size_t at = line.find(words);
+    if (at == std::string_view::npos || at + words.size() >= line.size()) {
+        return std::nullopt;
+    }
+    const std::string_view rest = line.substr(at + words.size());
+    int value = 0;
+    const auto [end, code] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
+    if (code != std::errc() || (end != rest.data() + rest.size() && *end != ' ')) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<int> marlivant_score(std::string_view info_line) {
+    if (info_line.rfind("# depth ", 0) != 0) {
+        return std::nullopt;
+    }
+    if (const std::optional<int> centi = integer_after(info_line, " score cp ")) {
+        return centi;
+    }
+    for (const std::string_view decisive : {" score win ", " score mate "}) {
+        if (const std::optional<int> moves = integer_after(info_line, decisive)) {
+            return *moves > 0 ? DECISIVE_SCORE - *moves : -DECISIVE_SCORE - *moves;
+        }
+    }
+    return std::nullopt;
+}
+
+bool MarlivantEngine::start(const TimeControl& control, std::string& error) {
+    if (!process_.start(spec().command, spec().directory, error)) {
+        return false;
+    }
+    process_.write_line("variant " + variant_);
+    if (spec().knowledge > 0) {
+        process_.write_line("style knowledge" + std::to_string(spec().knowledge));
+    }
+    switch (control.kind) {
+    case TimeControl::Kind::MOVETIME: process_.write_line("movetime " + std::to_string(control.move_ms)); break;
+    case TimeControl::Kind::SECONDS: process_.write_line("st " + std::to_string(control.move_ms / 1000)); break;
+    default:
+        error = "tornval's protocol knows movetime=MS and st=SECONDS only, not " + control.text();
+        stop();
+        return false;
+    }
+    if (!ask_position()) {
+        error = spec().name + " did not answer getboard";
+        stop();
+        return false;
+    }
+    return true;
+}
+
+bool MarlivantEngine::new_game(const std::string& start_position, std::string& error) {
+    process_.write_line("new");
+    process_.write_line("force");
+    process_.write_line("setboard " + start_position);
+    moves_sent_ = 0;
+    const std::optional<std::string> position = ask_position();
+    if (!position) {
+        error = spec().name + " did not answer getboard";
+        return false;
+    }
+    if (*position != start_position) {
+        error = spec().name + " stands at " + *position + " after setboard " + start_position;
+        return false;
+    }
+    return true;
+}
+
+EngineReply MarlivantEngine::play(const std::vector<std::string>& moves, int side, const TimeControl& control,
+                                  const Clocks& clocks) {
+    EngineReply reply;
+    process_.write_line("force");
+    for (; moves_sent_ < moves.size(); ++moves_sent_) {
+        process_.write_line(moves[moves_sent_]);
+    }
+    const auto started = Clock::now();
+    if (!process_.write_line("go")) {
+        reply.failure = "the engine has gone";
+        return reply;
+    }
+    const std::int64_t limit = control.move_limit_ms(clocks.remaining_ms[side]).value_or(0);
+    const auto deadline = started + std::chrono::milliseconds(limit + HANG_MS);
+    while (const std::optional<std::string> line = process_.read_line(deadline)) {
+        if (const std::optional<int> score = marlivant_score(*line)) {
+            reply.score = score;
+        } else if (line->rfind("move ", 0) == 0) {
+            reply.moves.push_back(line->substr(5));
+        } else if (line->rfind("position ", 0) == 0 && !reply.moves.empty()) {
+            reply.elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+            reply.position = line->substr(9);
+            moves_sent_ += reply.moves.size();
+            return reply;
+        } else if (line->rfind("error", 0) == 0) {
+            reply.failure = *line;
+            return reply;
+        }
+    }
+    reply.elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    reply.failure = process_.ended() ? "the engine ended" : "no move in time";
+    return reply;
+}
+
+void MarlivantEngine::stop() {
+    if (process_.running()) {
+        process_.write_line("quit");
+        process_.stop(QUIT_GRACE);
+    }
+}
+
+std::optional<std::string> MarlivantEngine::ask_position() {
+    process_.write_line("getboard");
+    const auto deadline = Clock::now() + ANSWER_WAIT;
+    while (const std::optional<std::string> line = process_.read_line(deadline)) {
+        if (line->rfind("position ", 0) == 0) {
+            return line->substr(9);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace match

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "game_runner.h"
+#include "match.h"
+#include "match_options.h"
+
+namespace match {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string CHESS_START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+std::string checkers_program() { return (fs::path(TORNVAL_BINARY).parent_path() / "tornval-checkers").string(); }
+
+// A folder of its own for one test, removed at its end.
+class TemporaryFolder {
+public:
+    TemporaryFolder() : path_(fs::temp_directory_path() / ("match_test_" + std::to_string(::getpid()))) {
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TemporaryFolder() { fs::remove_all(path_); }
+    [[nodiscard]] std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    fs::path path_;
+};
+
+// The scripted UCI engine in one of its modes moves first against tornval.
+GameRecord scripted_game(const std::string& mode, const std::string& time_control) {
+    std::string error;
+    EngineSpec scripted{"scripted", std::string(MATCH_TEST_ENGINE) + " " + mode, "", "uci", {}, 0};
+    EngineSpec tornval{"tornval", TORNVAL_BINARY, "", "marlivant", {}, 1};
+    const TimeControl control = *TimeControl::parse(time_control, error);
+    std::unique_ptr<Engine> first = make_engine(scripted, "chess");
+    std::unique_ptr<Engine> second = make_engine(tornval, "chess");
+    EXPECT_TRUE(first->start(control, error)) << error;
+    EXPECT_TRUE(second->start(control, error)) << error;
+    GameSetup setup;
+    setup.variant = "chess";
+    setup.opening = CHESS_START;
+    setup.control = control;
+    setup.time_margin_ms = 0;
+    return play_game({first.get(), second.get()}, setup);
+}
+
+TEST(GameRunner, AnEngineThatMisbehavesLosesTheGame) {
+    struct Case {
+        const char* mode;
+        const char* time_control;
+        const char* reason;
+        bool failed;
+    };
+    const std::vector<Case> cases = {
+        {"illegal", "movetime=100", "scripted played illegal move e2e5", true},
+        {"crash", "movetime=100", "scripted failed: the engine ended", true},
+        {"slow", "movetime=100", "scripted lost on time", false},
+    };
+    for (const Case& c : cases) {
+        const GameRecord record = scripted_game(c.mode, c.time_control);
+        EXPECT_EQ(record.result, "0-1") << c.mode;
+        EXPECT_EQ(record.reason.rfind(c.reason, 0), 0u) << c.mode << ": " << record.reason;
+        EXPECT_EQ(record.engine_failed[0], c.failed) << c.mode;
+        EXPECT_FALSE(record.engine_failed[1]) << c.mode;
+        EXPECT_EQ(record.plies, 0) << c.mode;
+    }
+}
+
+// Two short games of tornval-checkers against itself: both end by the
+// rules, the summary counts them, and every position is written with its
+// game's result for the tuner.
+TEST(Match, PlaysBothColoursAndWritesTheSummaryAndThePositions) {
+    TemporaryFolder folder;
+    std::ofstream(folder.file("openings.txt"))
+        << "# one opening\n\n1p1p1p1p/p1p1p1p1/1p1p1p1p/8/8/P1P1P1P1/1P1P1P1P/P1P1P1P1 w\n";
+    std::string error;
+    const std::optional<MatchOptions> options = parse_match_options(
+        {"--variant", "checkers", "--engine", "cmd=" + checkers_program(), "name=one", "knowledge=1", "--engine",
+         "cmd=" + checkers_program(), "name=two", "knowledge=1", "--openings", folder.file("openings.txt"), "--tc",
+         "movetime=20", "--positions", folder.file("positions.txt"), "--save-games", folder.file("games")},
+        error);
+    ASSERT_TRUE(options) << error;
+    std::ostringstream out;
+    EXPECT_EQ(run_match(*options, out), 0) << out.str();
+    const std::string text = out.str();
+    EXPECT_NE(text.find("game 1/2 (opening 1) one - two: "), std::string::npos) << text;
+    EXPECT_NE(text.find("game 2/2 (opening 1) two - one: "), std::string::npos) << text;
+    EXPECT_NE(text.find("one vs two, checkers, movetime=20, 2 games"), std::string::npos) << text;
+    EXPECT_NE(text.find("Elo difference: "), std::string::npos) << text;
+    EXPECT_TRUE(fs::exists(folder.file("games/game-00001.pdn")));
+    EXPECT_TRUE(fs::exists(folder.file("games/game-00002.pdn")));
+
+    std::ifstream positions(folder.file("positions.txt"));
+    std::string line;
+    int lines = 0;
+    int starts = 0;
+    while (std::getline(positions, line)) {
+        ++lines;
+        const std::string label = line.substr(0, line.find(' '));
+        EXPECT_TRUE(label == "1" || label == "0.5" || label == "0") << line;
+        starts += line.substr(label.size() + 1) == "1p1p1p1p/p1p1p1p1/1p1p1p1p/8/8/P1P1P1P1/1P1P1P1P/P1P1P1P1 w";
+    }
+    EXPECT_GT(lines, 20);
+    EXPECT_EQ(starts, 2);
+}
+
+TEST(Match, AnEngineThatCannotStartStopsTheMatch) {
+    TemporaryFolder folder;
+    std::ofstream(folder.file("openings.txt")) << CHESS_START << "\n";
+    std::string error;
+    const std::optional<MatchOptions> options =
+        parse_match_options({"--engine", "cmd=" + std::string(MATCH_TEST_ENGINE) + " gone", "--engine",
+                             "cmd=" + std::string(TORNVAL_BINARY), "proto=marlivant", "--openings",
+                             folder.file("openings.txt"), "--tc", "movetime=50"},
+                            error);
+    ASSERT_TRUE(options) << error;
+    std::ostringstream out;
+    EXPECT_EQ(run_match(*options, out), 1);
+    EXPECT_NE(out.str().find("did not answer uci"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("0 games"), std::string::npos) << out.str();
+}
+
+}  // namespace
+}  // namespace match

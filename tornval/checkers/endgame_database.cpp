@@ -1,0 +1,477 @@
+#include "checkers/endgame_database.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <condition_variable>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#include "checkers/movegen.h"
+
+namespace tornval::checkers {
+
+namespace {
+
+// Men never stand on their crowning row: the first side's on squares 0 to
+// 27, the other side's on 4 to 31, each set ranked among 28 squares.
+constexpr int MAN_SQUARES = 28;
+constexpr int BLACK_MAN_SHIFT = 4;
+constexpr int MAX_PLIES = 254;
+constexpr std::array<char, 8> FILE_MAGIC{'T', 'V', 'C', 'K', 'E', 'D', 'B', '1'};
+
+struct Binomials {
+    std::array<std::array<std::uint32_t, ENDGAME_MAX_PIECES + 1>, SQUARE_COUNT + 1> table{};
+
+    constexpr Binomials() {
+        for (int n = 0; n <= SQUARE_COUNT; ++n) {
+            table[n][0] = 1;
+            for (int k = 1; k <= ENDGAME_MAX_PIECES; ++k) {
+                table[n][k] = n == 0 ? 0 : table[n - 1][k - 1] + table[n - 1][k];
+            }
+        }
+    }
+    [[nodiscard]] constexpr std::uint32_t operator()(int n, int k) const { return table[n][k]; }
+};
+
+constexpr Binomials CHOOSE;
+
+// The rank of a set of squares among all sets of its size (colex order).
+std::uint32_t rank_of(Bitboard set) {
+    std::uint32_t rank = 0;
+    for (int chosen = 1; set != 0; set &= set - 1, ++chosen) {
+        rank += CHOOSE(std::countr_zero(set), chosen);
+    }
+    return rank;
+}
+
+// The set of count squares with the given rank.
+Bitboard set_of(std::uint32_t rank, int count) {
+    Bitboard set = 0;
+    for (int chosen = count; chosen >= 1; --chosen) {
+        int square = chosen - 1;
+        while (CHOOSE(square + 1, chosen) <= rank) {
+            ++square;
+        }
+        set |= square_bit(square);
+        rank -= CHOOSE(square, chosen);
+    }
+    return set;
+}
+
+// The pieces of each kind: first side's men and kings, other side's men and kings.
+using Material = std::array<int, 4>;
+
+Material material_of(const Board& board) {
+    return {std::popcount(board.men[WHITE]), std::popcount(board.kings[WHITE]), std::popcount(board.men[BLACK]),
+            std::popcount(board.kings[BLACK])};
+}
+
+// The positions of one material, both sides to move, numbered by the ranks
+// of the four sets of pieces; numbers whose sets overlap stand for nothing.
+struct Slice {
+    Material material{};
+    std::array<std::uint32_t, 4> sets{};  // how many sets of each kind there are
+    std::size_t offset = 0;
+    std::size_t positions = 0;
+
+    [[nodiscard]] std::size_t index_of(const Board& board) const {
+        std::size_t index = rank_of(board.men[WHITE]);
+        index = index * sets[1] + rank_of(board.kings[WHITE]);
+        index = index * sets[2] + rank_of(board.men[BLACK] >> BLACK_MAN_SHIFT);
+        index = index * sets[3] + rank_of(board.kings[BLACK]);
+        return index * 2 + static_cast<std::size_t>(board.side);
+    }
+
+    // The board numbered index; false when its sets overlap.
+    bool board_at(std::size_t index, Board& board) const {
+        board.side = static_cast<int>(index % 2);
+        index /= 2;
+        board.kings[BLACK] = set_of(static_cast<std::uint32_t>(index % sets[3]), material[3]);
+        index /= sets[3];
+        board.men[BLACK] = set_of(static_cast<std::uint32_t>(index % sets[2]), material[2]) << BLACK_MAN_SHIFT;
+        index /= sets[2];
+        board.kings[WHITE] = set_of(static_cast<std::uint32_t>(index % sets[1]), material[1]);
+        index /= sets[1];
+        board.men[WHITE] = set_of(static_cast<std::uint32_t>(index), material[0]);
+        const Bitboard all = board.men[WHITE] | board.kings[WHITE] | board.men[BLACK] | board.kings[BLACK];
+        return std::popcount(all) == material[0] + material[1] + material[2] + material[3];
+    }
+};
+
+// Every material of up to max_pieces pieces with at least one a side, in the
+// order they are solved: a capture leads to fewer pieces and a crowning to
+// fewer men, so both lead to a material solved before.
+struct Layout {
+    std::vector<Slice> slices;
+    std::array<int, 625> slice_of{};
+    std::size_t positions = 0;
+
+    explicit Layout(int max_pieces) {
+        slice_of.fill(-1);
+        for (int pieces = 2; pieces <= max_pieces; ++pieces) {
+            for (int men = 0; men <= pieces; ++men) {
+                for (int white_men = 0; white_men <= men; ++white_men) {
+                    const int black_men = men - white_men;
+                    for (int white_kings = 0; white_kings <= pieces - men; ++white_kings) {
+                        const int black_kings = pieces - men - white_kings;
+                        if (white_men + white_kings == 0 || black_men + black_kings == 0) {
+                            continue;
+                        }
+                        Slice slice;
+                        slice.material = {white_men, white_kings, black_men, black_kings};
+                        slice.sets = {CHOOSE(MAN_SQUARES, white_men), CHOOSE(SQUARE_COUNT, white_kings),
+                                      CHOOSE(MAN_SQUARES, black_men), CHOOSE(SQUARE_COUNT, black_kings)};
+                        slice.offset = positions;
+                        slice.positions =
+                            std::size_t{2} * slice.sets[0] * slice.sets[1] * slice.sets[2] * slice.sets[3];
+                        positions += slice.positions;
+                        slice_of[key(slice.material)] = static_cast<int>(slices.size());
+                        slices.push_back(slice);
+                    }
+                }
+            }
+        }
+    }
+
+    static std::size_t key(const Material& material) {
+        return static_cast<std::size_t>(((material[0] * 5 + material[1]) * 5 + material[2]) * 5 + material[3]);
+    }
+};
+
+const Layout& layout_for(int max_pieces) {
+    static const std::array<Layout, ENDGAME_MAX_PIECES + 1> layouts{Layout(0), Layout(1), Layout(2), Layout(3),
+                                                                    Layout(4)};
+    return layouts[static_cast<std::size_t>(max_pieces)];
+}
+
+EndgameValue value_of_byte(std::uint8_t byte) {
+    if (byte == 0) {
+        return {};
+    }
+    const int plies = byte - 1;
+    return {plies % 2 == 0 ? EndgameValue::Outcome::LOSS : EndgameValue::Outcome::WIN, plies};
+}
+
+// The positions one move before board, by a step of the side not to move
+// that neither captured nor crowned: a king back in any direction, a man
+// back against its own direction. A position from which the side had a
+// capture is left out, since the step was not allowed there.
+template <typename Visit>
+void for_each_quiet_predecessor(const Board& board, Visit visit) {
+    const int mover = board.side ^ 1;
+    const Bitboard empty = board.empty();
+    const auto try_step_back = [&](bool king, int square, int direction) {
+        const int before = neighbour(square, direction);
+        if (before == NO_SQUARE || (empty & square_bit(before)) == 0) {
+            return;
+        }
+        Board previous = board;
+        (king ? previous.kings[mover] : previous.men[mover]) ^= square_bit(square) | square_bit(before);
+        previous.side = mover;
+        if (!has_capture(previous)) {
+            visit(previous);
+        }
+    };
+    for (Bitboard kings = board.kings[mover]; kings != 0; kings &= kings - 1) {
+        for (int direction = 0; direction < DIRECTION_COUNT; ++direction) {
+            try_step_back(true, std::countr_zero(kings), direction);
+        }
+    }
+    // The first side's men move up (directions 0 and 1), so came from below (2 and 3).
+    const int first_back = mover == WHITE ? 2 : 0;
+    for (Bitboard men = board.men[mover]; men != 0; men &= men - 1) {
+        for (int direction = first_back; direction < first_back + 2; ++direction) {
+            try_step_back(false, std::countr_zero(men), direction);
+        }
+    }
+}
+
+std::uint64_t checksum_of(const std::vector<std::uint8_t>& values) {
+    std::uint64_t hash = 0xCBF29CE484222325ULL;
+    for (const std::uint8_t value : values) {
+        hash = (hash ^ value) * 0x100000001B3ULL;
+    }
+    return hash;
+}
+
+}  // namespace
+
+EndgameDatabase::EndgameDatabase(int max_pieces)
+    : max_pieces_(max_pieces), values_(layout_for(max_pieces).positions, 0) {}
+
+std::unique_ptr<EndgameDatabase> EndgameDatabase::build(int max_pieces) {
+    if (max_pieces < 2 || max_pieces > ENDGAME_MAX_PIECES) {
+        throw std::invalid_argument("the endgame database holds 2 to 4 pieces");
+    }
+    std::unique_ptr<EndgameDatabase> database(new EndgameDatabase(max_pieces));
+    for (std::size_t slice = 0; slice < layout_for(max_pieces).slices.size(); ++slice) {
+        database->solve_slice(slice);
+    }
+    return database;
+}
+
+std::optional<EndgameValue> EndgameDatabase::probe(const Board& board) const {
+    const int side = board.side;
+    if (board.pieces(side) == 0) {
+        return EndgameValue{EndgameValue::Outcome::LOSS, 0};
+    }
+    const Material material = material_of(board);
+    if (board.pieces(side ^ 1) == 0 || material[0] + material[1] + material[2] + material[3] > max_pieces_) {
+        return std::nullopt;
+    }
+    const Layout& layout = layout_for(max_pieces_);
+    const Slice& slice = layout.slices[static_cast<std::size_t>(layout.slice_of[Layout::key(material)])];
+    return value_of_byte(values_[slice.offset + slice.index_of(board)]);
+}
+
+EndgameSummary EndgameDatabase::summarize() const {
+    EndgameSummary summary;
+    for (const Slice& slice : layout_for(max_pieces_).slices) {
+        for (std::size_t index = 0; index < slice.positions; ++index) {
+            Board board;
+            if (!slice.board_at(index, board)) {
+                continue;
+            }
+            ++summary.positions;
+            const EndgameValue value = value_of_byte(values_[slice.offset + index]);
+            summary.longest_plies = std::max(summary.longest_plies, value.plies);
+            switch (value.outcome) {
+            case EndgameValue::Outcome::WIN: ++summary.wins; break;
+            case EndgameValue::Outcome::LOSS: ++summary.losses; break;
+            case EndgameValue::Outcome::DRAW: ++summary.draws; break;
+            }
+        }
+    }
+    return summary;
+}
+
+void EndgameDatabase::solve_slice(std::size_t slice_number) {
+    const Slice& slice = layout_for(max_pieces_).slices[slice_number];
+    const std::size_t count = slice.positions;
+    enum : std::uint8_t { VALID = 1, HAS_DRAW = 2, DONE = 4 };
+    std::vector<std::uint8_t> state(count, 0);
+    // Per position: the moves into this slice not yet known to lose, the
+    // shortest win and the longest loss found so far (plies, 0 for none).
+    std::vector<std::uint8_t> open_moves(count, 0);
+    std::vector<std::uint8_t> win_in(count, 0);
+    std::vector<std::uint8_t> loss_in(count, 0);
+    std::array<std::vector<std::uint32_t>, MAX_PLIES + 2> by_plies;
+
+    for (std::size_t index = 0; index < count; ++index) {
+        Board board;
+        if (!slice.board_at(index, board)) {
+            continue;
+        }
+        state[index] = VALID;
+        MoveList moves;
+        generate_moves(board, moves);
+        if (moves.empty()) {
+            by_plies[0].push_back(static_cast<std::uint32_t>(index));
+            continue;
+        }
+        for (const Move& move : moves) {
+            Board child = board;
+            make_move(child, move);
+            if (material_of(child) == slice.material) {
+                ++open_moves[index];
+                continue;
+            }
+            const EndgameValue value = *probe(child);
+            if (value.outcome == EndgameValue::Outcome::LOSS) {
+                if (win_in[index] == 0 || value.plies + 1 < win_in[index]) {
+                    win_in[index] = static_cast<std::uint8_t>(value.plies + 1);
+                }
+            } else if (value.outcome == EndgameValue::Outcome::WIN) {
+                loss_in[index] = std::max(loss_in[index], static_cast<std::uint8_t>(value.plies + 1));
+            } else {
+                state[index] |= HAS_DRAW;
+            }
+        }
+        if (win_in[index] != 0) {
+            by_plies[win_in[index]].push_back(static_cast<std::uint32_t>(index));
+        } else if (open_moves[index] == 0 && (state[index] & HAS_DRAW) == 0) {
+            by_plies[loss_in[index]].push_back(static_cast<std::uint32_t>(index));
+        }
+    }
+
+    // Positions are settled in order of their distance to the end: a win at
+    // the shortest distance found, a loss once every move is known to lose.
+    for (int plies = 0; plies <= MAX_PLIES + 1; ++plies) {
+        for (std::size_t at = 0; at < by_plies[plies].size(); ++at) {
+            const std::uint32_t index = by_plies[plies][at];
+            if ((state[index] & DONE) != 0) {
+                continue;
+            }
+            if (plies > MAX_PLIES) {
+                throw std::logic_error("an endgame longer than the database's byte can count");
+            }
+            state[index] |= DONE;
+            values_[slice.offset + index] = static_cast<std::uint8_t>(plies + 1);
+            const bool lost = plies % 2 == 0;
+            Board board;
+            slice.board_at(index, board);
+            for_each_quiet_predecessor(board, [&](const Board& previous) {
+                const std::size_t before = slice.index_of(previous);
+                if ((state[before] & DONE) != 0) {
+                    return;
+                }
+                if (lost) {
+                    if (win_in[before] == 0 || plies + 1 < win_in[before]) {
+                        win_in[before] = static_cast<std::uint8_t>(plies + 1);
+                        by_plies[plies + 1].push_back(static_cast<std::uint32_t>(before));
+                    }
+                    return;
+                }
+                --open_moves[before];
+                loss_in[before] = std::max(loss_in[before], static_cast<std::uint8_t>(plies + 1));
+                if (open_moves[before] == 0 && win_in[before] == 0 && (state[before] & HAS_DRAW) == 0) {
+                    by_plies[loss_in[before]].push_back(static_cast<std::uint32_t>(before));
+                }
+            });
+        }
+        by_plies[plies].clear();
+        by_plies[plies].shrink_to_fit();
+    }
+}
+
+std::unique_ptr<EndgameDatabase> EndgameDatabase::load(const std::string& path, int max_pieces, std::string& error) {
+    if (max_pieces < 2 || max_pieces > ENDGAME_MAX_PIECES) {
+        error = "the endgame database holds 2 to 4 pieces";
+        return nullptr;
+    }
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        error = "cannot read " + path;
+        return nullptr;
+    }
+    std::array<char, FILE_MAGIC.size()> magic{};
+    std::uint32_t pieces = 0;
+    std::uint64_t size = 0;
+    std::uint64_t checksum = 0;
+    file.read(magic.data(), magic.size());
+    file.read(reinterpret_cast<char*>(&pieces), sizeof pieces);
+    file.read(reinterpret_cast<char*>(&size), sizeof size);
+    file.read(reinterpret_cast<char*>(&checksum), sizeof checksum);
+    std::unique_ptr<EndgameDatabase> database(new EndgameDatabase(max_pieces));
+    if (!file || magic != FILE_MAGIC || pieces != static_cast<std::uint32_t>(max_pieces) ||
+        size != database->values_.size()) {
+        error = path + " is no endgame database of " + std::to_string(max_pieces) + " pieces";
+        return nullptr;
+    }
+    file.read(reinterpret_cast<char*>(database->values_.data()), static_cast<std::streamsize>(size));
+    if (!file || file.peek() != std::char_traits<char>::eof() || checksum_of(database->values_) != checksum) {
+        error = path + " is damaged";
+        return nullptr;
+    }
+    return database;
+}
+
+bool EndgameDatabase::save(const std::string& path, std::string& error) const {
+    // A name of this process's own, so that engines building at once never
+    // write into one file.
+    const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        const std::uint32_t pieces = static_cast<std::uint32_t>(max_pieces_);
+        const std::uint64_t size = values_.size();
+        const std::uint64_t checksum = checksum_of(values_);
+        file.write(FILE_MAGIC.data(), FILE_MAGIC.size());
+        file.write(reinterpret_cast<const char*>(&pieces), sizeof pieces);
+        file.write(reinterpret_cast<const char*>(&size), sizeof size);
+        file.write(reinterpret_cast<const char*>(&checksum), sizeof checksum);
+        file.write(reinterpret_cast<const char*>(values_.data()), static_cast<std::streamsize>(values_.size()));
+        file.close();
+        if (!file) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    std::error_code code;
+    std::filesystem::rename(temporary, path, code);
+    if (code) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        error = "cannot write " + path + ": " + code.message();
+        return false;
+    }
+    return true;
+}
+
+std::string endgame_database_path() {
+    std::filesystem::path folder;
+    const char* cache = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    if (cache != nullptr && std::filesystem::path(cache).is_absolute()) {
+        folder = cache;
+    } else if (home != nullptr && *home != '\0') {
+        folder = std::filesystem::path(home) / ".cache";
+    } else {
+        return {};
+    }
+    return (folder / "tornval" / ("checkers-endgame-" + std::to_string(ENDGAME_MAX_PIECES) + ".bin")).string();
+}
+
+namespace {
+
+struct SharedDatabase {
+    std::mutex mutex;
+    std::condition_variable ready_signal;
+    bool started = false;
+    bool ready = false;
+    std::unique_ptr<EndgameDatabase> database;
+};
+
+std::unique_ptr<EndgameDatabase> load_or_build() {
+    const std::string path = endgame_database_path();
+    std::string error;
+    if (!path.empty()) {
+        if (std::unique_ptr<EndgameDatabase> loaded = EndgameDatabase::load(path, ENDGAME_MAX_PIECES, error)) {
+            return loaded;
+        }
+    }
+    std::unique_ptr<EndgameDatabase> built = EndgameDatabase::build(ENDGAME_MAX_PIECES);
+    if (!path.empty()) {
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+        // Without a writable cache the database is simply built again next time.
+        (void)built->save(path, error);
+    }
+    return built;
+}
+
+}  // namespace
+
+const EndgameDatabase* endgame_database(bool wait) {
+    // Never destroyed: the thread that prepares it may outlive main.
+    static SharedDatabase* const shared = new SharedDatabase;
+    std::unique_lock lock(shared->mutex);
+    if (!shared->started) {
+        shared->started = true;
+        std::thread([] {
+            std::unique_ptr<EndgameDatabase> database = load_or_build();
+            {
+                const std::lock_guard guard(shared->mutex);
+                shared->database = std::move(database);
+                shared->ready = true;
+            }
+            shared->ready_signal.notify_all();
+        }).detach();
+    }
+    if (wait) {
+        shared->ready_signal.wait(lock, [] { return shared->ready; });
+    }
+    return shared->ready ? shared->database.get() : nullptr;
+}
+
+}  // namespace tornval::checkers

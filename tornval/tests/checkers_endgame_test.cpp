@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "checkers/checkers_game.h"
+#include "checkers/endgame_database.h"
+#include "checkers/movegen.h"
+#include "checkers/position_text.h"
+#include "checkers/search_constants.h"
+
+namespace tornval::checkers {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Outcome = EndgameValue::Outcome;
+
+Board board_of(const std::string& text) {
+    std::string error;
+    const std::optional<Board> board = parse_position(text, error);
+    EXPECT_TRUE(board) << text << ": " << error;
+    return board.value_or(Board{});
+}
+
+// A random position of pieces pieces, at least one a side and no man on
+// its crowning row.
+Board random_board(std::mt19937& random, int pieces) {
+    for (;;) {
+        Board board;
+        for (int placed = 0; placed < pieces;) {
+            const int square = static_cast<int>(random() % SQUARE_COUNT);
+            const int colour = placed == 0 ? WHITE : placed == 1 ? BLACK : static_cast<int>(random() % 2);
+            const bool king = random() % 3 == 0 || square_row(square) == crowning_row(colour);
+            if ((board.occupied() & square_bit(square)) != 0) {
+                continue;
+            }
+            (king ? board.kings[colour] : board.men[colour]) |= square_bit(square);
+            ++placed;
+        }
+        board.side = static_cast<int>(random() % 2);
+        board.refresh_key();
+        return board;
+    }
+}
+
+// Negamax with alpha-beta and nothing else: a win in n plies scores WIN - n,
+// and what is not decided within depth plies scores 0.
+int plain_search(const Board& board, int depth, int alpha, int beta, int ply) {
+    MoveList moves;
+    generate_moves(board, moves);
+    if (moves.empty()) {
+        return -(WIN - ply);
+    }
+    if (depth == 0) {
+        return 0;
+    }
+    for (const Move& move : moves) {
+        Board child = board;
+        make_move(child, move);
+        alpha = std::max(alpha, -plain_search(child, depth - 1, -beta, -alpha, ply + 1));
+        if (alpha >= beta) {
+            break;
+        }
+    }
+    return alpha;
+}
+
+// What the plain search to depth must find for a database value.
+int expected_score(const EndgameValue& value, int depth) {
+    if (value.outcome == Outcome::DRAW || value.plies > depth) {
+        return 0;
+    }
+    return value.outcome == Outcome::WIN ? WIN - value.plies : -(WIN - value.plies);
+}
+
+void expect_agreement(const EndgameDatabase& database, int pieces, int depth, int samples, unsigned seed) {
+    std::mt19937 random(seed);
+    int decided = 0;
+    for (int sample = 0; sample < samples; ++sample) {
+        const Board board = random_board(random, pieces);
+        const std::optional<EndgameValue> value = database.probe(board);
+        ASSERT_TRUE(value) << format_position(board);
+        decided += value->outcome != Outcome::DRAW && value->plies <= depth;
+        ASSERT_EQ(plain_search(board, depth, -VALUE_INFINITE, VALUE_INFINITE, 0), expected_score(*value, depth))
+            << format_position(board) << " database: " << static_cast<int>(value->outcome) << " in " << value->plies;
+    }
+    EXPECT_GT(decided, samples / 10) << "too few positions decided within the search's reach to tell";
+}
+
+TEST(CheckersEndgameDatabase, AgreesWithAPlainSearchOnSmallPositions) {
+    const std::unique_ptr<EndgameDatabase> three = EndgameDatabase::build(3);
+    expect_agreement(*three, 2, 13, 300, 1);
+    expect_agreement(*three, 3, 11, 300, 2);
+    const EndgameDatabase* four = endgame_database(true);
+    ASSERT_NE(four, nullptr);
+    expect_agreement(*four, 3, 9, 100, 3);
+    expect_agreement(*four, 4, 9, 200, 4);
+}
+
+TEST(CheckersEndgameDatabase, KnowsTheBasicEndings) {
+    const EndgameDatabase& database = *endgame_database(true);
+    struct Case {
+        const char* position;
+        Outcome outcome;
+    };
+    const std::vector<Case> cases = {
+        {"8/k7/8/8/8/8/8/K1K5 w", Outcome::WIN},    // two kings against one
+        {"8/k7/8/8/8/8/8/K1K5 b", Outcome::LOSS},   // the same, the lone king to move
+        {"8/k7/8/8/8/8/8/K7 w", Outcome::LOSS},     // a lone king shut in the single corner
+        {"8/8/1k6/8/8/8/7K/8 b", Outcome::DRAW},    // one king each, free to run
+        {"8/8/8/8/8/2p5/1p6/P7 w", Outcome::LOSS},  // no move at all
+    };
+    for (const Case& c : cases) {
+        const std::optional<EndgameValue> value = database.probe(board_of(c.position));
+        ASSERT_TRUE(value) << c.position;
+        EXPECT_EQ(value->outcome, c.outcome) << c.position;
+    }
+    EXPECT_EQ(database.probe(board_of("8/8/8/8/8/2p5/1p6/P7 w"))->plies, 0);
+    EXPECT_FALSE(database.probe(Board::start())) << "24 pieces are not in it";
+}
+
+// Each value is read back unchanged; a changed byte, a cut file or a file
+// for another size is refused.
+TEST(CheckersEndgameDatabase, SavedDatabaseReadsBackAndADamagedOneIsRefused) {
+    const fs::path folder = fs::temp_directory_path() / ("tornval_endgame_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string path = (folder / "three.bin").string();
+    const std::unique_ptr<EndgameDatabase> built = EndgameDatabase::build(3);
+    std::string error;
+    ASSERT_TRUE(built->save(path, error)) << error;
+    const std::unique_ptr<EndgameDatabase> loaded = EndgameDatabase::load(path, 3, error);
+    ASSERT_NE(loaded, nullptr) << error;
+    std::mt19937 random(5);
+    for (int sample = 0; sample < 2000; ++sample) {
+        const Board board = random_board(random, 2 + sample % 2);
+        EXPECT_EQ(loaded->probe(board), built->probe(board)) << format_position(board);
+    }
+    EXPECT_EQ(EndgameDatabase::load(path, 4, error), nullptr);
+    const auto size = fs::file_size(path);
+    {
+        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+        file.seekp(static_cast<std::streamoff>(size - 100));
+        file.put('\x7f');
+    }
+    EXPECT_EQ(EndgameDatabase::load(path, 3, error), nullptr);
+    fs::resize_file(path, size - 1);
+    EXPECT_EQ(EndgameDatabase::load(path, 3, error), nullptr);
+    EXPECT_EQ(EndgameDatabase::load((folder / "missing.bin").string(), 3, error), nullptr);
+    fs::remove_all(folder);
+}
+
+// Whatever the database position, the engine's move is one the database
+// rates best: the fastest win, a draw when there is no win, the slowest loss.
+TEST(CheckersEndgameDatabase, TheEngineNeverMisplaysADatabasePosition) {
+    const EndgameDatabase& database = *endgame_database(true);
+    std::mt19937 random(6);
+    for (int sample = 0; sample < 200; ++sample) {
+        const Board board = random_board(random, 2 + sample % 3);
+        MoveList moves;
+        generate_moves(board, moves);
+        if (moves.size() < 2) {
+            continue;
+        }
+        const auto rating = [&](const Board& child) {
+            const EndgameValue value = *database.probe(child);
+            // From the mover's view: a lost child is our win, sooner is better.
+            return value.outcome == Outcome::LOSS  ? 1000 - value.plies
+                   : value.outcome == Outcome::WIN ? -1000 + value.plies
+                                                   : 0;
+        };
+        int best = -100000;
+        for (const Move& move : moves) {
+            Board child = board;
+            make_move(child, move);
+            best = std::max(best, rating(child));
+        }
+        CheckersGame game;
+        std::string error;
+        ASSERT_TRUE(game.set_position(format_position(board), error)) << error;
+        std::atomic<bool> stop{false};
+        for (const std::string& hop : game.think({1, 3}, stop, nullptr)) {
+            ASSERT_TRUE(game.play_move(hop, error)) << hop << ": " << error;
+        }
+        EXPECT_EQ(rating(board_of(game.position_text())), best) << format_position(board);
+    }
+}
+
+}  // namespace
+}  // namespace tornval::checkers
