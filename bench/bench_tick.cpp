@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <limits>
 #include <string>
 
 namespace {
@@ -35,7 +36,8 @@ private:
 
 // A transcript of engine chatter with neither a position reply nor a status line.
 Transcript chatter(std::size_t lines) {
-    Transcript transcript;
+    // Limits wide enough to keep every line.
+    Transcript transcript(lines, std::numeric_limits<std::size_t>::max());
     for (std::size_t i = 0; i < lines; ++i) {
         transcript.append(i % 2 == 0 ? "#info depth " + std::to_string(i % 30) + " nodes 123456"
                                      : std::string("error: unknown command"));

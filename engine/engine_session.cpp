@@ -81,12 +81,12 @@ void EngineSession::read_output() {
     if (!chunk.empty()) {
         std::vector<std::string> lines = assembler_.assemble_lines(chunk);
         if (!lines.empty()) {
-            const std::size_t first = transcript_.size();
             const std::size_t count = lines.size();
             // A chunk's lines go in as one insertion, so a flooding engine
             // costs a view one update per reading rather than one per line.
             transcript_.append_lines(std::move(lines));
-            emit lines_arrived(first, count);
+            // Counted from the end: the oldest lines may have gone meanwhile.
+            emit lines_arrived(transcript_.size() - count, count);
         }
     }
     if (was_running && !pipe_server_.running()) emit engine_ended();

@@ -16,6 +16,8 @@ TranscriptModel::TranscriptModel(Transcript& transcript, QObject* parent)
         beginResetModel();
         endResetModel();
     };
+    observer.dropping = [this](std::size_t count) { beginRemoveRows(QModelIndex(), 0, static_cast<int>(count) - 1); };
+    observer.dropped = [this] { endRemoveRows(); };
     transcript_.set_observer(std::move(observer));
 }
 

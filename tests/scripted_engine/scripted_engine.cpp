@@ -28,6 +28,7 @@
 //   say TEXT        writes TEXT as one line
 //   sayraw HEX      writes the bytes given in hexadecimal, nothing added
 //   flood N         writes exactly N bytes of "flood line 000001\n"...
+//   floodraw N      writes exactly N bytes of 'x', with no line end
 //   fds             "fds" and the descriptors the engine holds that it did
 //                   not open itself, in ascending order ("fds 0 1 2")
 //   sleep MS        waits MS milliseconds before reading on
@@ -156,6 +157,13 @@ void flood(long long count) {
         write_out(block);
         count -= static_cast<long long>(block.size());
     }
+}
+
+// Writes count bytes of 'x' and no line end.
+void flood_raw(long long count) {
+    const std::string block(65536, 'x');
+    for (; count > 0; count -= static_cast<long long>(block.size()))
+        write_out(std::string_view(block).substr(0, static_cast<std::size_t>(std::min<long long>(count, 65536))));
 }
 
 // The descriptors open now, except the log's and the one reading the list.
@@ -380,11 +388,13 @@ int main(int argc, char** argv) {
                 write_out(*bytes);
             else
                 say("error (bad hex): " + std::string(rest));
-        } else if (word == "flood") {
-            if (const std::optional<long long> count = parse_number(rest); count && *count >= 0)
+        } else if (word == "flood" || word == "floodraw") {
+            if (const std::optional<long long> count = parse_number(rest); !count || *count < 0)
+                say("error (bad count): " + std::string(rest));
+            else if (word == "flood")
                 flood(*count);
             else
-                say("error (bad count): " + std::string(rest));
+                flood_raw(*count);
         } else if (line == "fds") {
             say(open_descriptors(log.descriptor()));
         } else if (word == "sleep") {

@@ -44,9 +44,13 @@ const std::vector<std::string> LINE_POOL = {
     "Error in move",
 };
 
-TEST(Transcript, IndexEqualsWalkOverRandomEdits) {
+// The walk agrees with the index also while small limits let old lines go.
+class TranscriptEdits : public testing::TestWithParam<std::pair<std::size_t, std::size_t>> {};
+
+TEST_P(TranscriptEdits, IndexEqualsWalkOverRandomEdits) {
     std::mt19937 random(20240607);
-    Transcript transcript;
+    const auto [max_lines, max_bytes] = GetParam();
+    Transcript transcript(max_lines, max_bytes);
     auto pick = [&] { return LINE_POOL[random() % LINE_POOL.size()]; };
     for (int step = 0; step < 5000; ++step) {
         const unsigned op = random() % 100;
@@ -67,8 +71,38 @@ TEST(Transcript, IndexEqualsWalkOverRandomEdits) {
             transcript.clear();
         }
         expect_index_matches_walk(transcript, step);
+        EXPECT_LE(transcript.size(), max_lines);
+        std::size_t bytes = 0;
+        for (const std::string& line : transcript.lines()) bytes += line.size();
+        EXPECT_EQ(transcript.bytes(), bytes);
+        if (transcript.size() > 1) EXPECT_LE(bytes, max_bytes);
         if (HasFailure()) return;
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, TranscriptEdits,
+                         testing::Values(std::pair{Transcript::DEFAULT_MAX_LINES, Transcript::DEFAULT_MAX_BYTES},
+                                         std::pair{std::size_t{7}, std::size_t{1000}},
+                                         std::pair{std::size_t{100}, std::size_t{60}}));
+
+TEST(Transcript, BeyondTheLimitsTheOldestLinesGoAndObserversHearOfIt) {
+    Transcript transcript(3, 1000);
+    std::vector<std::size_t> dropping;
+    int dropped = 0;
+    Transcript::Observer observer;
+    observer.dropping = [&](std::size_t count) { dropping.push_back(count); };
+    observer.dropped = [&] { ++dropped; };
+    transcript.set_observer(observer);
+    transcript.append("position 8/8");
+    transcript.append_lines({"a", "b", "c", "d"});
+    EXPECT_EQ(transcript.lines(), (std::deque<std::string>{"b", "c", "d"}));
+    EXPECT_EQ(dropping, std::vector<std::size_t>{2});
+    EXPECT_EQ(dropped, 1);
+    EXPECT_FALSE(transcript.newest_position_line()) << "the newest position reply went with the old lines";
+    // A line longer than the byte limit stays alone: the newest line is always kept.
+    Transcript small(10, 4);
+    small.append_lines({"ab", "cd", "a long line"});
+    EXPECT_EQ(small.lines(), std::deque<std::string>{"a long line"});
 }
 
 TEST(Transcript, ReplacingNewestPositionFallsBackToTheOlderOne) {
