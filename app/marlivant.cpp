@@ -40,6 +40,8 @@ int main(int argc, char* argv[]) {
 
     QApplication application(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Marlivant"));
+    // Ties the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("marlivant"));
     // Closing the board window ends the run even while the console is open.
     application.setQuitOnLastWindowClosed(false);
 

@@ -1,10 +1,13 @@
 #include "app/marlivant_app.h"
 
+#include <QApplication>
+
 #include "board/Unit1.h"
 #include "common/paths.h"
 #include "engine/frm_engine_u.h"
 #include "settings/settings.h"
 #include "windows/AboutBox_u.h"
+#include "windows/built_in_resources.h"
 #include "windows/documentation.h"
 #include "windows/frm_readme_u.h"
 #include "windows/user_dialogs.h"
@@ -26,6 +29,7 @@ MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
     if (parameters.size() >= 2) stored.game_type = parameters[1];
     const std::string title_engine_path = parameters.empty() ? settings::title_engine_path(stored) : parameters[0];
 
+    QApplication::setWindowIcon(program_icon());
     board_ = std::make_unique<TForm1>(session_, dialogs_, stored, title_engine_path);
     console_ = std::make_unique<Tfrm_engine>(session_, dialogs_, stored.console);
     about_ = std::make_unique<TAboutBox>(dialogs_, QString::fromStdString(options_.executable_dir));

@@ -352,6 +352,14 @@ TEST_F(BoardWindow, LoadGameAsReportsAFailureInsideTheHandler) {
     EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("unexpected exception"));
 }
 
+TEST_F(BoardWindow, EveryWindowShowsTheProgramsIcon) {
+    for (const QWidget* window : std::initializer_list<const QWidget*>{board, console, about, readme}) {
+        const QIcon icon = window->windowIcon();
+        ASSERT_FALSE(icon.isNull()) << window->objectName().toStdString();
+        EXPECT_EQ(icon.availableSizes().size(), 8) << window->objectName().toStdString();
+    }
+}
+
 TEST_F(BoardWindow, DebugShowsTheConsole) {
     EXPECT_FALSE(console->isVisible());
     item("Debug1")->trigger();
