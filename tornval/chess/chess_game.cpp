@@ -1,6 +1,7 @@
 #include "chess/chess_game.h"
 
 #include "common/game_file.h"
+#include "common/text.h"
 
 #include <algorithm>
 
@@ -16,13 +17,6 @@ namespace {
 // Larger files are no game; reading stops there instead of filling memory.
 constexpr std::uintmax_t MAX_GAME_FILE_BYTES = 16 * 1024 * 1024;
 constexpr int FIFTY_MOVE_PLIES = 100;
-
-std::string_view trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
 
 // The position of a bare piece placement: white to move, castling rights
 // wherever king and rook stand on their home squares, no en passant square.
@@ -93,7 +87,7 @@ std::string ChessGame::variant() const { return "chess"; }
 void ChessGame::new_game() { reset(Position()); }
 
 bool ChessGame::set_position(std::string_view text, std::string& error) {
-    text = trim(text);
+    text = trim(text, WHITE_SPACE);
     if (text.empty()) {
         error = "empty position text";
         return false;
@@ -119,7 +113,7 @@ std::string ChessGame::moves_text() const {
 int ChessGame::side_to_move() const { return current_.side_to_move() == WHITE ? 0 : 1; }
 
 bool ChessGame::play_move(std::string_view move, std::string& error) {
-    const auto legal = parse_uci_move(current_, trim(move));
+    const auto legal = parse_uci_move(current_, trim(move, WHITE_SPACE));
     if (!legal) {
         error = "illegal move: " + std::string(move.substr(0, 16));
         return false;

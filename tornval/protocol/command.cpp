@@ -1,5 +1,7 @@
 #include "protocol/command.h"
 
+#include "common/text.h"
+
 namespace tornval::protocol {
 
 namespace {
@@ -7,16 +9,6 @@ namespace {
 constexpr std::size_t MAX_ECHO_CHARS = 40;
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && is_blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 bool is_file(char c) { return c >= 'a' && c <= 'h'; }
 bool is_rank(char c) { return c >= '1' && c <= '8'; }
