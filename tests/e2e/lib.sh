@@ -63,7 +63,7 @@ start_marlivant() {
 # The board window: the one visible window of the marlivant process.
 board_window() {
   local id
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     id=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | head -1 || true)
     [ -n "$id" ] && { echo "$id"; return; }
     sleep 0.05
