@@ -10,6 +10,7 @@
 #include <string>
 
 #include "chess/evaluate.h"
+#include "chess/kpk.h"
 #include "chess/move_ordering.h"
 #include "chess/movegen.h"
 #include "chess/search_constants.h"
@@ -67,7 +68,9 @@ constexpr int ASPIRATION_GIVE_UP = 1000;
 
 // How one knowledge level plays: its depth, the size of the random noise
 // added to every evaluation, and how often (percent) it plays a random move
-// among those scoring within a margin of the best.
+// among those scoring within a margin of the best. A random pick never
+// leaves a piece to be taken for less (by static exchange), so weak levels
+// err as people do, by missing what lies deeper, not by dropping a queen.
 struct Level {
     int max_depth;
     int noise;
@@ -76,8 +79,8 @@ struct Level {
 };
 
 constexpr std::array<Level, 3> LEVELS = {{
-    {2, 180, 40, 250},
-    {4, 60, 15, 60},
+    {3, 90, 35, 120},
+    {9, 15, 8, 25},
     {MAX_DEPTH, 0, 0, 0},
 }};
 
@@ -721,7 +724,8 @@ Move Searcher::pick_move() {
     }
     std::vector<Move> near_best;
     for (const RootMove& candidate : root_moves_) {
-        if (candidate.score >= best.score - level_.weak_pick_margin) {
+        if (candidate.score >= best.score - level_.weak_pick_margin &&
+            (candidate.move == best.move || pos_.see_ge(candidate.move, 0))) {
             near_best.push_back(candidate.move);
         }
     }
@@ -825,6 +829,8 @@ SearchResult Searcher::run() {
 
 SearchResult search(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchOptions& options,
                     const std::atomic<bool>& stop, const InfoSink& info) {
+    // The endgame table is filled before the first search needs it.
+    kpk_prepare();
     // Full strength uses the shared table when it is free; weaker levels,
     // and a second search at once, use a small one of their own.
     if (options.knowledge >= 3) {
