@@ -79,7 +79,7 @@ struct Level {
 };
 
 constexpr std::array<Level, 3> LEVELS = {{
-    {3, 90, 35, 120},
+    {2, 90, 35, 120},
     {9, 15, 8, 25},
     {MAX_DEPTH, 0, 0, 0},
 }};
