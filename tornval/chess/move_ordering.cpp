@@ -1,27 +1,24 @@
 #include "chess/move_ordering.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "chess/evaluate.h"
 
 namespace tornval::chess {
 
-namespace {
-
-constexpr int HASH_MOVE_SCORE = 1 << 30;
-constexpr int GOOD_CAPTURE_SCORE = 1 << 28;
-constexpr int KILLER_SCORE = 1 << 27;
-constexpr int BAD_CAPTURE_SCORE = -(1 << 28);
-constexpr int HISTORY_LIMIT = 1 << 20;
-constexpr int UNDERPROMOTION_SCORE = -(1 << 29);
-
-}  // namespace
+void apply_history_bonus(std::int16_t& entry, int bonus) {
+    bonus = std::clamp(bonus, -HISTORY_MAX, HISTORY_MAX);
+    entry = std::int16_t(entry + bonus - entry * std::abs(bonus) / HISTORY_MAX);
+}
 
 void OrderingHistory::clear() { *this = OrderingHistory{}; }
 
+void OrderingHistory::clear_killers() { killers_ = {}; }
+
 void OrderingHistory::add_killer(int ply, Move move) {
-    auto& slots = killers_[std::size_t(std::min(ply, MAX_PLY))];
+    auto& slots = killers_[std::size_t(std::min(ply, MAX_PLY + 1))];
     if (slots[0] != move) {
         slots[1] = slots[0];
         slots[0] = move;
@@ -29,17 +26,25 @@ void OrderingHistory::add_killer(int ply, Move move) {
 }
 
 bool OrderingHistory::is_killer(int ply, Move move) const {
-    const auto& slots = killers_[std::size_t(std::min(ply, MAX_PLY))];
+    const auto& slots = killers_[std::size_t(std::min(ply, MAX_PLY + 1))];
     return slots[0] == move || slots[1] == move;
 }
 
-void OrderingHistory::update_history(Colour side, Move move, int bonus) {
-    int& entry = history_[side][move.from()][move.to()];
-    // Pulls the entry towards the limit, so scores stay bounded and recent results weigh more.
-    entry += bonus - entry * std::abs(bonus) / HISTORY_LIMIT;
+void OrderingHistory::update_quiet(Colour side, Move move, int bonus) {
+    apply_history_bonus(butterfly_[side][move.from()][move.to()], bonus);
 }
 
-int OrderingHistory::history(Colour side, Move move) const { return history_[side][move.from()][move.to()]; }
+void OrderingHistory::update_capture(Piece piece, Square to, PieceType captured, int bonus) {
+    apply_history_bonus(captures_[piece][to][captured], bonus);
+}
+
+int quiet_history(const Position& pos, Move move, const OrderingHistory& history, const OrderingContext& context) {
+    const Piece piece = pos.piece_on(move.from());
+    int score = history.quiet(pos.side_to_move(), move);
+    if (context.previous != nullptr) score += (*context.previous)[piece][move.to()];
+    if (context.before_previous != nullptr) score += (*context.before_previous)[piece][move.to()];
+    return score;
+}
 
 int mvv_lva(const Position& pos, Move move) {
     const PieceType victim = move.is_en_passant() ? PAWN : type_of(pos.piece_on(move.to()));
@@ -48,24 +53,30 @@ int mvv_lva(const Position& pos, Move move) {
     return victim_value * 8 - int(attacker);
 }
 
-MoveOrderer::MoveOrderer(const Position& pos, const MoveList& moves, Move hash_move, const OrderingHistory& history,
-                         int ply)
+MoveOrderer::MoveOrderer(const Position& pos, const MoveList& moves, const OrderingHistory& history,
+                         const OrderingContext& context)
     : moves_(moves) {
-    const Colour side = pos.side_to_move();
     for (int i = 0; i < moves_.size(); ++i) {
         const Move move = moves_[i];
         int score = 0;
-        if (move == hash_move) {
+        if (move == context.hash_move) {
             score = HASH_MOVE_SCORE;
         } else if (move.is_promotion() && move.promotion_type() != QUEEN) {
             score = UNDERPROMOTION_SCORE;
         } else if (move.is_capture() || move.is_promotion()) {
-            const int order = mvv_lva(pos, move) + (move.is_promotion() ? piece_value(QUEEN) : 0);
+            const PieceType victim = move.is_en_passant() ? PAWN : type_of(pos.piece_on(move.to()));
+            // The victim's value decides; the capture history breaks ties and
+            // lifts captures that worked before over slightly richer ones.
+            int order = (victim == NO_PIECE_TYPE ? 0 : piece_value(victim) * 16) +
+                        (move.is_promotion() ? piece_value(QUEEN) * 16 : 0);
+            if (victim != NO_PIECE_TYPE) order += history.capture(pos.piece_on(move.from()), move.to(), victim) / 8;
             score = (pos.see_ge(move, 0) ? GOOD_CAPTURE_SCORE : BAD_CAPTURE_SCORE) + order;
-        } else if (history.is_killer(ply, move)) {
-            score = KILLER_SCORE;
+        } else if (history.is_killer(context.ply, move)) {
+            score = KILLER_SCORE + (history.killer(context.ply, 0) == move ? 1 : 0);
+        } else if (move == context.counter) {
+            score = COUNTER_SCORE;
         } else {
-            score = history.history(side, move);
+            score = quiet_history(pos, move, history, context);
         }
         scores_[std::size_t(i)] = score;
     }

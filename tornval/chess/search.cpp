@@ -10,6 +10,7 @@
 #include <string>
 
 #include "chess/evaluate.h"
+#include "chess/kpk.h"
 #include "chess/move_ordering.h"
 #include "chess/movegen.h"
 #include "chess/search_constants.h"
@@ -27,15 +28,49 @@ constexpr int MAX_DEPTH = 64;
 // The clock and the stop flag are looked at once per this many nodes.
 constexpr std::uint64_t CHECK_INTERVAL = 2048;
 constexpr int FIFTY_MOVE_PLIES = 100;
-constexpr int REVERSE_FUTILITY_DEPTH = 3;
-constexpr int REVERSE_FUTILITY_MARGIN = 120;
-constexpr int NULL_MOVE_MIN_DEPTH = 3;
-constexpr int LMR_MIN_DEPTH = 3;
+// A stored score no longer cuts the search this near the fifty-move rule,
+// where the same position may be a draw by the time the line is played.
+constexpr int TT_CUTOFF_HALFMOVE_LIMIT = 90;
+// Marks a ply without a static evaluation (in check).
+constexpr int NO_EVAL = VALUE_INFINITE + 1;
 constexpr int DELTA_MARGIN = 200;
+
+// Reverse futility: a position this far above beta per ply left stays there.
+constexpr int REVERSE_FUTILITY_DEPTH = 8;
+constexpr int REVERSE_FUTILITY_MARGIN = 80;
+constexpr int NULL_MOVE_MIN_DEPTH = 3;
+constexpr int NULL_MOVE_EVAL_STEP = 200;
+// Razoring: far below alpha near the leaves, only captures can help.
+constexpr int RAZOR_DEPTH = 3;
+constexpr int RAZOR_MARGIN = 250;
+// Internal iterative reduction: without a hash move the node is searched shallower.
+constexpr int IIR_MIN_DEPTH = 4;
+// Quiet moves are pruned near the leaves when eval plus a margin per ply
+// stays below alpha (futility), after enough of them have been tried
+// (late-move pruning), or when their history is poor.
+constexpr int FUTILITY_DEPTH = 8;
+constexpr int FUTILITY_BASE = 100;
+constexpr int FUTILITY_MARGIN = 120;
+constexpr int LATE_MOVE_DEPTH = 8;
+constexpr int HISTORY_PRUNING_DEPTH = 4;
+constexpr int HISTORY_PRUNING_MARGIN = 2048;
+// Moves that lose material by static exchange are pruned near the leaves:
+// quiet moves losing more than this per ply, captures more than this per ply.
+constexpr int SEE_PRUNING_DEPTH = 8;
+constexpr int SEE_QUIET_MARGIN = 60;
+constexpr int SEE_CAPTURE_MARGIN = 90;
+constexpr int LMR_MIN_DEPTH = 3;
+// History worth one ply more or less of reduction.
+constexpr int LMR_HISTORY_DIVISOR = 8192;
+constexpr int ASPIRATION_MIN_DEPTH = 4;
+constexpr int ASPIRATION_WINDOW = 20;
+constexpr int ASPIRATION_GIVE_UP = 1000;
 
 // How one knowledge level plays: its depth, the size of the random noise
 // added to every evaluation, and how often (percent) it plays a random move
-// among those scoring within a margin of the best.
+// among those scoring within a margin of the best. A random pick never
+// leaves a piece to be taken for less (by static exchange), so weak levels
+// err as people do, by missing what lies deeper, not by dropping a queen.
 struct Level {
     int max_depth;
     int noise;
@@ -44,8 +79,8 @@ struct Level {
 };
 
 constexpr std::array<Level, 3> LEVELS = {{
-    {2, 180, 40, 250},
-    {4, 60, 15, 60},
+    {2, 90, 35, 120},
+    {9, 15, 8, 25},
     {MAX_DEPTH, 0, 0, 0},
 }};
 
@@ -56,13 +91,21 @@ struct ReductionTable {
         for (int depth = 1; depth < 64; ++depth) {
             for (int moves = 1; moves < 64; ++moves) {
                 plies[std::size_t(depth)][std::size_t(moves)] =
-                    int(0.75 + std::log(double(depth)) * std::log(double(moves)) / 2.25);
+                    int(0.8 + std::log(double(depth)) * std::log(double(moves)) / 2.3);
             }
         }
     }
 };
 
 const ReductionTable REDUCTIONS;
+
+// Quiet moves tried before the rest are pruned, by depth left.
+constexpr int late_move_limit(int depth, bool improving) {
+    return improving ? 3 + depth * depth : (3 + depth * depth) / 2;
+}
+
+// The history reward of a move that caused a cutoff at depth.
+constexpr int history_bonus(int depth) { return std::min(8 * depth * depth + 200 * depth - 150, 2000); }
 
 std::uint64_t mix(std::uint64_t x) {
     x += 0x9E3779B97F4A7C15ULL;
@@ -71,12 +114,13 @@ std::uint64_t mix(std::uint64_t x) {
     return x ^ (x >> 31);
 }
 
-// The table kept between the full-strength searches of the program, so that
-// one move's search helps the next. A search that finds it taken (two games
-// thinking at once) uses a table of its own.
+// The table and the move-ordering history kept between the full-strength
+// searches of the program, so that one move's search helps the next. A
+// search that finds them taken (two games thinking at once) uses its own.
 struct SharedTable {
     std::mutex mutex;
     TranspositionTable table{DEFAULT_HASH_MEGABYTES};
+    std::unique_ptr<OrderingHistory> history = std::make_unique<OrderingHistory>();
 };
 
 SharedTable& shared_table() {
@@ -89,10 +133,18 @@ struct RootMove {
     int score = -VALUE_INFINITE;
 };
 
+// What the search remembers of each ply of the current line.
+struct Frame {
+    int eval = NO_EVAL;  // the static evaluation, NO_EVAL in check
+    Move move;           // the move played from this ply, null for a null move
+    Piece moved = NO_PIECE;
+    ContinuationSlice* continuation = nullptr;  // the history slice after that move
+};
+
 class Searcher {
 public:
     Searcher(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchOptions& options,
-             const std::atomic<bool>& stop, const InfoSink& info, TranspositionTable& table)
+             const std::atomic<bool>& stop, const InfoSink& info, TranspositionTable& table, OrderingHistory& ordering)
         : pos_(root),
           keys_(game_history),
           level_(LEVELS[std::size_t(std::clamp(options.knowledge, 1, 3) - 1)]),
@@ -100,6 +152,7 @@ public:
           stop_(stop),
           info_(info),
           table_(table),
+          ordering_(ordering),
           random_(std::random_device{}() ^ std::uint64_t(Clock::now().time_since_epoch().count())),
           start_(options.start) {
         noise_seed_ = random_();
@@ -107,13 +160,16 @@ public:
         if (options_.max_depth > 0) {
             level_.max_depth = std::min(level_.max_depth, options_.max_depth);
         }
+        ordering_.clear_killers();
     }
 
     SearchResult run();
 
 private:
-    int search_root(int depth);
-    int search(int alpha, int beta, int depth, int ply, bool null_allowed);
+    // The ply's frame; plies -2 and -1 exist (empty) so that a ply can look two back.
+    Frame& frame(int ply) { return frames_[std::size_t(ply + 2)]; }
+    int search_root(int depth, int alpha, int beta);
+    int search(int alpha, int beta, int depth, int ply, bool cut_node);
     int quiescence(int alpha, int beta, int ply);
     [[nodiscard]] bool is_draw() const;
     [[nodiscard]] int static_eval() const;
@@ -124,6 +180,10 @@ private:
     [[nodiscard]] std::int64_t budget_elapsed_ms() const { return elapsed_ms() - clock_offset_ms_; }
     void update_pv(int ply, Move move);
     void write_info(int depth, int score) const;
+    // The ordering context of ply: hash move, counter move, continuation slices.
+    OrderingContext ordering_context(int ply, Move hash_move);
+    // Rewards the move that caused a cutoff and punishes those tried before it.
+    void reward_cutoff(int ply, int depth, Move best, const MoveList& quiets, const MoveList& captures);
     Move pick_move();
     [[nodiscard]] Move expected_reply(Move best);
     [[nodiscard]] std::int64_t elapsed_ms() const;
@@ -135,6 +195,7 @@ private:
     const std::atomic<bool>& stop_;
     const InfoSink& info_;
     TranspositionTable& table_;
+    OrderingHistory& ordering_;
     std::mt19937_64 random_;
     std::uint64_t noise_seed_ = 0;
     Clock::time_point start_;
@@ -143,8 +204,8 @@ private:
     std::uint64_t nodes_ = 0;
     int seldepth_ = 0;
     bool stopped_ = false;
-    OrderingHistory ordering_;
     std::vector<RootMove> root_moves_;
+    std::array<Frame, MAX_PLY + 4> frames_{};
     std::array<std::array<Move, MAX_PLY + 1>, MAX_PLY + 1> pv_{};
     std::array<int, MAX_PLY + 1> pv_length_{};
 };
@@ -213,6 +274,52 @@ void Searcher::update_pv(int ply, Move move) {
     pv_length_[std::size_t(ply)] = std::max(child_length, ply + 1);
 }
 
+OrderingContext Searcher::ordering_context(int ply, Move hash_move) {
+    OrderingContext context;
+    context.hash_move = hash_move;
+    context.ply = ply;
+    const Frame& previous = frame(ply - 1);
+    if (previous.moved != NO_PIECE) {
+        context.counter = ordering_.counter(previous.moved, previous.move.to());
+    }
+    context.previous = previous.continuation;
+    context.before_previous = frame(ply - 2).continuation;
+    return context;
+}
+
+void Searcher::reward_cutoff(int ply, int depth, Move best, const MoveList& quiets, const MoveList& captures) {
+    const int bonus = history_bonus(depth);
+    const Colour side = pos_.side_to_move();
+    const auto update_continuations = [&](Move move, int amount) {
+        const Piece piece = pos_.piece_on(move.from());
+        for (const int back : {1, 2}) {
+            if (ContinuationSlice* slice = frame(ply - back).continuation) {
+                apply_history_bonus((*slice)[piece][move.to()], amount);
+            }
+        }
+    };
+    const auto capture_entry = [&](Move move, int amount) {
+        const PieceType victim = move.is_en_passant() ? PAWN : type_of(pos_.piece_on(move.to()));
+        if (victim != NO_PIECE_TYPE) ordering_.update_capture(pos_.piece_on(move.from()), move.to(), victim, amount);
+    };
+    if (!best.is_capture() && !best.is_promotion()) {
+        ordering_.add_killer(ply, best);
+        const Frame& previous = frame(ply - 1);
+        if (previous.moved != NO_PIECE) ordering_.set_counter(previous.moved, previous.move.to(), best);
+        ordering_.update_quiet(side, best, bonus);
+        update_continuations(best, bonus);
+        for (const Move tried : quiets) {
+            ordering_.update_quiet(side, tried, -bonus);
+            update_continuations(tried, -bonus);
+        }
+    } else {
+        capture_entry(best, bonus);
+    }
+    for (const Move tried : captures) {
+        capture_entry(tried, -bonus);
+    }
+}
+
 int Searcher::quiescence(int alpha, int beta, int ply) {
     pv_length_[std::size_t(ply)] = ply;
     seldepth_ = std::max(seldepth_, ply);
@@ -227,9 +334,20 @@ int Searcher::quiescence(int alpha, int beta, int ply) {
     if (pos_.is_insufficient_material()) {
         return VALUE_DRAW;
     }
+    const bool pv_node = beta - alpha > 1;
+    const std::uint64_t key = pos_.key();
+    const TTEntry* entry = table_.probe(key);
+    const int stored = entry != nullptr ? score_from_tt(entry->score, ply) : 0;
+    if (entry != nullptr && !pv_node &&
+        (entry->bound == Bound::EXACT || (entry->bound == Bound::LOWER && stored >= beta) ||
+         (entry->bound == Bound::UPPER && stored <= alpha))) {
+        return stored;
+    }
+    const Move hash_move = entry != nullptr ? Move::from_raw(entry->move) : NULL_MOVE;
     MoveList moves;
     int best = -VALUE_INFINITE;
     int stand_pat = -VALUE_INFINITE;
+    int raw_eval = NO_EVAL;
     if (in_check) {
         // In check every evasion is searched: standing pat is no option.
         generate_legal(pos_, moves);
@@ -237,15 +355,30 @@ int Searcher::quiescence(int alpha, int beta, int ply) {
             return -VALUE_MATE + ply;
         }
     } else {
-        stand_pat = static_eval();
+        raw_eval = entry != nullptr && entry->eval != -VALUE_INFINITE ? entry->eval : static_eval();
+        stand_pat = raw_eval;
+        // A stored bound on the side the evaluation errs is a better guess.
+        if (entry != nullptr && std::abs(stored) < VALUE_MATE_IN_MAX_PLY &&
+            (entry->bound == Bound::EXACT || (entry->bound == Bound::LOWER && stored > stand_pat) ||
+             (entry->bound == Bound::UPPER && stored < stand_pat))) {
+            stand_pat = stored;
+        }
         best = stand_pat;
         if (best >= beta) {
+            if (entry == nullptr) {
+                table_.store(key, 0, score_to_tt(best, ply), raw_eval, Bound::LOWER, NULL_MOVE);
+            }
             return best;
         }
         alpha = std::max(alpha, best);
         generate_captures(pos_, moves);
     }
-    MoveOrderer orderer(pos_, moves, NULL_MOVE, ordering_, ply);
+    const int old_alpha = alpha;
+    Move best_move = NULL_MOVE;
+    OrderingContext context;
+    context.hash_move = hash_move;
+    context.ply = ply;
+    MoveOrderer orderer(pos_, moves, ordering_, context);
     for (Move move = orderer.next(); !move.is_null(); move = orderer.next()) {
         if (!in_check) {
             const PieceType victim = move.is_en_passant() ? PAWN : type_of(pos_.piece_on(move.to()));
@@ -267,6 +400,7 @@ int Searcher::quiescence(int alpha, int beta, int ply) {
             best = score;
             if (score > alpha) {
                 alpha = score;
+                best_move = move;
                 update_pv(ply, move);
                 if (alpha >= beta) {
                     break;
@@ -274,10 +408,12 @@ int Searcher::quiescence(int alpha, int beta, int ply) {
             }
         }
     }
+    const Bound bound = best >= beta ? Bound::LOWER : alpha > old_alpha ? Bound::EXACT : Bound::UPPER;
+    table_.store(key, 0, score_to_tt(best, ply), in_check ? -VALUE_INFINITE : raw_eval, bound, best_move);
     return best;
 }
 
-int Searcher::search(int alpha, int beta, int depth, int ply, bool null_allowed) {
+int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
     const bool pv_node = beta - alpha > 1;
     pv_length_[std::size_t(ply)] = ply;
     const bool in_check = pos_.in_check();
@@ -308,29 +444,62 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool null_allowed)
 
     const std::uint64_t key = pos_.key();
     const TTEntry* entry = table_.probe(key);
-    const Move hash_move = entry != nullptr ? Move::from_raw(entry->move) : NULL_MOVE;
-    if (entry != nullptr && !pv_node && entry->depth >= depth) {
-        const int stored = score_from_tt(entry->score, ply);
+    Move hash_move = entry != nullptr ? Move::from_raw(entry->move) : NULL_MOVE;
+    const int stored = entry != nullptr ? score_from_tt(entry->score, ply) : 0;
+    if (entry != nullptr && !pv_node && entry->depth >= depth && pos_.halfmove_clock() < TT_CUTOFF_HALFMOVE_LIMIT) {
         if (entry->bound == Bound::EXACT || (entry->bound == Bound::LOWER && stored >= beta) ||
             (entry->bound == Bound::UPPER && stored <= alpha)) {
             return stored;
         }
     }
 
-    const int eval = in_check ? -VALUE_INFINITE : static_eval();
+    Frame& here = frame(ply);
+    int eval = -VALUE_INFINITE;
+    bool improving = false;
+    if (in_check) {
+        here.eval = NO_EVAL;
+    } else {
+        here.eval = entry != nullptr && entry->eval != -VALUE_INFINITE ? entry->eval : static_eval();
+        eval = here.eval;
+        // A stored bound on the side the evaluation errs is a better guess.
+        if (entry != nullptr && std::abs(stored) < VALUE_MATE_IN_MAX_PLY &&
+            (entry->bound == Bound::EXACT || (entry->bound == Bound::LOWER && stored > eval) ||
+             (entry->bound == Bound::UPPER && stored < eval))) {
+            eval = stored;
+        }
+        // Improving: our evaluation rose since our last move, so cutoffs are likelier.
+        const int earlier = frame(ply - 2).eval != NO_EVAL ? frame(ply - 2).eval : frame(std::max(ply - 4, -2)).eval;
+        improving = earlier == NO_EVAL || here.eval > earlier;
+    }
+
     if (!pv_node && !in_check && std::abs(beta) < VALUE_MATE_IN_MAX_PLY) {
         // Reverse futility: far above beta near the leaves, a quiet position stays there.
-        if (depth <= REVERSE_FUTILITY_DEPTH && eval - REVERSE_FUTILITY_MARGIN * depth >= beta) {
+        if (depth <= REVERSE_FUTILITY_DEPTH && eval - REVERSE_FUTILITY_MARGIN * (depth - (improving ? 1 : 0)) >= beta &&
+            eval < VALUE_MATE_IN_MAX_PLY) {
             return eval;
         }
+        // Razoring: far below alpha, a position that captures cannot lift is given up.
+        if (depth <= RAZOR_DEPTH && eval + RAZOR_MARGIN * depth <= alpha) {
+            const int score = quiescence(alpha, alpha + 1, ply);
+            if (stopped_) {
+                return VALUE_DRAW;
+            }
+            if (score <= alpha) {
+                return score;
+            }
+        }
         // Null move: when passing still holds beta, a real move would too. Not
-        // with pawns alone, where passing may be the only bad thing (zugzwang).
-        if (null_allowed && depth >= NULL_MOVE_MIN_DEPTH && eval >= beta &&
+        // with pawns alone, where passing may be the only bad thing (zugzwang),
+        // nor right after another pass.
+        if (frame(ply - 1).moved != NO_PIECE && depth >= NULL_MOVE_MIN_DEPTH && eval >= beta && here.eval >= beta &&
             pos_.has_non_pawn_material(pos_.side_to_move())) {
-            const int reduction = 3 + depth / 6;
+            const int reduction = 3 + depth / 3 + std::min(3, (eval - beta) / NULL_MOVE_EVAL_STEP);
+            here.move = NULL_MOVE;
+            here.moved = NO_PIECE;
+            here.continuation = nullptr;
             keys_.push_back(key);
             pos_.make_null_move();
-            const int score = -search(-beta, -beta + 1, depth - 1 - reduction, ply + 1, false);
+            const int score = -search(-beta, -beta + 1, depth - 1 - reduction, ply + 1, !cut_node);
             pos_.unmake_null_move();
             keys_.pop_back();
             if (stopped_) {
@@ -347,35 +516,88 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool null_allowed)
     if (moves.empty()) {
         return in_check ? -VALUE_MATE + ply : VALUE_DRAW;
     }
-    MoveOrderer orderer(pos_, moves, hash_move, ordering_, ply);
+    if (!moves.contains(hash_move)) {
+        hash_move = NULL_MOVE;
+    }
+    // Internal iterative reduction: a node worth searching that the table
+    // knows nothing of is searched a ply shallower first.
+    if ((pv_node || cut_node) && hash_move.is_null() && depth >= IIR_MIN_DEPTH) {
+        --depth;
+    }
+
+    const OrderingContext context = ordering_context(ply, hash_move);
+    MoveOrderer orderer(pos_, moves, ordering_, context);
     const Colour side = pos_.side_to_move();
+    const bool may_prune = pos_.has_non_pawn_material(side);
     int best_score = -VALUE_INFINITE;
     Move best_move = NULL_MOVE;
     MoveList quiets_tried;
+    MoveList captures_tried;
     int searched = 0;
+    bool skip_quiets = false;
     for (Move move = orderer.next(); !move.is_null(); move = orderer.next()) {
         const bool quiet = !move.is_capture() && !move.is_promotion();
+        if (quiet && skip_quiets) {
+            continue;
+        }
         const bool gives_check = pos_.gives_check(move);
+        const int history = quiet ? quiet_history(pos_, move, ordering_, context) : 0;
+        const bool special = move == hash_move || ordering_.is_killer(ply, move) || move == context.counter;
+        // Pruning near the leaves, once a move has kept us from being mated.
+        if (best_score > -VALUE_MATE_IN_MAX_PLY && may_prune) {
+            if (quiet && !gives_check && !special) {
+                if (depth <= LATE_MOVE_DEPTH && quiets_tried.size() >= late_move_limit(depth, improving)) {
+                    skip_quiets = true;
+                    continue;
+                }
+                if (!in_check && depth <= FUTILITY_DEPTH && eval + FUTILITY_BASE + FUTILITY_MARGIN * depth <= alpha) {
+                    skip_quiets = true;
+                    continue;
+                }
+                if (depth <= HISTORY_PRUNING_DEPTH && history < -HISTORY_PRUNING_MARGIN * depth) {
+                    continue;
+                }
+                if (depth <= SEE_PRUNING_DEPTH && !pos_.see_ge(move, -SEE_QUIET_MARGIN * depth)) {
+                    continue;
+                }
+            } else if (!quiet && depth <= SEE_PRUNING_DEPTH && !pos_.see_ge(move, -SEE_CAPTURE_MARGIN * depth)) {
+                continue;
+            }
+        }
+        here.move = move;
+        here.moved = pos_.piece_on(move.from());
+        here.continuation = &ordering_.continuation(here.moved, move.to());
         keys_.push_back(key);
         pos_.make_move(move);
         const int new_depth = depth - 1;
         int score = 0;
         if (searched == 0) {
-            score = -search(-beta, -alpha, new_depth, ply + 1, true);
+            score = -search(-beta, -alpha, new_depth, ply + 1, !pv_node && !cut_node);
         } else {
-            // Late quiet moves are searched shallower first and again in full when they surprise.
+            // Late moves are searched shallower first and again in full when they surprise.
             int reduction = 0;
-            if (depth >= LMR_MIN_DEPTH && quiet && !in_check && !gives_check && !ordering_.is_killer(ply, move)) {
-                reduction = REDUCTIONS.plies[std::size_t(std::min(depth, 63))][std::size_t(std::min(searched, 63))];
-                reduction -= pv_node ? 1 : 0;
+            if (depth >= LMR_MIN_DEPTH && searched >= (pv_node ? 2 : 1)) {
+                reduction = REDUCTIONS.plies[std::size_t(std::min(depth, 63))][std::size_t(std::min(searched + 1, 63))];
+                if (quiet) {
+                    reduction += pv_node ? 0 : 1;
+                    reduction += cut_node ? 1 : 0;
+                    reduction += improving ? 0 : 1;
+                    reduction -= special ? 1 : 0;
+                    reduction -= gives_check ? 1 : 0;
+                    reduction -= history / LMR_HISTORY_DIVISOR;
+                    reduction -= 1;
+                } else {
+                    // Captures that lose material are reduced a little.
+                    reduction = pos_.see_ge(move, 0) ? 0 : reduction / 2;
+                }
                 reduction = std::clamp(reduction, 0, new_depth - 1);
             }
             score = -search(-alpha - 1, -alpha, new_depth - reduction, ply + 1, true);
             if (score > alpha && reduction > 0) {
-                score = -search(-alpha - 1, -alpha, new_depth, ply + 1, true);
+                score = -search(-alpha - 1, -alpha, new_depth, ply + 1, !cut_node);
             }
-            if (score > alpha && score < beta) {
-                score = -search(-beta, -alpha, new_depth, ply + 1, true);
+            if (pv_node && score > alpha && score < beta) {
+                score = -search(-beta, -alpha, new_depth, ply + 1, false);
             }
         }
         pos_.unmake_move(move);
@@ -389,48 +611,53 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool null_allowed)
             if (score > alpha) {
                 alpha = score;
                 best_move = move;
-                update_pv(ply, move);
+                if (pv_node) {
+                    update_pv(ply, move);
+                }
                 if (alpha >= beta) {
-                    if (quiet) {
-                        ordering_.add_killer(ply, move);
-                        ordering_.update_history(side, move, depth * depth);
-                        for (const Move tried : quiets_tried) {
-                            ordering_.update_history(side, tried, -depth * depth);
-                        }
-                    }
                     break;
                 }
             }
         }
-        if (quiet) {
-            quiets_tried.push(move);
+        if (move != best_move) {
+            (quiet ? quiets_tried : captures_tried).push(move);
         }
     }
+    if (best_score >= beta) {
+        reward_cutoff(ply, depth, best_move, quiets_tried, captures_tried);
+    }
     const Bound bound = best_score >= beta ? Bound::LOWER : best_move.is_null() ? Bound::UPPER : Bound::EXACT;
-    table_.store(key, depth, score_to_tt(best_score, ply), eval, bound, best_move);
+    table_.store(key, depth, score_to_tt(best_score, ply), here.eval == NO_EVAL ? -VALUE_INFINITE : here.eval, bound,
+                 best_move);
     return best_score;
 }
 
-int Searcher::search_root(int depth) {
+int Searcher::search_root(int depth, int alpha, int beta) {
     // Weak levels search every root move with a full window so that each has
     // a true score to pick a weaker move from.
     const bool exact_scores = level_.weak_pick_percent > 0;
-    int alpha = -VALUE_INFINITE;
-    const int beta = VALUE_INFINITE;
     int best_score = -VALUE_INFINITE;
     std::vector<RootMove> scored = root_moves_;
+    for (RootMove& candidate : scored) {
+        candidate.score = -VALUE_INFINITE;
+    }
     for (std::size_t i = 0; i < scored.size(); ++i) {
         const Move move = scored[i].move;
+        Frame& here = frame(0);
+        here.move = move;
+        here.moved = pos_.piece_on(move.from());
+        here.continuation = &ordering_.continuation(here.moved, move.to());
         keys_.push_back(pos_.key());
         pos_.make_move(move);
         int score = 0;
-        if (i == 0 || exact_scores) {
-            score = -search(exact_scores ? -VALUE_INFINITE : -beta, exact_scores ? VALUE_INFINITE : -alpha, depth - 1,
-                            1, true);
+        if (exact_scores) {
+            score = -search(-VALUE_INFINITE, VALUE_INFINITE, depth - 1, 1, false);
+        } else if (i == 0) {
+            score = -search(-beta, -alpha, depth - 1, 1, false);
         } else {
             score = -search(-alpha - 1, -alpha, depth - 1, 1, true);
-            if (score > alpha) {
-                score = -search(-beta, -alpha, depth - 1, 1, true);
+            if (score > alpha && score < beta) {
+                score = -search(-beta, -alpha, depth - 1, 1, false);
             }
         }
         pos_.unmake_move(move);
@@ -439,14 +666,21 @@ int Searcher::search_root(int depth) {
             break;
         }
         scored[i].score = score;
-        if (score > best_score) {
-            best_score = score;
+        const bool improves = exact_scores ? score > best_score : score > alpha || i == 0;
+        best_score = std::max(best_score, score);
+        if (improves) {
             update_pv(0, move);
-            alpha = std::max(alpha, score);
             // A better move found before time ran out is kept even when the iteration is cut short.
-            std::rotate(root_moves_.begin(), root_moves_.begin() + std::ptrdiff_t(i),
-                        root_moves_.begin() + std::ptrdiff_t(i) + 1);
+            const auto at = std::find_if(root_moves_.begin(), root_moves_.end(),
+                                         [move](const RootMove& root_move) { return root_move.move == move; });
+            std::rotate(root_moves_.begin(), at, at + 1);
             root_moves_.front().score = score;
+            if (!exact_scores) {
+                alpha = std::max(alpha, score);
+                if (score >= beta) {
+                    break;
+                }
+            }
         }
     }
     if (!stopped_) {
@@ -490,7 +724,8 @@ Move Searcher::pick_move() {
     }
     std::vector<Move> near_best;
     for (const RootMove& candidate : root_moves_) {
-        if (candidate.score >= best.score - level_.weak_pick_margin) {
+        if (candidate.score >= best.score - level_.weak_pick_margin &&
+            (candidate.move == best.move || pos_.see_ge(candidate.move, 0))) {
             near_best.push_back(candidate.move);
         }
     }
@@ -529,19 +764,53 @@ SearchResult Searcher::run() {
         return {};
     }
     if (legal.size() == 1) {
-        return {legal[0], expected_reply(legal[0])};
+        return {legal[0], expected_reply(legal[0]), std::nullopt};
     }
     const TTEntry* entry = table_.probe(pos_.key());
-    MoveOrderer orderer(pos_, legal, entry != nullptr ? Move::from_raw(entry->move) : NULL_MOVE, ordering_, 0);
+    OrderingContext context;
+    context.hash_move = entry != nullptr ? Move::from_raw(entry->move) : NULL_MOVE;
+    MoveOrderer orderer(pos_, legal, ordering_, context);
     for (Move move = orderer.next(); !move.is_null(); move = orderer.next()) {
         root_moves_.push_back(RootMove{move});
     }
+    const bool exact_scores = level_.weak_pick_percent > 0;
+    int previous = 0;
+    std::optional<int> last_score;
     for (int depth = 1; depth <= level_.max_depth; ++depth) {
         const std::int64_t iteration_start = budget_elapsed_ms();
-        const int score = search_root(depth);
+        // Aspiration: a window around the last score, widened on the side it fails.
+        int delta = ASPIRATION_WINDOW;
+        int alpha = -VALUE_INFINITE;
+        int beta = VALUE_INFINITE;
+        if (!exact_scores && depth >= ASPIRATION_MIN_DEPTH && std::abs(previous) < VALUE_MATE_IN_MAX_PLY) {
+            alpha = std::max(previous - delta, -VALUE_INFINITE);
+            beta = std::min(previous + delta, VALUE_INFINITE);
+        }
+        int score = 0;
+        for (;;) {
+            score = search_root(depth, alpha, beta);
+            if (stopped_) {
+                break;
+            }
+            if (score <= alpha && alpha > -VALUE_INFINITE) {
+                beta = (alpha + beta) / 2;
+                alpha = std::max(score - delta, -VALUE_INFINITE);
+            } else if (score >= beta && beta < VALUE_INFINITE) {
+                beta = std::min(score + delta, VALUE_INFINITE);
+            } else {
+                break;
+            }
+            delta += delta / 2;
+            if (delta > ASPIRATION_GIVE_UP) {
+                alpha = -VALUE_INFINITE;
+                beta = VALUE_INFINITE;
+            }
+        }
         if (stopped_) {
             break;
         }
+        previous = score;
+        last_score = score;
         write_info(depth, score);
         const int mate_plies = VALUE_MATE - std::abs(score);
         if (mate_plies <= MAX_PLY && depth >= mate_plies + 2) {
@@ -553,13 +822,15 @@ SearchResult Searcher::run() {
         }
     }
     const Move best = pick_move();
-    return {best, expected_reply(best)};
+    return {best, expected_reply(best), last_score};
 }
 
 }  // namespace
 
 SearchResult search(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchOptions& options,
                     const std::atomic<bool>& stop, const InfoSink& info) {
+    // The endgame table is filled before the first search needs it.
+    kpk_prepare();
     // Full strength uses the shared table when it is free; weaker levels,
     // and a second search at once, use a small one of their own.
     if (options.knowledge >= 3) {
@@ -567,11 +838,12 @@ SearchResult search(const Position& root, const std::vector<std::uint64_t>& game
         std::unique_lock lock(shared.mutex, std::try_to_lock);
         if (lock.owns_lock()) {
             shared.table.new_search();
-            return Searcher(root, game_history, options, stop, info, shared.table).run();
+            return Searcher(root, game_history, options, stop, info, shared.table, *shared.history).run();
         }
     }
     TranspositionTable table(WEAK_TT_MEGABYTES);
-    return Searcher(root, game_history, options, stop, info, table).run();
+    const auto history = std::make_unique<OrderingHistory>();
+    return Searcher(root, game_history, options, stop, info, table, *history).run();
 }
 
 Move search_best_move(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchLimits& limits,
@@ -596,6 +868,7 @@ void clear_hash() {
     SharedTable& shared = shared_table();
     const std::lock_guard lock(shared.mutex);
     shared.table.clear();
+    shared.history->clear();
 }
 
 }  // namespace tornval::chess

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "chess/position.h"
@@ -29,10 +30,12 @@ struct SearchOptions {
     const std::atomic<bool>* pondering = nullptr;
 };
 
-// The move chosen and, when the search has one, the reply it expects.
+// The move chosen and, when the search has one, the reply it expects and
+// the score of the last finished iteration (none when the move was forced).
 struct SearchResult {
     Move best;
     Move ponder;
+    std::optional<int> score;
 };
 
 // Chooses a move for the side to move in root. game_history holds the

@@ -1,0 +1,126 @@
+// Tunes tornval's chess evaluation weights on positions labelled by the
+// results of the games they come from (Texel's method):
+//
+//   texel_tuner --data FILE... [--epochs N] [--rate R] [--k K]
+//               [--tune-material] [--out FILE]
+//
+// Only quiet positions count (see is_quiet). A tenth of the positions, in
+// blocks of a thousand, is held back to check that the fit carries over to
+// positions it was not fitted on. The weights start from those the engine
+// was built with; the result is written as the source of eval_weights.cpp.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "texel_tuning.h"
+
+namespace {
+
+// Positions are held back in blocks of lines, so that the positions of one
+// game (written one after another) mostly stay on one side.
+constexpr std::size_t HELD_BACK_BLOCK = 1000;
+
+struct Settings {
+    std::vector<std::string> data;
+    tuner::TuningSettings tuning;
+    double k = 0;  // 0: fitted
+    std::string out;
+};
+
+bool read_settings(int argc, char* argv[], Settings& settings, std::string& error) {
+    for (int at = 1; at < argc; ++at) {
+        const std::string option = argv[at];
+        const auto value = [&]() -> std::string {
+            if (at + 1 >= argc) {
+                error = option + " needs a value";
+                return {};
+            }
+            return argv[++at];
+        };
+        try {
+            if (option == "--data") {
+                while (at + 1 < argc && std::string(argv[at + 1]).rfind("--", 0) != 0) {
+                    settings.data.emplace_back(argv[++at]);
+                }
+            } else if (option == "--epochs") {
+                settings.tuning.epochs = std::stoi(value());
+            } else if (option == "--rate") {
+                settings.tuning.learning_rate = std::stod(value());
+            } else if (option == "--k") {
+                settings.k = std::stod(value());
+            } else if (option == "--tune-material") {
+                settings.tuning.freeze_material = false;
+            } else if (option == "--out") {
+                settings.out = value();
+            } else {
+                error = "unknown option " + option;
+            }
+        } catch (const std::exception&) {
+            error = option + " needs a number";
+        }
+        if (!error.empty()) return false;
+    }
+    if (settings.data.empty()) {
+        error = "usage: texel_tuner --data FILE... [--epochs N] [--rate R] [--k K] [--tune-material] [--out FILE]";
+        return false;
+    }
+    return true;
+}
+
+void report(int epoch, double loss) { std::fprintf(stderr, "epoch %d: loss %.6f\n", epoch, loss); }
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    Settings settings;
+    std::string error;
+    if (!read_settings(argc, argv, settings, error)) {
+        std::cerr << "texel_tuner: " << error << "\n";
+        return 2;
+    }
+    tuner::Dataset training;
+    tuner::Dataset held_back;
+    std::size_t read = 0;
+    std::size_t skipped = 0;
+    for (const std::string& path : settings.data) {
+        std::ifstream file(path);
+        if (!file) {
+            std::cerr << "texel_tuner: cannot read " << path << "\n";
+            return 1;
+        }
+        std::string line;
+        while (std::getline(file, line)) {
+            const std::optional<tuner::LabelledPosition> labelled = tuner::parse_labelled_line(line);
+            tuner::Dataset& target = (read / HELD_BACK_BLOCK) % 10 == 9 ? held_back : training;
+            if (labelled && tuner::is_quiet(labelled->position) && target.add(labelled->position, labelled->result)) {
+                ++read;
+            } else {
+                ++skipped;
+            }
+        }
+    }
+    std::fprintf(stderr, "%zu positions to fit, %zu held back, %zu lines skipped\n", training.size(), held_back.size(),
+                 skipped);
+    tuner::Weights weights = tuner::to_tuning(tornval::chess::DEFAULT_WEIGHTS);
+    const double k = settings.k > 0 ? settings.k : tuner::fit_k(training, weights);
+    std::fprintf(stderr, "k %.4f: loss %.6f, held back %.6f\n", k, training.loss(weights, k),
+                 held_back.loss(weights, k));
+    tuner::tune(training, weights, k, settings.tuning, report);
+    const tornval::chess::EvalWeights result = tuner::rounded(weights);
+    const tuner::Weights exact = tuner::to_tuning(result);
+    std::fprintf(stderr, "rounded: loss %.6f, held back %.6f\n", training.loss(exact, k), held_back.loss(exact, k));
+    const std::string source = tuner::weights_source(result);
+    if (settings.out.empty()) {
+        std::cout << source;
+    } else {
+        std::ofstream out(settings.out);
+        out << source;
+        if (!out) {
+            std::cerr << "texel_tuner: cannot write " << settings.out << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
