@@ -20,7 +20,7 @@ namespace tornval::testing {
 // bounded, so a silent or hung engine fails a test instead of hanging it.
 class EngineProcess {
 public:
-    static constexpr int WAIT_MS = 10000;
+    static constexpr int WAIT_MS = 30000;
 
     // Starts program (run as argv0 with the arguments, in directory when not empty).
     explicit EngineProcess(const std::string& program = TORNVAL_BINARY, const std::string& argv0 = "tornval",

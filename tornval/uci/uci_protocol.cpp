@@ -226,7 +226,7 @@ void UciProtocol::go(const std::vector<std::string>& words) {
             write(std::string("info string search failed: ") + failure.what());
             chess::MoveList legal;
             chess::generate_legal(root, legal);
-            result_ = chess::SearchResult{legal.empty() ? chess::NULL_MOVE : legal[0], chess::NULL_MOVE};
+            result_ = chess::SearchResult{legal.empty() ? chess::NULL_MOVE : legal[0], chess::NULL_MOVE, std::nullopt};
         }
         events_.push(protocol::Event{protocol::Event::Kind::SEARCH_DONE, {}, id, {}});
     });
