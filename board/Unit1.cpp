@@ -17,6 +17,7 @@
 #include "board/board_text.h"
 #include "board/board_view.h"
 #include "board/move_entry.h"
+#include "board/position_cells.h"
 #include "engine/frm_engine_u.h"
 #include "engine/protocol.h"
 #include "engine/transcript_model.h"
@@ -216,22 +217,11 @@ void TForm1::draw_position(const std::string& text) {
     painter.drawImage(0, 0, img_phone_);
     const bool is_chess = context_.game_type == "chess";
     const bool turned = reversed();
-    int cell = 0;
-    for (char ch : text) {
-        const int row = cell / 8;
-        const int column = cell % 8;
-        if (ch == ' ') break;
-        if (ch >= '1' && ch <= '8') {
-            cell += ch - '0';
-            continue;
-        }
-        const QImage* picture = artwork_.picture_for(ch, is_chess);
+    for (const board::PlacedPiece& piece : board::pieces_to_draw(text)) {
+        const QImage* picture = artwork_.picture_for(piece.letter, is_chess);
         if (!picture) continue;
-        // A piece past the 64th cell lies off the picture and is not drawn.
-        if (cell < 64)
-            painter.drawImage(board::square_x(board::view_column(column, turned)),
-                              board::square_y(board::view_row(row, turned)), *picture);
-        ++cell;
+        painter.drawImage(board::square_x(board::view_column(piece.cell % 8, turned)),
+                          board::square_y(board::view_row(piece.cell / 8, turned)), *picture);
     }
 }
 
