@@ -1,0 +1,40 @@
+// Any text as a chess position, a full FEN or the bare placement that
+// setboard also takes: an accepted position writes back to a text that reads
+// as the same position, and its moves are generated and played consistently.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "chess/chess_game.h"
+#include "chess/position.h"
+#include "chess_checks.h"
+#include "fuzz_require.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tornval;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+
+    std::string error;
+    if (const auto pos = chess::Position::from_fen(text, error)) {
+        fuzzing::check_fen_round_trip(*pos);
+        fuzzing::check_legal_moves(*pos);
+    } else {
+        FUZZ_REQUIRE(!error.empty());
+    }
+
+    chess::ChessGame game;
+    const std::string before = game.position_text();
+    std::string game_error;
+    if (!game.set_position(text, game_error)) {
+        FUZZ_REQUIRE(!game_error.empty() && game.position_text() == before);
+        return 0;
+    }
+    const std::string shown = game.position_text();
+    chess::ChessGame again;
+    FUZZ_REQUIRE(again.set_position(shown, game_error) && again.position_text() == shown);
+    fuzzing::check_legal_moves(game.position());
+    const GameEnd end = game.game_end();
+    FUZZ_REQUIRE(end.status_line.find('/') == std::string::npos);
+    FUZZ_REQUIRE(end.over == !end.result_line.empty());
+    return 0;
+}
