@@ -23,9 +23,11 @@ bool same_moves(const std::vector<tornval::checkers::Move>& a, const std::vector
     return true;
 }
 
-// Tag values are written on one line: a carriage return in one is dropped.
+// Tag values are written on one line: line breaks in one (a carriage
+// return, or a line feed escaped with a backslash) are dropped.
 std::string as_written(std::string value) {
     std::erase(value, '\r');
+    std::erase(value, '\n');
     return value;
 }
 

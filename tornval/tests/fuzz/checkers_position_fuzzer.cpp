@@ -11,6 +11,7 @@
 #include "checkers/position_text.h"
 #include "checkers_checks.h"
 #include "fuzz_require.h"
+#include "game_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tornval;
@@ -23,16 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     checkers::CheckersGame game;
-    const std::string before = game.position_text();
-    std::string game_error;
-    if (!game.set_position(text, game_error)) {
-        FUZZ_REQUIRE(!game_error.empty() && game.position_text() == before);
-        return 0;
-    }
-    const std::string shown = game.position_text();
     checkers::CheckersGame again;
-    FUZZ_REQUIRE(again.set_position(shown, game_error) && again.position_text() == shown);
-    const GameEnd end = game.game_end();
-    FUZZ_REQUIRE(end.status_line.find('/') == std::string::npos);
+    (void)fuzzing::check_set_position(game, again, text);
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "chess/position.h"
 #include "chess_checks.h"
 #include "fuzz_require.h"
+#include "game_checks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tornval;
@@ -23,18 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     chess::ChessGame game;
-    const std::string before = game.position_text();
-    std::string game_error;
-    if (!game.set_position(text, game_error)) {
-        FUZZ_REQUIRE(!game_error.empty() && game.position_text() == before);
-        return 0;
-    }
-    const std::string shown = game.position_text();
     chess::ChessGame again;
-    FUZZ_REQUIRE(again.set_position(shown, game_error) && again.position_text() == shown);
-    fuzzing::check_legal_moves(game.position());
-    const GameEnd end = game.game_end();
-    FUZZ_REQUIRE(end.status_line.find('/') == std::string::npos);
-    FUZZ_REQUIRE(end.over == !end.result_line.empty());
+    if (fuzzing::check_set_position(game, again, text)) fuzzing::check_legal_moves(game.position());
     return 0;
 }
