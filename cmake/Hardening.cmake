@@ -3,11 +3,7 @@
 
 # CI sets MARLIVANT_WERROR=ON in the environment, which every configure of a
 # fresh build folder takes as this option's default.
-set(MARLIVANT_WERROR_DEFAULT OFF)
-if(DEFINED ENV{MARLIVANT_WERROR})
-  set(MARLIVANT_WERROR_DEFAULT $ENV{MARLIVANT_WERROR})
-endif()
-option(MARLIVANT_WERROR "Treat compiler warnings in our own code as errors" ${MARLIVANT_WERROR_DEFAULT})
+option(MARLIVANT_WERROR "Treat compiler warnings in our own code as errors" "$ENV{MARLIVANT_WERROR}")
 # Headers of imported targets (Qt, GoogleTest) are system headers and stay
 # outside: only our own sources turn warnings into errors.
 set(CMAKE_COMPILE_WARNING_AS_ERROR ${MARLIVANT_WERROR})

@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   cmark
   xvfb xdotool x11-utils imagemagick openbox
+  clang libclang-rt-14-dev llvm
 )
 if dpkg-query -W -f='${Status}\n' "${packages[@]}" 2>/dev/null | grep -qv 'install ok installed' ||
    [ "$(dpkg-query -W -f='${Status}\n' "${packages[@]}" 2>/dev/null | wc -l)" -ne "${#packages[@]}" ]; then
