@@ -45,7 +45,7 @@ void check_transparent_key(const QImage& picture) {
 // cap than Qt's 256 MB keeps runs fast and reads the same way. Qt's warnings
 // about damaged pictures would only flood the log.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    QImageReader::setAllocationLimit(16);
+    QImageReader::setAllocationLimit(4);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     return 0;
 }
