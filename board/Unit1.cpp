@@ -16,6 +16,7 @@
 #include "board/board_text.h"
 #include "board/board_view.h"
 #include "board/move_entry.h"
+#include "board/position_cells.h"
 #include "common/text.h"
 #include "engine/engine_session.h"
 #include "engine/frm_engine_u.h"
@@ -26,6 +27,15 @@
 #include "windows/user_dialogs.h"
 
 namespace {
+
+// A menu item's name such as N15sec1: built piece by piece, since GCC 12
+// warns falsely (-Wrestrict) on "N" + std::string.
+std::string numbered_name(int number, const char* suffix) {
+    std::string name = "N";
+    name += std::to_string(number);
+    name += suffix;
+    return name;
+}
 
 constexpr int TIME_SECONDS[] = {3, 5, 7, 10, 15, 20, 30};
 constexpr int KNOWLEDGE_LEVELS[] = {1, 2, 3};
@@ -145,7 +155,7 @@ void TForm1::build_menus() {
     QMenu* time = add_menu(bar, options, "ime1", "Time");
     for (std::size_t i = 0; i < time_items_.size(); ++i) {
         const int seconds = TIME_SECONDS[i];
-        const std::string name = "N" + std::to_string(seconds) + "sec1";
+        const std::string name = numbered_name(seconds, "sec1");
         const std::string caption = std::to_string(seconds) + " sec";
         add_items(time, {{name.c_str(), caption.c_str(), {}, [this, seconds] { choose_time(seconds); }, true}});
         time_items_[i] = {seconds, time->actions().back()};
@@ -158,7 +168,7 @@ void TForm1::build_menus() {
     QMenu* knowledge = add_menu(bar, options, "Knowledge1", "Knowledge");
     for (std::size_t i = 0; i < knowledge_items_.size(); ++i) {
         const int level = KNOWLEDGE_LEVELS[i];
-        const std::string name = "N" + std::to_string(level) + "1";
+        const std::string name = numbered_name(level, "1");
         const std::string caption = std::to_string(level);
         add_items(knowledge, {{name.c_str(), caption.c_str(), {}, [this, level] { choose_knowledge(level); }, true}});
         knowledge_items_[i] = {level, knowledge->actions().back()};
@@ -236,22 +246,11 @@ void TForm1::draw_position(const std::string& text) {
     painter.drawImage(0, 0, img_phone_);
     const bool is_chess = game_type_ == "chess";
     const bool turned = reversed();
-    int cell = 0;
-    for (char ch : text) {
-        const int row = cell / 8;
-        const int column = cell % 8;
-        if (ch == ' ') break;
-        if (ch >= '1' && ch <= '8') {
-            cell += ch - '0';
-            continue;
-        }
-        const QImage* picture = artwork_.picture_for(ch, is_chess);
+    for (const board::PlacedPiece& piece : board::pieces_to_draw(text)) {
+        const QImage* picture = artwork_.picture_for(piece.letter, is_chess);
         if (!picture) continue;
-        // A piece past the 64th cell lies off the picture and is not drawn.
-        if (cell < 64)
-            painter.drawImage(board::square_x(board::view_column(column, turned)),
-                              board::square_y(board::view_row(row, turned)), *picture);
-        ++cell;
+        painter.drawImage(board::square_x(board::view_column(piece.cell % 8, turned)),
+                          board::square_y(board::view_row(piece.cell / 8, turned)), *picture);
     }
 }
 

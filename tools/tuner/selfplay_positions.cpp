@@ -16,6 +16,7 @@
 #include <iostream>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chess/chess_game.h"
@@ -58,11 +59,11 @@ struct Player {
 // One game: the quiet positions seen and white's result.
 struct PlayedGame {
     std::vector<std::string> positions;
-    std::string result;
+    std::string_view result;  // "1", "0.5" or "0"
 };
 
 // The result for white of a result line ("1-0 {White mates}").
-std::string white_result(const std::string& line) {
+std::string_view white_result(const std::string& line) {
     if (line.rfind("1-0", 0) == 0) return "1";
     if (line.rfind("0-1", 0) == 0) return "0";
     return "0.5";
@@ -194,8 +195,8 @@ int main(int argc, char* argv[]) {
             out << played.result << " " << fen << "\n";
         }
         out.flush();
-        std::fprintf(stderr, "game %d/%d: %s, %zu positions\n", game, settings.games, played.result.c_str(),
-                     played.positions.size());
+        std::fprintf(stderr, "game %d/%d: %s, %zu positions\n", game, settings.games,
+                     std::string(played.result).c_str(), played.positions.size());
     }
     return 0;
 }

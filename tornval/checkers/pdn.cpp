@@ -408,7 +408,9 @@ std::string write_pdn(const PdnGame& game) {
         }
         side ^= 1;
     }
-    add_word(game.result);
+    // The moves end with a game termination marker; a Result tag that holds
+    // none (another program's free text) stays in the tag alone.
+    add_word(is_result(game.result) ? game.result : "*");
     text += line + '\n';
     return text;
 }

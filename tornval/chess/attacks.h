@@ -5,7 +5,8 @@
 #include "chess/bitboard.h"
 
 // Attack sets of every piece from every square. Sliders use magic bitboards
-// whose multipliers are found at start-up by a seeded, deterministic search.
+// whose multipliers come from a seeded, deterministic search, recorded so
+// that start-up only checks them.
 namespace tornval::chess {
 
 namespace detail {

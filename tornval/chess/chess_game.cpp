@@ -79,7 +79,7 @@ void ChessGame::reset(const Position& start) {
     moves_.clear();
     cursor_ = 0;
     tags_.clear();
-    loaded_result_ = "*";
+    loaded_result_.clear();
 }
 
 std::string ChessGame::variant() const { return "chess"; }
@@ -120,7 +120,7 @@ bool ChessGame::play_move(std::string_view move, std::string& error) {
     }
     moves_.resize(std::size_t(cursor_));
     moves_.push_back(*legal);
-    loaded_result_ = "*";
+    loaded_result_.clear();
     current_.make_move(*legal);
     ++cursor_;
     return true;
@@ -173,7 +173,11 @@ bool ChessGame::save(const std::string& path, std::string& error) const {
     Position last = start_;
     for (const Move m : moves_) last.make_move(m);
     const GameEnd end = end_of_game(last, keys_along(start_, moves_, moves_.size()));
-    game.result = end.over ? end.result_line.substr(0, end.result_line.find(' ')) : loaded_result_;
+    if (end.over) {
+        game.result = end.result_line.substr(0, end.result_line.find(' '));
+    } else if (!loaded_result_.empty()) {
+        game.result = loaded_result_;
+    }
     const std::string text = write_pgn(game);
 
     return write_game_file(path, text, error);

@@ -61,8 +61,9 @@ private:
     Position current_;
     // Tags of a loaded game other than Result, written again on save.
     std::vector<std::pair<std::string, std::string>> tags_;
-    // The result a loaded file gave (a resignation, say), kept until the moves change.
-    std::string loaded_result_ = "*";
+    // The result a loaded file gave (a resignation, say), kept until the moves
+    // change; empty when there is none.
+    std::string loaded_result_;
     std::vector<Move> moves_;
     int cursor_ = 0;
 };

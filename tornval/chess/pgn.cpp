@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::string_view STANDARD_TAGS[] = {"Event", "Site", "Date", "Round", "White", "Black", "Result"};
 constexpr std::size_t LINE_LIMIT = 79;
+// What a standard tag the game does not fill holds.
+constexpr std::string_view UNKNOWN_TAG_VALUE = "?";
 
 bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
@@ -21,6 +23,16 @@ std::string quoted(std::string_view value) {
         text += (static_cast<unsigned char>(c) < 0x20) ? ' ' : c;
     }
     return text + '"';
+}
+
+// One tag pair's line: [Name "value"].
+std::string tag_line(std::string_view name, std::string_view value) {
+    std::string line = "[";
+    line += name;
+    line += ' ';
+    line += quoted(value);
+    line += "]\n";
+    return line;
 }
 
 // Appends tokens to lines no longer than LINE_LIMIT.
@@ -110,19 +122,18 @@ std::string PgnGame::tag(std::string_view name) const {
 std::string write_pgn(const PgnGame& game) {
     std::string text;
     for (const std::string_view name : STANDARD_TAGS) {
-        std::string value = name == "Result" ? game.result : game.tag(name);
-        if (value.empty()) value = "?";
-        text += "[" + std::string(name) + " " + quoted(value) + "]\n";
+        const std::string value = name == "Result" ? game.result : game.tag(name);
+        text += tag_line(name, value.empty() ? UNKNOWN_TAG_VALUE : value);
     }
     const std::string fen = game.start.fen();
     if (fen != START_FEN) {
-        text += "[SetUp \"1\"]\n";
-        text += "[FEN " + quoted(fen) + "]\n";
+        text += tag_line("SetUp", "1");
+        text += tag_line("FEN", fen);
     }
     for (const auto& [name, value] : game.tags) {
         bool standard = name == "SetUp" || name == "FEN";
         for (const std::string_view s : STANDARD_TAGS) standard |= name == s;
-        if (!standard) text += "[" + name + " " + quoted(value) + "]\n";
+        if (!standard) text += tag_line(name, value);
     }
     text += '\n';
 

@@ -205,7 +205,7 @@ std::optional<Position> Position::from_fen(std::string_view fen, std::string& er
 
     if (fields.size() > 4) {
         const auto halfmove = parse_count(fields[4]);
-        if (!halfmove || *halfmove > 10000) {
+        if (!halfmove || *halfmove > MAX_HALFMOVE_CLOCK) {
             error = "the halfmove clock must be a number from 0";
             return std::nullopt;
         }
@@ -213,7 +213,7 @@ std::optional<Position> Position::from_fen(std::string_view fen, std::string& er
     }
     if (fields.size() > 5) {
         const auto fullmove = parse_count(fields[5]);
-        if (!fullmove || *fullmove < 1 || *fullmove > 100000) {
+        if (!fullmove || *fullmove < 1 || *fullmove > MAX_FULLMOVE_NUMBER) {
             error = "the fullmove number must be a number from 1";
             return std::nullopt;
         }
@@ -368,7 +368,7 @@ Bitboard Position::king_blockers(Colour c) const {
 bool Position::has_non_pawn_material(Colour c) const { return (pieces(c) & ~pieces(PAWN) & ~pieces(KING)) != 0; }
 
 void Position::make_move(Move m) {
-    history_.push_back({key_, checkers_, castling_, ep_square_, halfmove_, NO_PIECE});
+    history_.push_back({key_, checkers_, castling_, ep_square_, halfmove_, fullmove_, NO_PIECE});
     Undo& undo = history_.back();
 
     const Colour us = side_;
@@ -380,7 +380,7 @@ void Position::make_move(Move m) {
 
     if (ep_square_ != NO_SQUARE) key ^= ZOBRIST.en_passant_file[file_of(ep_square_)];
     ep_square_ = NO_SQUARE;
-    ++halfmove_;
+    advance_counters();
 
     if (m.is_castling()) {
         const RookJump rook = rook_jump(to);
@@ -422,7 +422,6 @@ void Position::make_move(Move m) {
         castling_ = castling;
     }
 
-    if (us == BLACK) ++fullmove_;
     side_ = them;
     key_ = key;
     checkers_ = compute_checkers();
@@ -433,7 +432,6 @@ void Position::unmake_move(Move m) {
     history_.pop_back();
     side_ = ~side_;
     const Colour us = side_;
-    if (us == BLACK) --fullmove_;
 
     const Square from = m.from();
     const Square to = m.to();
@@ -458,15 +456,15 @@ void Position::unmake_move(Move m) {
     castling_ = undo.castling;
     ep_square_ = undo.ep_square;
     halfmove_ = undo.halfmove;
+    fullmove_ = undo.fullmove;
 }
 
 void Position::make_null_move() {
-    history_.push_back({key_, checkers_, castling_, ep_square_, halfmove_, NO_PIECE});
+    history_.push_back({key_, checkers_, castling_, ep_square_, halfmove_, fullmove_, NO_PIECE});
     key_ ^= ZOBRIST.side;
     if (ep_square_ != NO_SQUARE) key_ ^= ZOBRIST.en_passant_file[file_of(ep_square_)];
     ep_square_ = NO_SQUARE;
-    ++halfmove_;
-    if (side_ == BLACK) ++fullmove_;
+    advance_counters();
     side_ = ~side_;
     checkers_ = 0;
 }
@@ -475,12 +473,17 @@ void Position::unmake_null_move() {
     const Undo undo = history_.back();
     history_.pop_back();
     side_ = ~side_;
-    if (side_ == BLACK) --fullmove_;
     key_ = undo.key;
     checkers_ = undo.checkers;
     castling_ = undo.castling;
     ep_square_ = undo.ep_square;
     halfmove_ = undo.halfmove;
+    fullmove_ = undo.fullmove;
+}
+
+void Position::advance_counters() {
+    if (halfmove_ < MAX_HALFMOVE_CLOCK) ++halfmove_;
+    if (side_ == BLACK && fullmove_ < MAX_FULLMOVE_NUMBER) ++fullmove_;
 }
 
 bool Position::gives_check(Move m) const {

@@ -15,6 +15,12 @@ namespace tornval::chess {
 
 inline constexpr std::string_view START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
+// The largest move counters a FEN may give. Moves played from there keep the
+// counters at these values, so every FEN the engine writes reads back: the
+// clock only says the fifty moves are long past, the number is only shown.
+inline constexpr int MAX_HALFMOVE_CLOCK = 10000;
+inline constexpr int MAX_FULLMOVE_NUMBER = 100000;
+
 // Material values used by the static exchange evaluation, in centipawns.
 inline constexpr std::array<int, 7> SEE_VALUE = {100, 320, 330, 500, 900, 20000, 0};
 
@@ -101,6 +107,7 @@ private:
         int castling;
         Square ep_square;
         int halfmove;
+        int fullmove;
         Piece captured;
     };
 
@@ -109,6 +116,8 @@ private:
     void remove_piece(Square s);
     void move_piece(Square from, Square to);
     void set_en_passant_if_capturable(Square ep);
+    // One more half move, and a new move number after Black's; both stop at their largest.
+    void advance_counters();
     [[nodiscard]] std::uint64_t compute_key() const;
     [[nodiscard]] Bitboard compute_checkers() const;
     [[nodiscard]] bool validate(std::string& error) const;

@@ -105,6 +105,22 @@ TEST_F(CheckersPdn, TagsOfALoadedGameAreKeptOnSaving) {
     }
 }
 
+// Found by fuzzing: the tag's text was written as the last word of the
+// moves, where reading it back refused it as an unreadable move.
+TEST_F(CheckersPdn, ResultTagThatIsNoResultReadsBackAfterSaving) {
+    const std::string file = write_file("odd.pdn", "[Result \"&\"]\n[GameType \"21\"]\n\n1. 11-15 *\n");
+    CheckersGame game;
+    std::string error;
+    ASSERT_TRUE(game.load(file, error)) << error;
+    ASSERT_TRUE(game.save(path("again.pdn"), error)) << error;
+    const std::string text = read_file(path("again.pdn"));
+    EXPECT_NE(text.find("[Result \"&\"]"), std::string::npos) << text;
+    EXPECT_NE(text.find("11-15 *"), std::string::npos) << text;
+    CheckersGame loaded;
+    ASSERT_TRUE(loaded.load(path("again.pdn"), error)) << error;
+    EXPECT_EQ(loaded.moves_text(), "c3d4");
+}
+
 // A jump still under way at the end of the game is no whole PDN move.
 TEST_F(CheckersPdn, UnfinishedJumpIsLeftOutOfTheSavedGame) {
     CheckersGame game;

@@ -257,6 +257,24 @@ TEST(Fen, RoundTripsExactly) {
     }
 }
 
+// Found by the fuzz properties: a move from the largest counters a FEN may
+// give made a FEN the engine itself could not read back.
+TEST(Fen, CountersAtTheirLargestStayThereAndReadBack) {
+    Position pos = position_of("4k3/8/8/8/8/8/8/4K2R b - - 10000 100000");
+    const std::string before = pos.fen();
+    const auto move = parse_uci_move(pos, "e8d8");
+    ASSERT_TRUE(move);
+    pos.make_move(*move);
+    EXPECT_EQ(pos.fen(), "3k4/8/8/8/8/8/8/4K2R w - - 10000 100000");
+    EXPECT_EQ(position_of(pos.fen()).fen(), pos.fen());
+    pos.unmake_move(*move);
+    EXPECT_EQ(pos.fen(), before);
+    pos.make_null_move();
+    EXPECT_EQ(position_of(pos.fen()).fen(), pos.fen());
+    pos.unmake_null_move();
+    EXPECT_EQ(pos.fen(), before);
+}
+
 TEST(Fen, MissingCountersDefaultToZeroAndOne) {
     EXPECT_EQ(position_of("4k3/8/8/8/8/8/8/4K3 b - -").fen(), "4k3/8/8/8/8/8/8/4K3 b - - 0 1");
 }

@@ -169,7 +169,7 @@ TEST(UciConversation, StopDuringGoInfiniteAnswersAtOnceAndIsreadyIsAnsweredMeanw
 }
 
 TEST(UciConversation, GoInfiniteKeepsAFinishedSearchsMoveUntilStop) {
-    for (const std::string fen : {MATE_IN_ONE, std::string("k7/8/8/8/8/8/1q6/K7 w - - 0 1")}) {
+    for (const std::string& fen : {MATE_IN_ONE, std::string("k7/8/8/8/8/8/1q6/K7 w - - 0 1")}) {
         UciEngine engine;
         engine.send("position fen " + fen);
         engine.send("go infinite");

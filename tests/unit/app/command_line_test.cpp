@@ -30,7 +30,9 @@ TEST(CommandLine, OptionsAnswerAndEverythingElseKeepsItsMeaning) {
     for (const Case& c : cases) {
         const CommandLine line = parse_command_line(c.arguments);
         EXPECT_EQ(line.action, c.action) << testing::PrintToString(c.arguments);
-        if (c.action == Action::RUN) EXPECT_EQ(line.parameters, c.parameters) << testing::PrintToString(c.arguments);
+        if (c.action == Action::RUN) {
+            EXPECT_EQ(line.parameters, c.parameters) << testing::PrintToString(c.arguments);
+        }
     }
 }
 

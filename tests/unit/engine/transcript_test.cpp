@@ -75,7 +75,9 @@ TEST_P(TranscriptEdits, IndexEqualsWalkOverRandomEdits) {
         std::size_t bytes = 0;
         for (const std::string& line : transcript.lines()) bytes += line.size();
         EXPECT_EQ(transcript.bytes(), bytes);
-        if (transcript.size() > 1) EXPECT_LE(bytes, max_bytes);
+        if (transcript.size() > 1) {
+            EXPECT_LE(bytes, max_bytes);
+        }
         if (HasFailure()) return;
     }
 }
@@ -156,6 +158,8 @@ TEST(Transcript, ObserverSeesTheTranscriptAfterEachChange) {
                 seen.push_back("replaced " + std::to_string(index) + ": " + transcript.line(index));
             },
         .cleared = [&] { seen.push_back("cleared, size " + std::to_string(transcript.size())); },
+        .dropping = {},
+        .dropped = {},
     });
     transcript.append("a");
     transcript.append_lines({"b", "c"});
