@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/paths.h"
+#include "common/text.h"
 #include "engine/protocol.h"
 #include "fuzz_require.h"
 
@@ -15,8 +17,8 @@ bool is_field_separator(char c) { return c == ' ' || c == '"'; }
 
 // The trimmed text is the text with only characters of set around it.
 void check_trim(std::string_view text, std::string_view set) {
-    const std::string trimmed = protocol::trim_chars(text, set);
-    FUZZ_REQUIRE(protocol::trim_chars(trimmed, set) == trimmed);
+    const std::string_view trimmed = text::trim_chars(text, set);
+    FUZZ_REQUIRE(text::trim_chars(trimmed, set) == trimmed);
     if (trimmed.empty()) {
         FUZZ_REQUIRE(text.find_first_not_of(set) == std::string_view::npos);
         return;
@@ -58,13 +60,13 @@ void check_moves(std::string_view line) {
         FUZZ_REQUIRE(list.empty());
         return;
     }
-    FUZZ_REQUIRE(protocol::trim_chars(list, protocol::TRIM_MOVES_COPY) == list);
+    FUZZ_REQUIRE(text::trim_chars(list, protocol::TRIM_MOVES_COPY) == list);
     FUZZ_REQUIRE(protocol::moves_list("moves " + list) == list);
 }
 
 void check_paths(std::string_view path) {
-    const std::string directory = protocol::directory_part(path);
-    const std::string file = protocol::file_name_part(path);
+    const std::string directory = paths::folder_of(path);
+    const std::string file = paths::name_of(path);
     FUZZ_REQUIRE(file.find('/') == std::string::npos);
     FUZZ_REQUIRE(protocol::engine_name(path).find('/') == std::string::npos);
     if (path.find('/') == std::string_view::npos) {

@@ -12,14 +12,13 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <mutex>
 #include <optional>
-#include <streambuf>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "captured_output.h"
 #include "checkers/move.h"
 #include "fuzz_require.h"
 #include "protocol/command.h"
@@ -36,45 +35,6 @@ using namespace tornval::protocol;
 constexpr std::size_t MAX_LINE_BYTES = 64 * 1024;
 constexpr int MAX_HARNESS_PERFT = 2;
 constexpr std::size_t MAX_FILE_NAME = 24;
-
-// The engine's output, taken by the harness while a perft job may still write.
-class SharedText : public std::streambuf {
-public:
-    std::string take() {
-        const std::lock_guard lock(mutex_);
-        return std::exchange(text_, {});
-    }
-
-protected:
-    int_type overflow(int_type c) override {
-        if (c != traits_type::eof()) {
-            const std::lock_guard lock(mutex_);
-            text_.push_back(traits_type::to_char_type(c));
-        }
-        return traits_type::not_eof(c);
-    }
-    std::streamsize xsputn(const char* text, std::streamsize count) override {
-        const std::lock_guard lock(mutex_);
-        text_.append(text, std::size_t(count));
-        return count;
-    }
-
-private:
-    std::mutex mutex_;
-    std::string text_;
-};
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find('\n', start);
-        FUZZ_REQUIRE(end != std::string::npos);
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 // A line the board can sort: an error, a comment, a position, a move list, a
 // result, or a status line (which never holds '/').
@@ -167,7 +127,7 @@ private:
     }
 
     fs::path folder_;
-    SharedText text_;
+    CapturedOutput text_;
     std::ostream stream_{&text_};
     Output output_{stream_};
     EventQueue events_;
