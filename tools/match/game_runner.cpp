@@ -1,5 +1,7 @@
 #include "game_runner.h"
 
+#include <algorithm>
+
 #include "referee.h"
 
 namespace match {
@@ -100,7 +102,10 @@ GameRecord play_game(const std::array<Engine*, 2>& engines, const GameSetup& set
             break;
         }
         if (control.kind == TimeControl::Kind::CLOCK) {
-            clocks.remaining_ms[mover] += control.increment_ms - reply.elapsed_ms;
+            const std::int64_t left = clocks.remaining_ms[mover] - reply.elapsed_ms;
+            std::optional<std::int64_t>& least = record.least_clock_ms[mover];
+            least = std::min(least.value_or(left), left);
+            clocks.remaining_ms[mover] = left + control.increment_ms;
         }
         std::string error;
         if (!referee.play(reply.moves, error)) {

@@ -36,6 +36,9 @@ struct GameRecord {
     // and for how many plies it had said so.
     std::optional<int> drawn_winning_side;
     int drawn_winning_plies = 0;
+    // On a clock: the least time each side had left at the end of a move,
+    // before its increment was added (below zero only within the margin).
+    std::array<std::optional<std::int64_t>, 2> least_clock_ms;
     // Which side's engine crashed, hung or answered nonsense: it must be restarted.
     std::array<bool, 2> engine_failed{};
     // The position after every whole move, the start included.

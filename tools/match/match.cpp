@@ -1,5 +1,6 @@
 #include "match.h"
 
+#include <array>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -23,6 +24,12 @@ namespace {
 struct WinReport {
     int game = -1;
     int plies = 0;
+};
+
+// The least time an engine had left at the end of a move, and in which game.
+struct LeastClock {
+    int game = -1;
+    std::int64_t ms = 0;
 };
 
 // What all workers share: the next game to play, the results, the output.
@@ -65,6 +72,13 @@ public:
                        ? record.reason
                        : record.result + " " + generic_reason(record.reason)];
         const int number = game + 1;
+        for (int side = 0; side < 2; ++side) {
+            const std::optional<std::int64_t>& least = record.least_clock_ms[static_cast<std::size_t>(side)];
+            LeastClock& engine_least = least_clock_[(side == 0) == first_engine_moves_first ? 0 : 1];
+            if (least && (engine_least.game < 0 || *least < engine_least.ms)) {
+                engine_least = {number, *least};
+            }
+        }
         if (record.result != "1/2-1/2") {
             if (record.plies > longest_win_.plies) {
                 longest_win_ = {number, record.plies};
@@ -127,6 +141,17 @@ public:
         for (const auto& [reason, count] : reasons_) {
             out_ << "  " << count << " x " << reason << "\n";
         }
+        if (least_clock_[0].game > 0 || least_clock_[1].game > 0) {
+            out_ << "least time left at the end of a move:";
+            for (std::size_t engine = 0; engine < 2; ++engine) {
+                if (least_clock_[engine].game > 0) {
+                    out_ << (engine == 0 ? " " : ", ") << options_.engines[engine].name << " "
+                         << fixed(static_cast<double>(least_clock_[engine].ms) / 1000, 3) << " s (game "
+                         << least_clock_[engine].game << ")";
+                }
+            }
+            out_ << "\n";
+        }
         if (longest_win_.game > 0) {
             out_ << "longest win: game " << longest_win_.game << ", " << longest_win_.plies << " plies\n";
         }
@@ -188,6 +213,7 @@ private:
     std::string failure_;
     MatchStatistics statistics_;
     std::map<std::string, int> reasons_;
+    std::array<LeastClock, 2> least_clock_;
     WinReport longest_win_;
     WinReport longest_conversion_;
     std::vector<int> drawn_from_winning_;

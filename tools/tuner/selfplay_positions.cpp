@@ -4,7 +4,9 @@
 //
 //   selfplay_positions --games N [--nodes N] [--random-plies N] [--seed S] [--out FILE]
 //
-// Each line is "RESULT FEN", RESULT being 1, 0.5 or 0 for white. A position
+// Each game begins with a line "# game SEED-N", so that the tuner can hold
+// back whole games; each position is a line "RESULT FEN", RESULT being 1,
+// 0.5 or 0 for white. A position
 // counts as quiet when the side to move is not in check and the search's
 // move is no capture or promotion. Games whose random opening leaves one
 // side far ahead are replaced. A game ends by the rules, or when the search
@@ -191,6 +193,7 @@ int main(int argc, char* argv[]) {
     Player player{settings.nodes};
     for (int game = 1; game <= settings.games; ++game) {
         const PlayedGame played = play(random, player, settings.random_plies);
+        out << "# game " << settings.seed << "-" << game << "\n";
         for (const std::string& fen : played.positions) {
             out << played.result << " " << fen << "\n";
         }

@@ -22,6 +22,10 @@ constexpr std::int64_t HARD_PERCENT = 250;
 // in sudden death, more when only a few moves are left before a control.
 constexpr std::int64_t SUDDEN_DEATH_MAX_PERCENT = 25;
 constexpr std::int64_t LAST_MOVE_MAX_PERCENT = 90;
+// The reserve left on the clock: this many times the cost of a move, at
+// least the minimum, and at most half of the remaining time.
+constexpr std::int64_t RESERVE_MOVE_COSTS = 2;
+constexpr std::int64_t MIN_RESERVE_MS = 50;
 
 // The weight of a move's share by its move number, in percent, between
 // these points: low in the opening, high in the middle game, even later.
@@ -61,10 +65,17 @@ std::int64_t max_percent(const ClockSituation& clock) {
 }  // namespace
 
 TimeBudget clock_budget(const ClockSituation& clock) {
-    const std::int64_t usable = clock.remaining_ms - std::max<std::int64_t>(clock.overhead_ms, 0);
+    const std::int64_t move_cost =
+        std::max<std::int64_t>(clock.overhead_ms, 0) + std::max<std::int64_t>(clock.latency_ms, 0);
+    const std::int64_t reserve = std::min(std::max(RESERVE_MOVE_COSTS * move_cost, MIN_RESERVE_MS),
+                                          std::max<std::int64_t>(clock.remaining_ms / 2, 0));
+    const std::int64_t usable = clock.remaining_ms - move_cost - reserve;
     if (usable <= 0) return TimeBudget{0, 0};
-    const std::int64_t share = (usable / moves_ahead(clock) + std::max<std::int64_t>(clock.increment_ms, 0)) *
-                               stage_percent(clock.move_number) / 100;
+    // The increment pays for the cost of each move first; a link dearer than
+    // the increment eats into the time left instead.
+    const std::int64_t net_increment = std::max<std::int64_t>(clock.increment_ms, 0) - move_cost;
+    const std::int64_t share = std::max<std::int64_t>(
+        (usable / moves_ahead(clock) + net_increment) * stage_percent(clock.move_number) / 100, 0);
     const std::int64_t soft = share * SOFT_PERCENT / 100;
     const std::int64_t hard = std::min(share * HARD_PERCENT / 100, usable * max_percent(clock) / 100);
     return TimeBudget{std::min(soft, hard), hard};

@@ -201,6 +201,7 @@ private:
     Clock::time_point start_;
     std::int64_t clock_offset_ms_ = 0;
     bool was_pondering_ = false;
+    bool first_iteration_done_ = false;
     std::uint64_t nodes_ = 0;
     int seldepth_ = 0;
     bool stopped_ = false;
@@ -233,8 +234,9 @@ bool Searcher::should_stop() {
     if (options_.max_nodes > 0 && nodes_ >= options_.max_nodes) {
         stopped_ = true;
     } else if (nodes_ % CHECK_INTERVAL == 0) {
-        stopped_ =
-            stop_.load(std::memory_order_relaxed) || (on_the_clock() && budget_elapsed_ms() >= options_.budget.hard_ms);
+        // The clock stops the search only once the first iteration has given every root move a score.
+        stopped_ = stop_.load(std::memory_order_relaxed) ||
+                   (first_iteration_done_ && on_the_clock() && budget_elapsed_ms() >= options_.budget.hard_ms);
     }
     return stopped_;
 }
@@ -811,6 +813,7 @@ SearchResult Searcher::run() {
         }
         previous = score;
         last_score = score;
+        first_iteration_done_ = true;
         write_info(depth, score);
         const int mate_plies = VALUE_MATE - std::abs(score);
         if (mate_plies <= MAX_PLY && depth >= mate_plies + 2) {

@@ -191,12 +191,18 @@ void UciProtocol::go(const std::vector<std::string>& words) {
     options.knowledge = knowledge_;
     const int side = root_.side_to_move() == chess::WHITE ? 0 : 1;
     if (command.move_time) {
+        clocked_.reset();
         options.budget = chess::fixed_move_budget(*command.move_time, move_overhead_ms_);
-    } else if (command.time[std::size_t(side)]) {
-        options.budget = chess::clock_budget(
-            chess::ClockSituation{*command.time[std::size_t(side)], command.increment[std::size_t(side)],
-                                  command.moves_to_go, move_overhead_ms_, root_.fullmove_number()});
+    } else if (const std::optional<std::int64_t> remaining = command.time[std::size_t(side)]) {
+        const std::int64_t increment = command.increment[std::size_t(side)];
+        learn_latency(side, *remaining);
+        options.budget =
+            chess::clock_budget(chess::ClockSituation{*remaining, increment, command.moves_to_go, move_overhead_ms_,
+                                                      root_.fullmove_number(), latency_.estimate_ms()});
+        clocked_ = ClockedSearch{side,        *remaining,      increment, options.budget.hard_ms,
+                                 root_.key(), history_.size(), start,     std::nullopt};
     } else {
+        clocked_.reset();
         options.timed = false;
     }
     if (command.infinite) options.timed = false;
@@ -215,6 +221,8 @@ void UciProtocol::go(const std::vector<std::string>& words) {
     options.pondering = &pondering_;
     hold_until_stop_ = command.infinite;
 
+    // Only a search that starts on the clock and plays at once shows the clock's delay.
+    if (command.infinite || command.ponder) clocked_.reset();
     const std::uint64_t id = ++job_id_;
     state_ = State::SEARCHING;
     worker_.start([this, id, root = root_, history = history_, options](const std::atomic<bool>& stop) {
@@ -257,7 +265,23 @@ void UciProtocol::finish_search() {
     write_best_move();
 }
 
+void UciProtocol::learn_latency(int side, std::int64_t remaining_ms) {
+    // The position must be this side's last root with one move of each side played since.
+    if (clocked_ && clocked_->engine_ms && clocked_->side == side && history_.size() == clocked_->history_size + 2 &&
+        history_[clocked_->history_size] == clocked_->root_key) {
+        latency_.observe(clocked_->remaining_ms, clocked_->increment_ms, remaining_ms, *clocked_->engine_ms);
+    }
+    clocked_.reset();
+}
+
 void UciProtocol::write_best_move() {
+    if (clocked_ && !clocked_->engine_ms) {
+        // A search that overran its hard limit counts the overrun as delay too.
+        const std::int64_t took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - clocked_->start)
+                .count();
+        clocked_->engine_ms = std::min(took, clocked_->hard_ms);
+    }
     pondering_ = false;
     state_ = State::IDLE;
     ++job_id_;

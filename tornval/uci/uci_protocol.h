@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "chess/clock_latency.h"
 #include "chess/position.h"
 #include "chess/search.h"
 #include "protocol/event_queue.h"
@@ -56,6 +58,9 @@ private:
     // Resizes or clears the transposition table as asked while a search ran.
     void apply_table_changes();
     void set_hash(std::size_t megabytes);
+    // Learns the clock's hidden delay from the drop of the clock since this
+    // side's last search, when the position follows from that search's.
+    void learn_latency(int side, std::int64_t remaining_ms);
     void info_string(std::string_view text);
     void write(std::string_view line);
 
@@ -65,6 +70,20 @@ private:
     std::vector<std::uint64_t> history_;
     int knowledge_ = 3;
     int move_overhead_ms_ = DEFAULT_MOVE_OVERHEAD_MS;
+    // The last search on a clock: what the clock said, where it stood, and
+    // the time the engine accounts for, known once its move is written.
+    struct ClockedSearch {
+        int side = 0;
+        std::int64_t remaining_ms = 0;
+        std::int64_t increment_ms = 0;
+        std::int64_t hard_ms = 0;
+        std::uint64_t root_key = 0;
+        std::size_t history_size = 0;
+        std::chrono::steady_clock::time_point start;
+        std::optional<std::int64_t> engine_ms;
+    };
+    std::optional<ClockedSearch> clocked_;
+    chess::ClockLatency latency_;
     std::optional<std::size_t> pending_hash_;
     bool pending_clear_ = false;
     State state_ = State::IDLE;

@@ -73,6 +73,28 @@ TEST(GameRunner, AnEngineThatMisbehavesLosesTheGame) {
     }
 }
 
+TEST(GameRunner, AGameOnAClockTellsTheLeastTimeEachSideHadLeft) {
+    std::string error;
+    const TimeControl control = *TimeControl::parse("2+0.05", error);
+    EngineSpec spec{"tornval", std::string(TORNVAL_BINARY) + " --uci", "", "uci", {{"Knowledge", "1"}}, 0};
+    std::unique_ptr<Engine> first = make_engine(spec, "chess");
+    std::unique_ptr<Engine> second = make_engine(spec, "chess");
+    ASSERT_TRUE(first->start(control, error)) << error;
+    ASSERT_TRUE(second->start(control, error)) << error;
+    GameSetup setup;
+    setup.variant = "chess";
+    setup.opening = CHESS_START;
+    setup.control = control;
+    setup.rules.max_plies = 12;
+    const GameRecord record = play_game({first.get(), second.get()}, setup);
+    EXPECT_EQ(record.plies, 12) << record.reason;
+    for (const std::optional<std::int64_t>& least : record.least_clock_ms) {
+        ASSERT_TRUE(least.has_value());
+        EXPECT_LT(*least, 2000);
+        EXPECT_GT(*least, -setup.time_margin_ms);
+    }
+}
+
 // Two short games of tornval-checkers against itself: both end by the
 // rules, the summary counts them, and every position is written with its
 // game's result for the tuner.
