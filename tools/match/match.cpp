@@ -49,9 +49,9 @@ public:
         return next_++;
     }
 
-    const std::string& opening_of(int game) const {
-        return openings_[static_cast<std::size_t>(game / 2) % openings_.size()];
-    }
+    // Games 2n and 2n + 1 play opening n, from the first again when the openings run out.
+    std::size_t opening_index(int game) const { return static_cast<std::size_t>(game / 2) % openings_.size(); }
+    const std::string& opening_of(int game) const { return openings_[opening_index(game)]; }
 
     void abort(const std::string& reason) {
         const std::lock_guard lock(mutex_);
@@ -95,10 +95,10 @@ public:
         if (!options_.quiet) {
             const std::string& first = options_.engines[first_engine_moves_first ? 0 : 1].name;
             const std::string& second = options_.engines[first_engine_moves_first ? 1 : 0].name;
-            out_ << "game " << number << "/" << total_games_ << " (opening " << game / 2 + 1 << ") " << first << " - "
-                 << second << ": " << record.result << " {" << record.reason << "} " << record.plies << " plies | "
-                 << options_.engines[0].name << " " << statistics_.points() << "/" << statistics_.games() << ", Elo "
-                 << elo_text(statistics_.elo());
+            out_ << "game " << number << "/" << total_games_ << " (opening " << opening_index(game) + 1 << ") " << first
+                 << " - " << second << ": " << record.result << " {" << record.reason << "} " << record.plies
+                 << " plies | " << options_.engines[0].name << " " << statistics_.points() << "/" << statistics_.games()
+                 << ", Elo " << elo_text(statistics_.elo());
             if (options_.sprt) {
                 out_ << ", LLR " << fixed(statistics_.llr(*options_.sprt), 2);
             }

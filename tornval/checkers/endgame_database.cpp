@@ -71,8 +71,8 @@ Bitboard set_of(std::uint32_t rank, int count) {
 using Material = std::array<int, 4>;
 
 Material material_of(const Board& board) {
-    return {std::popcount(board.men[WHITE]), std::popcount(board.kings[WHITE]), std::popcount(board.men[BLACK]),
-            std::popcount(board.kings[BLACK])};
+    return {count_squares(board.men[WHITE]), count_squares(board.kings[WHITE]), count_squares(board.men[BLACK]),
+            count_squares(board.kings[BLACK])};
 }
 
 // The positions of one material, both sides to move, numbered by the ranks

@@ -26,7 +26,7 @@ constexpr std::array<int, 8> ADVANCE{0, 1, 3, 6, 10, 15, 22, 0};
 constexpr Bitboard SHIFT_5_UP_3_DOWN = 0x07070707U;
 constexpr Bitboard SHIFT_3_UP_5_DOWN = 0xE0E0E0E0U;
 
-int count(Bitboard set) { return std::popcount(set); }
+int count(Bitboard set) { return count_squares(set); }
 
 // Squares one step away from the given pieces in the up or down direction.
 Bitboard steps_up(Bitboard pieces) {

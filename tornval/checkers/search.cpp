@@ -19,7 +19,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int MAX_DEPTH = 64;
-constexpr int TABLE_BITS = 19;
+// Each search starts with a table of its own: one kept from move to move
+// measured no better in matches (docs/strength.md). Weaker levels, which
+// search a few plies only, take a small one.
+constexpr std::size_t TT_MEGABYTES = 16;
+constexpr std::size_t WEAK_TT_MEGABYTES = 2;
 constexpr int NODES_BETWEEN_CHECKS = 1024;
 
 // The strength of one knowledge level: how deep, which evaluation, how much
@@ -41,7 +45,7 @@ Level level_for(int knowledge) {
     return {MAX_DEPTH, Knowledge::FULL, 0, true};
 }
 
-bool in_database(const Board& board) { return std::popcount(board.occupied()) <= ENDGAME_MAX_PIECES; }
+bool in_database(const Board& board) { return count_squares(board.occupied()) <= ENDGAME_MAX_PIECES; }
 
 // A database value as a search score at ply from the root.
 int database_score(const EndgameValue& value, int ply) {
@@ -69,13 +73,13 @@ bool crowns(const Board& board, const Move& move) {
 class Searcher {
 public:
     Searcher(const SearchRequest& request, const SearchLimits& limits, const std::atomic<bool>& stop,
-             const InfoSink& info)
+             const InfoSink& info, TranspositionTable& table, Clock::time_point start)
         : request_(request),
           level_(level_for(limits.knowledge)),
           stop_(stop),
           info_(info),
-          start_(Clock::now()),
-          table_(TABLE_BITS),
+          start_(start),
+          table_(table),
           budget_(time_budget(limits.max_seconds)),
           deadline_(start_ + std::chrono::milliseconds(budget_.hard_ms)) {
         seed_ = std::random_device{}();
@@ -346,7 +350,7 @@ private:
             if (entry != nullptr && same_move(move, entry->move_from, entry->move_to, entry->move_captured)) {
                 score = 1 << 30;
             } else if (move.is_capture()) {
-                score = (1 << 24) + std::popcount(move.captured) * 1024;
+                score = (1 << 24) + count_squares(move.captured) * 1024;
             } else if (crowns(board, move)) {
                 score = 1 << 23;
             } else if (matches_killer(killers_[ply][0], move)) {
@@ -458,9 +462,8 @@ private:
     Level level_;
     const std::atomic<bool>& stop_;
     const InfoSink& info_;
-    // The clock starts before the table is made, so that its making counts.
     Clock::time_point start_;
-    TranspositionTable table_;
+    TranspositionTable& table_;
     TimeBudget budget_;
     Clock::time_point deadline_;
     std::uint64_t seed_ = 0;
@@ -477,8 +480,10 @@ private:
 
 std::optional<Move> search_best_move(const SearchRequest& request, const SearchLimits& limits,
                                      const std::atomic<bool>& stop, const InfoSink& info) {
-    auto searcher = std::make_unique<Searcher>(request, limits, stop, info);
-    return searcher->run();
+    // The clock starts before any table is made, so that its making counts.
+    const Clock::time_point start = Clock::now();
+    TranspositionTable table(limits.knowledge >= 3 ? TT_MEGABYTES : WEAK_TT_MEGABYTES);
+    return std::make_unique<Searcher>(request, limits, stop, info, table, start)->run();
 }
 
 std::string move_path_text(const Move& move) {

@@ -38,6 +38,15 @@ inline constexpr int NO_SQUARE = -1;
 
 [[nodiscard]] constexpr Bitboard square_bit(int square) { return Bitboard{1} << square; }
 
+// The number of squares in a set, counted by bit arithmetic: a portable
+// build cannot assume the processor's population count instruction, and
+// this is quicker than the library call that stands in for it.
+[[nodiscard]] constexpr int count_squares(Bitboard set) {
+    set = set - ((set >> 1) & 0x55555555U);
+    set = (set & 0x33333333U) + ((set >> 2) & 0x33333333U);
+    return static_cast<int>((((set + (set >> 4)) & 0x0F0F0F0FU) * 0x01010101U) >> 24);
+}
+
 // The four diagonal directions: up-left, up-right, down-left, down-right,
 // "up" meaning towards rank 8.
 inline constexpr int DIRECTION_COUNT = 4;

@@ -8,6 +8,7 @@
 
 namespace tornval::checkers {
 
+// What a stored score says about the true score of its position.
 enum class Bound : std::uint8_t { NONE, UPPER, LOWER, EXACT };
 
 // One remembered search result; the best move is kept by its start and end
@@ -20,22 +21,35 @@ struct TTEntry {
     Bound bound = Bound::NONE;
     std::int8_t move_from = NO_SQUARE;
     std::int8_t move_to = NO_SQUARE;
+    std::uint8_t generation = 0;
 };
 
-// A fixed-size hash table of search results, replaced by depth.
+// A hash table of search results keyed by Zobrist key, in clusters of two
+// entries. A new result replaces, within its cluster, the same position or
+// else the entry worth least: shallow results and those left from earlier
+// searches go first, so deep results of the current search stay.
 class TranspositionTable {
 public:
-    // A table of 2^bits entries.
-    explicit TranspositionTable(int bits);
+    explicit TranspositionTable(std::size_t megabytes);
 
+    // Starts a new search: what earlier searches stored ages.
+    void new_search();
     // The entry stored for key, or nullptr.
     [[nodiscard]] const TTEntry* probe(std::uint64_t key) const;
-    // Stores an entry unless a deeper result for the same key is kept.
-    void store(const TTEntry& entry);
+    // Stores an entry (its generation is set here); a shallower result that
+    // is not exact does not push out a deeper one of the same search.
+    void store(TTEntry entry);
 
 private:
-    std::vector<TTEntry> entries_;
-    std::uint64_t mask_;
+    static constexpr std::size_t CLUSTER_SIZE = 2;
+    struct Cluster {
+        TTEntry entries[CLUSTER_SIZE];
+    };
+
+    [[nodiscard]] std::size_t cluster_index(std::uint64_t key) const;
+
+    std::vector<Cluster> clusters_;
+    std::uint8_t generation_ = 1;
 };
 
 // Win scores count plies from the root; the table keeps them counted from

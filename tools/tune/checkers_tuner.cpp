@@ -1,0 +1,114 @@
+// Tunes the weights of tornval's checkers evaluation on positions labelled
+// with the results of the games they came from:
+//
+//   checkers_tuner [--epochs N] [--rate R] [--output FILE] POSITIONS...
+//
+// POSITIONS are files the match runner wrote with --positions. The tuner
+// keeps the quiet positions outside the endgame database, fits the scale
+// that turns evaluations into expected scores for the weights the engine
+// has now, then lowers the mean squared error between results and expected
+// scores by gradient descent, starting from those weights. It prints the
+// losses and the weights, and with --output writes them as the source file
+// the engine is built with (tornval/checkers/evaluation_weights.cpp).
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "texel_tuner.h"
+#include "training_set.h"
+
+namespace {
+
+std::string weights_source(const tornval::checkers::EvaluationWeights& weights, const std::string& how) {
+    using tornval::checkers::TERM_COUNT;
+    using tornval::checkers::TERM_NAMES;
+    std::ostringstream text;
+    text << "#include \"checkers/evaluation_terms.h\"\n\nnamespace tornval::checkers {\n\n"
+         << "// " << how << "\nconst EvaluationWeights TUNED_WEIGHTS{\n    // opening:";
+    for (const auto* phase : {&weights.opening, &weights.ending}) {
+        if (phase == &weights.ending) {
+            text << "\n    // ending:";
+        }
+        text << "\n    {";
+        for (int term = 0; term < TERM_COUNT; ++term) {
+            text << (term == 0 ? "" : ", ") << (*phase)[term];
+        }
+        text << "},";
+    }
+    text << "\n    // terms:";
+    for (int term = 0; term < TERM_COUNT; ++term) {
+        text << (term % 6 == 0 ? "\n    //" : "") << " " << TERM_NAMES[term] << (term + 1 < TERM_COUNT ? "," : "");
+    }
+    text << "\n};\n\n}  // namespace tornval::checkers\n";
+    return text.str();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    int epochs = 2000;
+    double rate = 0.5;
+    std::string output;
+    std::vector<std::string> files;
+    for (int at = 1; at < argc; ++at) {
+        const std::string word = argv[at];
+        if ((word == "--epochs" || word == "--rate" || word == "--output") && at + 1 < argc) {
+            const std::string value = argv[++at];
+            if (word == "--epochs") {
+                epochs = std::stoi(value);
+            } else if (word == "--rate") {
+                rate = std::stod(value);
+            } else {
+                output = value;
+            }
+        } else if (word.rfind("--", 0) == 0) {
+            std::cerr << "usage: checkers_tuner [--epochs N] [--rate R] [--output FILE] POSITIONS...\n";
+            return 2;
+        } else {
+            files.push_back(word);
+        }
+    }
+    tune::TrainingSet set;
+    tune::ReadCounts counts;
+    for (const std::string& file : files) {
+        std::string error;
+        if (!tune::read_positions(file, set, counts, error)) {
+            std::cerr << "checkers_tuner: " << error << "\n";
+            return 1;
+        }
+    }
+    std::printf(
+        "%zu lines: %zu positions kept, %zu with a capture to make, %zu in the endgame database, %zu "
+        "unreadable\n",
+        counts.lines, counts.kept, counts.not_quiet, counts.in_database, counts.unreadable);
+    if (set.size() == 0) {
+        std::cerr << "checkers_tuner: no positions to learn from\n";
+        return 1;
+    }
+    tune::Weights weights = tune::weights_of(tornval::checkers::TUNED_WEIGHTS);
+    const double scale = tune::fit_scale(weights, set);
+    const double before = tune::loss(weights, set, scale);
+    std::printf("scale %.6f, loss of the engine's weights %.6f\n", scale, before);
+    tune::descend(weights, set, scale, epochs, rate,
+                  [](int epoch, double loss) { std::printf("epoch %d: loss %.6f\n", epoch, loss); });
+    const tornval::checkers::EvaluationWeights result = tune::rounded(weights);
+    const double after = tune::loss(tune::weights_of(result), set, scale);
+    std::printf("loss of the rounded weights %.6f (was %.6f)\n", after, before);
+    std::ostringstream how;
+    how << "Tuned by checkers_tuner on " << counts.kept << " positions of self-play games, " << epochs
+        << " epochs: loss " << before << " -> " << after << ".";
+    const std::string source = weights_source(result, how.str());
+    std::cout << source;
+    if (!output.empty()) {
+        std::ofstream file(output);
+        file << source;
+        if (!file) {
+            std::cerr << "checkers_tuner: cannot write " << output << "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
