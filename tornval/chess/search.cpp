@@ -357,6 +357,13 @@ int Searcher::quiescence(int alpha, int beta, int ply) {
             return -VALUE_MATE + ply;
         }
     } else {
+        // A side left with its king and pawns alone may have no move at all:
+        // stalemate is a draw, whatever the evaluation says. Rare enough to
+        // look for every time; a shallow search would otherwise take a
+        // stalemating capture for a win.
+        if (!pos_.has_non_pawn_material(pos_.side_to_move()) && count_legal(pos_) == 0) {
+            return VALUE_DRAW;
+        }
         raw_eval = entry != nullptr && entry->eval != -VALUE_INFINITE ? entry->eval : static_eval();
         stand_pat = raw_eval;
         // A stored bound on the side the evaluation errs is a better guess.

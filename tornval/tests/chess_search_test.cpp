@@ -137,6 +137,18 @@ TEST(Search, DepthAndNodeLimitsEndAnUntimedSearch) {
     EXPECT_TRUE(Position().is_legal(by_nodes.best)) << "even one node leaves a legal move";
 }
 
+TEST(Search, ACaptureThatLeavesTheLoneKingNoMoveIsNoWinEvenAtTheShallowestDepth) {
+    // The knight checks; Qxc7 takes it and stalemates the king on a8.
+    const std::atomic<bool> never{false};
+    SearchOptions options;
+    options.timed = false;
+    options.max_depth = 1;
+    const SearchResult result =
+        search(position_of("k7/2n5/K7/8/8/8/8/2Q5 w - - 0 1"), {}, options, never, [](const std::string&) {});
+    EXPECT_NE(result.best.to_uci(), "c1c7");
+    EXPECT_GT(result.score.value_or(0), 300);
+}
+
 TEST(Search, SearchMovesRestrictTheRootAndTheExpectedReplyFollowsTheBestMove) {
     SearchOptions options;
     options.timed = false;
