@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +12,7 @@
 #include "checkers/movegen.h"
 #include "checkers/position_text.h"
 #include "checkers/search_constants.h"
+#include "support/temporary_directory.h"
 
 namespace tornval::checkers {
 namespace {
@@ -129,9 +128,8 @@ TEST(CheckersEndgameDatabase, KnowsTheBasicEndings) {
 // Each value is read back unchanged; a changed byte, a cut file or a file
 // for another size is refused.
 TEST(CheckersEndgameDatabase, SavedDatabaseReadsBackAndADamagedOneIsRefused) {
-    const fs::path folder = fs::temp_directory_path() / ("tornval_endgame_" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const std::string path = (folder / "three.bin").string();
+    const TemporaryDirectory folder;
+    const std::string path = folder / "three.bin";
     const std::unique_ptr<EndgameDatabase> built = EndgameDatabase::build(3);
     std::string error;
     ASSERT_TRUE(built->save(path, error)) << error;
@@ -152,8 +150,7 @@ TEST(CheckersEndgameDatabase, SavedDatabaseReadsBackAndADamagedOneIsRefused) {
     EXPECT_EQ(EndgameDatabase::load(path, 3, error), nullptr);
     fs::resize_file(path, size - 1);
     EXPECT_EQ(EndgameDatabase::load(path, 3, error), nullptr);
-    EXPECT_EQ(EndgameDatabase::load((folder / "missing.bin").string(), 3, error), nullptr);
-    fs::remove_all(folder);
+    EXPECT_EQ(EndgameDatabase::load(folder / "missing.bin", 3, error), nullptr);
 }
 
 // Whatever the database position, the engine's move is one the database

@@ -1,45 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "checkers/checkers_game.h"
 #include "checkers/pdn.h"
+#include "support/temporary_directory.h"
 
 namespace tornval::checkers {
 namespace {
 
-// A scratch directory for saved games, removed afterwards.
+// Saved games in the test's own temporary directory.
 class CheckersPdn : public ::testing::Test {
 protected:
-    void SetUp() override {
-        directory = std::filesystem::temp_directory_path() /
-                    ("tornval_checkers_pdn_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(directory);
-    }
-
-    void TearDown() override { std::filesystem::remove_all(directory); }
-
-    std::string path(const std::string& name) const { return (directory / name).string(); }
-
-    std::string write_file(const std::string& name, const std::string& text) const {
-        std::ofstream file(path(name), std::ios::binary);
-        file << text;
-        return path(name);
-    }
-
-    static std::string read_file(const std::string& file_path) {
-        std::ifstream file(file_path, std::ios::binary);
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
-    }
-
     static void play(CheckersGame& game, const std::vector<std::string>& moves) {
         for (const std::string& move : moves) {
             std::string error;
@@ -47,7 +22,7 @@ protected:
         }
     }
 
-    std::filesystem::path directory;
+    TemporaryDirectory directory;
 };
 
 TEST_F(CheckersPdn, SavedGameFromTheStartLoadsBack) {
@@ -56,15 +31,15 @@ TEST_F(CheckersPdn, SavedGameFromTheStartLoadsBack) {
     ASSERT_TRUE(game.undo());
     ASSERT_TRUE(game.undo());
     std::string error;
-    ASSERT_TRUE(game.save(path("game.mvg"), error)) << error;
+    ASSERT_TRUE(game.save(directory / "game.mvg", error)) << error;
     game.to_end();
-    const std::string text = read_file(path("game.mvg"));
+    const std::string text = read_whole_file(directory / "game.mvg");
     EXPECT_NE(text.find("[GameType \"21\"]"), std::string::npos);
     EXPECT_EQ(text.find("[FEN"), std::string::npos) << "no FEN for the usual start";
     EXPECT_NE(text.find("1. 11-15 22-18 2. 15x22 25x18 3. 8-11 21-17"), std::string::npos) << text;
 
     CheckersGame loaded;
-    ASSERT_TRUE(loaded.load(path("game.mvg"), error)) << error;
+    ASSERT_TRUE(loaded.load(directory / "game.mvg", error)) << error;
     EXPECT_EQ(loaded.moves_text(), game.moves_text());
     EXPECT_EQ(loaded.position_text(), game.position_text());
 }
@@ -74,14 +49,14 @@ TEST_F(CheckersPdn, SetPositionAndMultiJumpRoundTrip) {
     std::string error;
     ASSERT_TRUE(game.set_position("8/p7/5p2/8/3p4/2P5/1P6/6P1 b", error)) << error;
     play(game, {"a7b6", "c3e5", "e5g7"});
-    ASSERT_TRUE(game.save(path("set.mvg"), error)) << error;
-    const std::string text = read_file(path("set.mvg"));
+    ASSERT_TRUE(game.save(directory / "set.mvg", error)) << error;
+    const std::string text = read_whole_file(directory / "set.mvg");
     EXPECT_NE(text.find("[SetUp \"1\"]"), std::string::npos) << text;
     EXPECT_NE(text.find("[FEN \"W:W15,22,28:B1,8,11\"]"), std::string::npos) << text;
     EXPECT_NE(text.find("1... 28-24 2. 11x18x25"), std::string::npos) << text;
 
     CheckersGame loaded;
-    ASSERT_TRUE(loaded.load(path("set.mvg"), error)) << error;
+    ASSERT_TRUE(loaded.load(directory / "set.mvg", error)) << error;
     EXPECT_EQ(loaded.moves_text(), "a7b6 c3e5 e5g7");
     EXPECT_EQ(loaded.position_text(), game.position_text());
     loaded.to_start();
@@ -89,16 +64,17 @@ TEST_F(CheckersPdn, SetPositionAndMultiJumpRoundTrip) {
 }
 
 TEST_F(CheckersPdn, TagsOfALoadedGameAreKeptOnSaving) {
-    const std::string file = write_file("club.pdn",
-                                        "[Event \"Club match\"]\n[Date \"1999.05.01\"]\n"
-                                        "[Black \"Smith, A\"]\n[White \"Jones, B\"]\n"
-                                        "[Result \"1-0\"]\n[GameType \"21\"]\n\n1. 11-15 23-19 1-0\n");
+    const std::string file = directory / "club.pdn";
+    write_whole_file(file,
+                     "[Event \"Club match\"]\n[Date \"1999.05.01\"]\n"
+                     "[Black \"Smith, A\"]\n[White \"Jones, B\"]\n"
+                     "[Result \"1-0\"]\n[GameType \"21\"]\n\n1. 11-15 23-19 1-0\n");
     CheckersGame game;
     std::string error;
     ASSERT_TRUE(game.load(file, error)) << error;
     EXPECT_EQ(game.moves_text(), "c3d4 d6c5");
-    ASSERT_TRUE(game.save(path("again.pdn"), error)) << error;
-    const std::string text = read_file(path("again.pdn"));
+    ASSERT_TRUE(game.save(directory / "again.pdn", error)) << error;
+    const std::string text = read_whole_file(directory / "again.pdn");
     for (const char* tag : {"[Event \"Club match\"]", "[Date \"1999.05.01\"]", "[Black \"Smith, A\"]",
                             "[White \"Jones, B\"]", "[Result \"1-0\"]"}) {
         EXPECT_NE(text.find(tag), std::string::npos) << tag << "\n" << text;
@@ -108,16 +84,17 @@ TEST_F(CheckersPdn, TagsOfALoadedGameAreKeptOnSaving) {
 // Found by fuzzing: the tag's text was written as the last word of the
 // moves, where reading it back refused it as an unreadable move.
 TEST_F(CheckersPdn, ResultTagThatIsNoResultReadsBackAfterSaving) {
-    const std::string file = write_file("odd.pdn", "[Result \"&\"]\n[GameType \"21\"]\n\n1. 11-15 *\n");
+    const std::string file = directory / "odd.pdn";
+    write_whole_file(file, "[Result \"&\"]\n[GameType \"21\"]\n\n1. 11-15 *\n");
     CheckersGame game;
     std::string error;
     ASSERT_TRUE(game.load(file, error)) << error;
-    ASSERT_TRUE(game.save(path("again.pdn"), error)) << error;
-    const std::string text = read_file(path("again.pdn"));
+    ASSERT_TRUE(game.save(directory / "again.pdn", error)) << error;
+    const std::string text = read_whole_file(directory / "again.pdn");
     EXPECT_NE(text.find("[Result \"&\"]"), std::string::npos) << text;
     EXPECT_NE(text.find("11-15 *"), std::string::npos) << text;
     CheckersGame loaded;
-    ASSERT_TRUE(loaded.load(path("again.pdn"), error)) << error;
+    ASSERT_TRUE(loaded.load(directory / "again.pdn", error)) << error;
     EXPECT_EQ(loaded.moves_text(), "c3d4");
 }
 
@@ -127,9 +104,9 @@ TEST_F(CheckersPdn, UnfinishedJumpIsLeftOutOfTheSavedGame) {
     std::string error;
     ASSERT_TRUE(game.set_position("8/8/5p2/8/3p4/2P5/8/6P1 w", error)) << error;
     play(game, {"c3e5"});
-    ASSERT_TRUE(game.save(path("half.mvg"), error)) << error;
+    ASSERT_TRUE(game.save(directory / "half.mvg", error)) << error;
     CheckersGame loaded;
-    ASSERT_TRUE(loaded.load(path("half.mvg"), error)) << error;
+    ASSERT_TRUE(loaded.load(directory / "half.mvg", error)) << error;
     EXPECT_EQ(loaded.moves_text(), "");
     EXPECT_EQ(loaded.position_text(), "8/8/5p2/8/3p4/2P5/8/6P1 w");
 }
@@ -139,8 +116,8 @@ TEST_F(CheckersPdn, FinishedGameRecordsTheResultInPdnColours) {
     std::string error;
     ASSERT_TRUE(game.set_position("8/8/8/8/3p4/2P5/8/8 w", error)) << error;
     play(game, {"c3e5"});
-    ASSERT_TRUE(game.save(path("won.mvg"), error)) << error;
-    const std::string text = read_file(path("won.mvg"));
+    ASSERT_TRUE(game.save(directory / "won.mvg", error)) << error;
+    const std::string text = read_whole_file(directory / "won.mvg");
     EXPECT_NE(text.find("[Result \"0-1\"]"), std::string::npos) << "the first side is PDN's Black\n" << text;
     EXPECT_NE(text.find("11x18 0-1"), std::string::npos) << text;
 }
@@ -203,7 +180,8 @@ TEST_F(CheckersPdn, UnreadableFilesFailAndChangeNothing) {
         CheckersGame game;
         std::string error;
         ASSERT_TRUE(game.play_move("c3d4", error));
-        const std::string file = write_file("bad.pdn", entry.text);
+        const std::string file = directory / "bad.pdn";
+        write_whole_file(file, entry.text);
         EXPECT_FALSE(game.load(file, error)) << entry.name;
         EXPECT_FALSE(error.empty()) << entry.name;
         EXPECT_EQ(game.moves_text(), "c3d4") << entry.name;
@@ -211,15 +189,15 @@ TEST_F(CheckersPdn, UnreadableFilesFailAndChangeNothing) {
     }
     CheckersGame game;
     std::string error;
-    EXPECT_FALSE(game.load(path("missing.mvg"), error));
+    EXPECT_FALSE(game.load(directory / "missing.mvg", error));
     EXPECT_FALSE(error.empty());
-    EXPECT_FALSE(game.load(directory.string(), error)) << "a directory is no saved game";
+    EXPECT_FALSE(game.load(directory.path().string(), error)) << "a directory is no saved game";
 }
 
 TEST_F(CheckersPdn, SaveToAnUnwritablePlaceFails) {
     CheckersGame game;
     std::string error;
-    EXPECT_FALSE(game.save(path("no/such/dir/game.mvg"), error));
+    EXPECT_FALSE(game.save(directory / "no/such/dir/game.mvg", error));
     EXPECT_FALSE(error.empty());
 }
 

@@ -2,16 +2,15 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "chess/chess_game.h"
 #include "chess/movegen.h"
 #include "chess/pgn.h"
 #include "chess/san.h"
 #include "chess_test_position.h"
+#include "support/temporary_directory.h"
 
 namespace tornval::chess {
 namespace {
@@ -96,31 +95,11 @@ TEST(San, RefusesAmbiguousIllegalAndGarbage) {
     for (const auto& c : cases) EXPECT_FALSE(parse_san(position_of(c.fen), c.text).has_value()) << c.text;
 }
 
-// A file in the test's own temporary directory, removed afterwards.
-class TempDir : public testing::Test {
+// Saved games in the test's own temporary directory.
+class Pgn : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() / ("chess_notation_" + std::to_string(::getpid()) + "_" +
-                                                         testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(path(name), std::ios::binary) << text;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    std::filesystem::path dir_;
+    TemporaryDirectory folder_;
 };
-
-using Pgn = TempDir;
 
 bool play(ChessGame& game, const std::string& moves) {
     std::istringstream in(moves);
@@ -141,8 +120,8 @@ TEST_F(Pgn, SaveThenLoadRestoresTheWholeGame) {
     ASSERT_TRUE(game.undo());
 
     std::string error;
-    ASSERT_TRUE(game.save(path("game.mvg"), error)) << error;
-    const std::string text = read("game.mvg");
+    ASSERT_TRUE(game.save(folder_ / "game.mvg", error)) << error;
+    const std::string text = read_whole_file(folder_ / "game.mvg");
     EXPECT_NE(text.find("[Event "), std::string::npos);
     EXPECT_NE(text.find("[Result \"*\"]"), std::string::npos);
     EXPECT_EQ(text.find("[FEN "), std::string::npos);
@@ -151,10 +130,10 @@ TEST_F(Pgn, SaveThenLoadRestoresTheWholeGame) {
     EXPECT_NE(text.find("O-O"), std::string::npos);
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
-    EXPECT_FALSE(std::filesystem::exists(path("game.mvg.tmp")));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "game.mvg.tmp"));
 
     ChessGame loaded;
-    ASSERT_TRUE(loaded.load(path("game.mvg"), error)) << error;
+    ASSERT_TRUE(loaded.load(folder_ / "game.mvg", error)) << error;
     EXPECT_EQ(loaded.position_text(), final_fen);
     EXPECT_EQ(loaded.moves_text(), all_moves);
 }
@@ -164,14 +143,14 @@ TEST_F(Pgn, SetPositionIsSavedWithFenAndBlackFirstNumbering) {
     std::string error;
     ASSERT_TRUE(game.set_position("r3k3/8/8/8/8/8/8/4K2R b Kq - 3 40", error));
     ASSERT_TRUE(play(game, "e8c8 e1g1"));
-    ASSERT_TRUE(game.save(path("set.mvg"), error)) << error;
-    const std::string text = read("set.mvg");
+    ASSERT_TRUE(game.save(folder_ / "set.mvg", error)) << error;
+    const std::string text = read_whole_file(folder_ / "set.mvg");
     EXPECT_NE(text.find("[SetUp \"1\"]"), std::string::npos) << text;
     EXPECT_NE(text.find("[FEN \"r3k3/8/8/8/8/8/8/4K2R b Kq - 3 40\"]"), std::string::npos) << text;
     EXPECT_NE(text.find("40... O-O-O 41. O-O"), std::string::npos) << text;
 
     ChessGame loaded;
-    ASSERT_TRUE(loaded.load(path("set.mvg"), error)) << error;
+    ASSERT_TRUE(loaded.load(folder_ / "set.mvg", error)) << error;
     EXPECT_EQ(loaded.position_text(), game.position_text());
     loaded.to_start();
     EXPECT_EQ(loaded.position_text(), "r3k3/8/8/8/8/8/8/4K2R b Kq - 3 40");
@@ -181,30 +160,31 @@ TEST_F(Pgn, FinishedGameCarriesItsResult) {
     ChessGame game;
     ASSERT_TRUE(play(game, "f2f3 e7e5 g2g4 d8h4"));
     std::string error;
-    ASSERT_TRUE(game.save(path("mate.mvg"), error)) << error;
-    const std::string text = read("mate.mvg");
+    ASSERT_TRUE(game.save(folder_ / "mate.mvg", error)) << error;
+    const std::string text = read_whole_file(folder_ / "mate.mvg");
     EXPECT_NE(text.find("[Result \"0-1\"]"), std::string::npos) << text;
     EXPECT_NE(text.find("Qh4# 0-1"), std::string::npos) << text;
 }
 
 TEST_F(Pgn, LoadsOrdinaryPgnSkippingCommentsVariationsAndNags) {
-    write("ordinary.pgn",
-          "\xEF\xBB\xBF[Event \"Club \\\"open\\\"\"]\n"
-          "[Site \"Somewhere\"]\n"
-          "[White \"A\"]\n[Black \"B\"]\n[Result \"1-0\"]\n\n"
-          "% an escaped line 1. h4\n"
-          "1. e4 {best by test (they say)} e5 2.Nf3 $1 Nc6 (2... d6 3. d4 (3. Bc4) exd4) 3. Bb5!? ; Spanish\n"
-          "3...a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O 9. h3 1-0\n\n"
-          "[Event \"Second game\"]\n\n1. d4 d5 *\n");
+    write_whole_file(
+        folder_ / "ordinary.pgn",
+        "\xEF\xBB\xBF[Event \"Club \\\"open\\\"\"]\n"
+        "[Site \"Somewhere\"]\n"
+        "[White \"A\"]\n[Black \"B\"]\n[Result \"1-0\"]\n\n"
+        "% an escaped line 1. h4\n"
+        "1. e4 {best by test (they say)} e5 2.Nf3 $1 Nc6 (2... d6 3. d4 (3. Bc4) exd4) 3. Bb5!? ; Spanish\n"
+        "3...a6 4. Ba4 Nf6 5. O-O Be7 6. Re1 b5 7. Bb3 d6 8. c3 O-O 9. h3 1-0\n\n"
+        "[Event \"Second game\"]\n\n1. d4 d5 *\n");
     ChessGame game;
     std::string error;
-    ASSERT_TRUE(game.load(path("ordinary.pgn"), error)) << error;
+    ASSERT_TRUE(game.load(folder_ / "ordinary.pgn", error)) << error;
     EXPECT_EQ(game.moves_text(),
               "e2e4 e7e5 g1f3 b8c6 f1b5 a7a6 b5a4 g8f6 e1g1 f8e7 f1e1 b7b5 a4b3 d7d6 c2c3 e8g8 h2h3");
     EXPECT_EQ(game.cursor(), 17);
 
-    ASSERT_TRUE(game.save(path("again.pgn"), error)) << error;
-    const std::string text = read("again.pgn");
+    ASSERT_TRUE(game.save(folder_ / "again.pgn", error)) << error;
+    const std::string text = read_whole_file(folder_ / "again.pgn");
     EXPECT_NE(text.find("[Event \"Club \\\"open\\\"\"]"), std::string::npos) << text;
     EXPECT_NE(text.find("[White \"A\"]"), std::string::npos) << text;
     EXPECT_NE(text.find("[Result \"1-0\"]"), std::string::npos) << text;
@@ -213,14 +193,14 @@ TEST_F(Pgn, LoadsOrdinaryPgnSkippingCommentsVariationsAndNags) {
 
 TEST_F(Pgn, BadFilesFailAndChangeNothing) {
     const char garbage[] = "\x00\x01\xff\xfe binary \x80 junk";
-    write("garbage.mvg", std::string(garbage, sizeof garbage - 1));
-    write("illegal.mvg", "[Event \"x\"]\n\n1. e4 e5 2. Ke3 *\n");
-    write("badfen.mvg", "[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n\n*\n");
-    write("unclosed.mvg", "1. e4 {never closed e5\n");
-    write("badtag.mvg", "[Event \"never closed]\n1. e4 *\n");
-    write("stray.mvg", "1. e4 ) e5 *\n");
-    write("empty.mvg", "");
-    std::filesystem::create_directories(path("folder.mvg"));
+    write_whole_file(folder_ / "garbage.mvg", std::string(garbage, sizeof garbage - 1));
+    write_whole_file(folder_ / "illegal.mvg", "[Event \"x\"]\n\n1. e4 e5 2. Ke3 *\n");
+    write_whole_file(folder_ / "badfen.mvg", "[SetUp \"1\"]\n[FEN \"8/8/8/8/8/8/8/8 w - - 0 1\"]\n\n*\n");
+    write_whole_file(folder_ / "unclosed.mvg", "1. e4 {never closed e5\n");
+    write_whole_file(folder_ / "badtag.mvg", "[Event \"never closed]\n1. e4 *\n");
+    write_whole_file(folder_ / "stray.mvg", "1. e4 ) e5 *\n");
+    write_whole_file(folder_ / "empty.mvg", "");
+    std::filesystem::create_directories(folder_ / "folder.mvg");
 
     ChessGame game;
     ASSERT_TRUE(play(game, "d2d4 d7d5"));
@@ -228,7 +208,7 @@ TEST_F(Pgn, BadFilesFailAndChangeNothing) {
     for (const char* name : {"garbage.mvg", "illegal.mvg", "badfen.mvg", "unclosed.mvg", "badtag.mvg", "stray.mvg",
                              "empty.mvg", "folder.mvg", "missing.mvg"}) {
         std::string error;
-        EXPECT_FALSE(game.load(path(name), error)) << name;
+        EXPECT_FALSE(game.load(folder_ / name, error)) << name;
         EXPECT_FALSE(error.empty()) << name;
         EXPECT_EQ(game.position_text(), fen) << name;
         EXPECT_EQ(game.moves_text(), "d2d4 d7d5") << name;
@@ -238,13 +218,13 @@ TEST_F(Pgn, BadFilesFailAndChangeNothing) {
 TEST_F(Pgn, SaveToAnImpossiblePathFailsAndLeavesTheOldFile) {
     ChessGame game;
     std::string error;
-    EXPECT_FALSE(game.save(path("no/such/dir/game.mvg"), error));
+    EXPECT_FALSE(game.save(folder_ / "no/such/dir/game.mvg", error));
     EXPECT_FALSE(error.empty());
 
-    write("keep.mvg", "old");
-    std::filesystem::create_directories(path("keep.mvg.tmp"));
-    EXPECT_FALSE(game.save(path("keep.mvg"), error));
-    EXPECT_EQ(read("keep.mvg"), "old");
+    write_whole_file(folder_ / "keep.mvg", "old");
+    std::filesystem::create_directories(folder_ / "keep.mvg.tmp");
+    EXPECT_FALSE(game.save(folder_ / "keep.mvg", error));
+    EXPECT_EQ(read_whole_file(folder_ / "keep.mvg"), "old");
 }
 
 TEST(PgnText, LongGamesWrapBeforeEightyColumns) {

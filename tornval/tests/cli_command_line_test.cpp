@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "test_folder.h"
+#include "support/temporary_directory.h"
 #include "uci/engine_lookup.h"
 
 namespace tornval::cli {
@@ -79,11 +79,12 @@ struct ProgramRun {
 };
 
 ProgramRun run_tornval(const std::string& arguments) {
-    const testing::TestFolder folder;
-    const std::string command = std::string(TORNVAL_BINARY) + " " + arguments + " </dev/null >" + folder.path("out") +
-                                " 2>" + folder.path("err");
+    const TemporaryDirectory folder;
+    const std::string out = folder / "out";
+    const std::string err = folder / "err";
+    const std::string command = std::string(TORNVAL_BINARY) + " " + arguments + " </dev/null >" + out + " 2>" + err;
     const int status = std::system(command.c_str());
-    return ProgramRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, folder.read("out"), folder.read("err")};
+    return ProgramRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_whole_file(out), read_whole_file(err)};
 }
 
 TEST(CommandLine, HelpAndVersionPrintOnStandardOutputAndExitZero) {
@@ -113,35 +114,38 @@ TEST(CommandLine, UsageNamesEveryOption) {
 class EngineLookup : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::filesystem::create_directories(folder_.path("beside"));
-        std::filesystem::create_directories(folder_.path("path"));
+        std::filesystem::create_directories(folder_ / "beside");
+        std::filesystem::create_directories(folder_ / "path");
     }
 
+    // A shell script at the relative path, which may run or not.
     std::string make_file(const std::string& relative, bool executable) {
-        return folder_.write(relative, "#!/bin/sh\n", executable);
+        if (executable) return folder_.script(relative, "");
+        const std::string file = folder_ / relative;
+        write_whole_file(file, "#!/bin/sh\n");
+        return file;
     }
 
-    testing::TestFolder folder_;
-    const std::filesystem::path dir_{folder_.path("")};
+    TemporaryDirectory folder_;
 };
 
 TEST_F(EngineLookup, ABareNameIsFoundBesideTornvalBeforePath) {
     const std::string beside = make_file("beside/engine", true);
     make_file("path/engine", true);
     const std::vector<std::string> folders =
-        uci::engine_folders((dir_ / "beside/tornval-uci-engine").string(), "", (dir_ / "path").string());
+        uci::engine_folders(folder_ / "beside/tornval-uci-engine", "", folder_ / "path");
     EXPECT_EQ(uci::find_engine("engine", folders), beside);
 }
 
 TEST_F(EngineLookup, FilesThatCannotRunAndFoldersAreSkipped) {
     make_file("beside/engine", false);
-    std::filesystem::create_directories(dir_ / "beside/other");
+    std::filesystem::create_directories(folder_ / "beside/other");
     const std::string in_path = make_file("path/engine", true);
     make_file("path/other", true);
     const std::vector<std::string> folders =
-        uci::engine_folders((dir_ / "beside/tornval").string(), "", "/nonexistent:" + (dir_ / "path").string());
+        uci::engine_folders(folder_ / "beside/tornval", "", "/nonexistent:" + (folder_ / "path"));
     EXPECT_EQ(uci::find_engine("engine", folders), in_path);
-    EXPECT_EQ(uci::find_engine("other", folders), (dir_ / "path/other").string());
+    EXPECT_EQ(uci::find_engine("other", folders), folder_ / "path/other");
     EXPECT_EQ(uci::find_engine("missing", folders), "");
 }
 

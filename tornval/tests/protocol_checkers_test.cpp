@@ -7,6 +7,7 @@
 
 #include "checkers/checkers_game.h"
 #include "protocol_engine_process.h"
+#include "support/temporary_directory.h"
 
 namespace tornval::testing {
 namespace {
@@ -86,9 +87,8 @@ TEST(ProtocolCheckers, UserMoveIsAnsweredByTheEnginesWholeMoveAndItsPosition) {
 }
 
 TEST(ProtocolCheckers, LoadingACheckersGameSwitchesAChessEngine) {
-    std::string pattern = (fs::temp_directory_path() / "tornval-checkers-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path file = fs::path(pattern) / "draughts.mvg";
+    const TemporaryDirectory directory;
+    const fs::path file = directory.path() / "draughts.mvg";
     std::string position;
     {
         EngineProcess checkers(checkers_program(), checkers_program());
@@ -107,8 +107,6 @@ TEST(ProtocolCheckers, LoadingACheckersGameSwitchesAChessEngine) {
     const std::optional<std::string> name = chess.ask("marlivant");
     ASSERT_TRUE(name);
     EXPECT_NE(name->find("(checkers)"), std::string::npos) << *name;
-    std::error_code ignored;
-    fs::remove_all(pattern, ignored);
 }
 
 }  // namespace

@@ -7,12 +7,11 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "protocol_engine_process.h"
 #include "scoped_variable.h"
-#include "temp_directory.h"
+#include "support/temporary_directory.h"
 
 namespace tornval::testing {
 namespace {
@@ -21,15 +20,8 @@ namespace fs = std::filesystem;
 
 const std::string START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(ProtocolFiles, SavedGameLoadsBackWithItsMovesAndPosition) {
-    TempDirectory dir;
+    TemporaryDirectory dir;
     const fs::path file = dir.path() / "my game.mvg";
     EngineProcess engine;
     engine.send("force");
@@ -44,13 +36,13 @@ TEST(ProtocolFiles, SavedGameLoadsBackWithItsMovesAndPosition) {
     for (const std::string& line : engine.lines()) {
         EXPECT_EQ(line.find("error"), std::string::npos) << line;
     }
-    const std::string pgn = read_file(file);
+    const std::string pgn = read_whole_file(file);
     EXPECT_NE(pgn.find("[Event "), std::string::npos) << pgn;
     EXPECT_NE(pgn.find("1. e4 e5 2. Nf3 Nc6 3. Bb5"), std::string::npos) << pgn;
 }
 
 TEST(ProtocolFiles, SavedSetPositionLoadsBack) {
-    TempDirectory dir;
+    TemporaryDirectory dir;
     const fs::path file = dir.path() / "set.mvg";
     const std::string fen = "4k3/8/8/8/8/8/4P3/4K3 w - - 0 1";
     EngineProcess engine;
@@ -67,7 +59,7 @@ TEST(ProtocolFiles, SavedSetPositionLoadsBack) {
 }
 
 TEST(ProtocolFiles, UnreadableFilesGetAnErrorAndChangeNothing) {
-    TempDirectory dir;
+    TemporaryDirectory dir;
     const fs::path corrupt = dir.path() / "corrupt.mvg";
     std::ofstream(corrupt) << "[Event \"x\"]\n\n1. e4 e5 2. Qxf7 Kxf7 3. Zz9 *\n";
     const fs::path binary = dir.path() / "binary.mvg";
@@ -84,7 +76,7 @@ TEST(ProtocolFiles, UnreadableFilesGetAnErrorAndChangeNothing) {
 }
 
 TEST(ProtocolFiles, SaveToAnUnwritablePlaceGetsAnError) {
-    TempDirectory dir;
+    TemporaryDirectory dir;
     EngineProcess engine;
     for (const fs::path& file : {dir.path() / "no such dir" / "a.mvg", dir.path()}) {
         const std::optional<std::string> reply = engine.ask("save " + file.string());
@@ -97,7 +89,7 @@ TEST(ProtocolFiles, SaveToAnUnwritablePlaceGetsAnError) {
 }
 
 TEST(ProtocolFiles, MissingLastGameAtFirstStartIsOnlyAComment) {
-    TempDirectory dir;
+    TemporaryDirectory dir;
     EngineProcess engine(TORNVAL_BINARY, "tornval", dir.path().string());
     const std::optional<std::string> reply = engine.ask("load lastgame.mvg");
     ASSERT_TRUE(reply);
@@ -106,7 +98,7 @@ TEST(ProtocolFiles, MissingLastGameAtFirstStartIsOnlyAComment) {
 }
 
 TEST(ProtocolFiles, LastGameSavedAtShutdownIsLoadedAtTheNextStart) {
-    TempDirectory dir;
+    TemporaryDirectory dir;
     std::string position;
     {
         EngineProcess first(TORNVAL_BINARY, "tornval", dir.path().string());
@@ -137,10 +129,7 @@ public:
         }
         const std::string drop = "setpriv --reuid=65534 --regid=65534 --clear-groups ";
         if (std::system((drop + "test -x '" TORNVAL_BINARY "'").c_str()) != 0) return;
-        const fs::path script = wrapper_dir_.path() / "tornval-as-nobody";
-        std::ofstream(script) << "#!/bin/sh\nexec " << drop << "'" TORNVAL_BINARY "' \"$@\"\n";
-        fs::permissions(script, fs::perms::owner_all);
-        program_ = script.string();
+        program_ = wrapper_dir_.script("tornval-as-nobody", "exec " + drop + "'" TORNVAL_BINARY "' \"$@\"");
     }
 
     // Empty when root cannot become another user here.
@@ -160,7 +149,7 @@ public:
     }
 
 private:
-    TempDirectory wrapper_dir_;
+    TemporaryDirectory wrapper_dir_;
     std::string program_;
 };
 
@@ -178,8 +167,8 @@ void write_game(const fs::path& file, const std::string& move) {
 std::string moves_loaded_with_a_game_in_both_folders(bool engine_folder_writable) {
     const PlainUserEngine user;
     if (user.program().empty()) return "(root cannot run tornval as another user here)";
-    TempDirectory engine_dir;
-    TempDirectory data_home;
+    TemporaryDirectory engine_dir;
+    TemporaryDirectory data_home;
     PlainUserEngine::give_to_engine_user(data_home.path());
     const ScopedVariable variable("XDG_DATA_HOME", data_home.path().c_str());
     fs::create_directories(data_home.path() / "tornval");
@@ -221,8 +210,8 @@ protected:
     }
 
     const PlainUserEngine user;
-    TempDirectory engine_dir;
-    TempDirectory data_home;
+    TemporaryDirectory engine_dir;
+    TemporaryDirectory data_home;
 };
 
 TEST_F(ReadOnlyEngineFolder, LastGameIsKeptInTheDataFolderAndLoadedFromThere) {

@@ -15,7 +15,7 @@
 #include "game.h"
 #include "protocol/game_factory.h"
 #include "protocol_engine_process.h"
-#include "temp_directory.h"
+#include "support/temporary_directory.h"
 
 namespace tornval::testing {
 namespace {
@@ -151,7 +151,7 @@ private:
 // game, with undo, redo, save and load mixed in: the engine never fails,
 // never says anything unexpected, and always stands where the model does.
 TEST(ProtocolSoak, ThousandRandomGamesAgreeWithTheModelThroughout) {
-    TempDirectory directory;
+    TemporaryDirectory directory;
     std::mt19937 random(20261215);
     for (int first = 0; first < GAMES; first += GAMES_PER_ENGINE) {
         EngineProcess engine;

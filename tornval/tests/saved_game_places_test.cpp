@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +7,7 @@
 
 #include "common/saved_game_places.h"
 #include "scoped_variable.h"
+#include "support/temporary_directory.h"
 
 namespace tornval {
 namespace {
@@ -57,8 +56,8 @@ TEST(SavedGamePlaces, DataFolderFollowsXdgDataHomeThenHome) {
 }
 
 TEST(SavedGamePlaces, ParentFoldersAreMadePrivateAndAFileInTheWayIsAnError) {
-    const fs::path root = fs::temp_directory_path() / ("tornval-places-" + std::to_string(::getpid()));
-    fs::remove_all(root);
+    const TemporaryDirectory directory;
+    const fs::path root = directory.path() / "places";
     std::string error;
     ASSERT_TRUE(make_parent_folders((root / "a" / "b" / "game.mvg").string(), error)) << error;
     EXPECT_TRUE(fs::is_directory(root / "a" / "b"));
@@ -68,7 +67,6 @@ TEST(SavedGamePlaces, ParentFoldersAreMadePrivateAndAFileInTheWayIsAnError) {
     std::ofstream(root / "file") << "not a folder";
     EXPECT_FALSE(make_parent_folders((root / "file" / "tornval" / "game.mvg").string(), error));
     EXPECT_NE(error.find((root / "file" / "tornval").string()), std::string::npos) << error;
-    fs::remove_all(root);
 }
 
 }  // namespace

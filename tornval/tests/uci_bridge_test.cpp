@@ -10,7 +10,7 @@
 
 #include "chess_test_position.h"
 #include "protocol_engine_process.h"
-#include "test_folder.h"
+#include "support/temporary_directory.h"
 #include "uci/engine_lookup.h"
 
 namespace tornval::testing {
@@ -28,21 +28,19 @@ std::string stockfish() {
 
 // A UCI engine written as a shell script: it names itself, and answers
 // every go with the reply given (bestmove and whatever goes before it).
-std::string scripted_engine(const TestFolder& folder, const std::string& name, const std::string& go_reply) {
-    return folder.write(name,
-                        "#!/bin/sh\n"
-                        "while read -r line; do\n"
-                        "  case \"$line\" in\n"
-                        "    uci) echo 'id name Scripted'; echo 'option name Skill Level type spin default 20 min 0 "
-                        "max 20'; echo uciok ;;\n"
-                        "    isready) echo readyok ;;\n"
-                        "    go*) " +
-                            go_reply +
-                            " ;;\n"
-                            "    quit) exit 0 ;;\n"
-                            "  esac\n"
-                            "done\n",
-                        true);
+std::string scripted_engine(const TemporaryDirectory& folder, const std::string& name, const std::string& go_reply) {
+    return folder.script(name,
+                         "while read -r line; do\n"
+                         "  case \"$line\" in\n"
+                         "    uci) echo 'id name Scripted'; echo 'option name Skill Level type spin default 20 min 0 "
+                         "max 20'; echo uciok ;;\n"
+                         "    isready) echo readyok ;;\n"
+                         "    go*) " +
+                             go_reply +
+                             " ;;\n"
+                             "    quit) exit 0 ;;\n"
+                             "  esac\n"
+                             "done");
 }
 
 // tornval bridging to engine (with its arguments).
@@ -127,10 +125,9 @@ TEST_F(UciBridge, UserMoveIsAnsweredByAStockfishMoveAndThePositionLine) {
 }
 
 TEST_F(UciBridge, KnowledgeAndTheGameReachTheEngineAsUciCommands) {
-    TestFolder folder;
-    const std::string log = folder.path("received");
-    const std::string recorder =
-        folder.write("recording-stockfish", "#!/bin/sh\ntee -a '" + log + "' | '" + stockfish_ + "'\n", true);
+    TemporaryDirectory folder;
+    const std::string log = folder / "received";
+    const std::string recorder = folder.script("recording-stockfish", "tee -a '" + log + "' | '" + stockfish_ + "'");
     Bridge engine(recorder);
     engine.send("st 1");
     engine.send("style knowledge1");
@@ -140,7 +137,7 @@ TEST_F(UciBridge, KnowledgeAndTheGameReachTheEngineAsUciCommands) {
     engine.send("style knowledge3");
     engine.send("d2d3");
     ASSERT_TRUE(read_engine_reply(engine));
-    const std::string received = folder.read("received");
+    const std::string received = read_whole_file(log);
     for (const char* command :
          {"uci\n", "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1400\n", "ucinewgame\n",
           "isready\n", "position fen r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3 moves f1c4\n",
@@ -187,31 +184,32 @@ TEST_F(UciBridge, AnEngineKilledMidSearchGivesAnErrorAndStartsAgainAtTheNextMove
 
 // A bridge whose engine fails still plays Marlivant's protocol: moves for
 // both sides, navigation, saving.
-void expect_game_goes_on_without_the_engine(EngineProcess& engine, const TestFolder& folder) {
+void expect_game_goes_on_without_the_engine(EngineProcess& engine, const TemporaryDirectory& folder) {
     engine.send("force");
     engine.send("e2e4");
     engine.send("e7e5");
     engine.send("undo");
     EXPECT_EQ(engine.board(), AFTER_E4);
-    engine.send("save " + folder.path("game.pgn"));
+    const std::string saved = folder / "game.pgn";
+    engine.send("save " + saved);
     EXPECT_EQ(engine.moves(), "e2e4");
-    EXPECT_NE(folder.read("game.pgn").find("1. e4 e5"), std::string::npos) << folder.read("game.pgn");
+    EXPECT_NE(read_whole_file(saved).find("1. e4 e5"), std::string::npos) << read_whole_file(saved);
 }
 
 TEST(UciBridgeFailures, AMissingEngineIsReportedAndTheGameGoesOn) {
-    TestFolder folder;
+    TemporaryDirectory folder;
     {
-        Bridge engine(folder.path("no-such-engine"));
+        Bridge engine(folder / "no-such-engine");
         const std::optional<std::string> error = engine.read_line();
         ASSERT_TRUE(error);
-        EXPECT_EQ(error->rfind("error (uci engine): cannot start " + folder.path("no-such-engine"), 0), 0u) << *error;
+        EXPECT_EQ(error->rfind("error (uci engine): cannot start " + (folder / "no-such-engine"), 0), 0u) << *error;
         engine.send("e2e4");
         ASSERT_TRUE(engine.read_until_prefix("error (no move)"));
         expect_game_goes_on_without_the_engine(engine, folder);
     }
     {
-        std::filesystem::create_symlink(TORNVAL_BINARY, folder.path("tornval-uci-no-such-engine"));
-        EngineProcess engine(folder.path("tornval-uci-no-such-engine"), folder.path("tornval-uci-no-such-engine"));
+        std::filesystem::create_symlink(TORNVAL_BINARY, folder / "tornval-uci-no-such-engine");
+        EngineProcess engine(folder / "tornval-uci-no-such-engine", folder / "tornval-uci-no-such-engine");
         const std::optional<std::string> error = engine.read_line();
         ASSERT_TRUE(error);
         EXPECT_EQ(error->rfind("error (uci engine): no UCI engine no-such-engine", 0), 0u) << *error;
@@ -220,22 +218,22 @@ TEST(UciBridgeFailures, AMissingEngineIsReportedAndTheGameGoesOn) {
 }
 
 TEST(UciBridgeFailures, SilentDyingAndNonsenseEnginesGiveErrorsAndNeverHang) {
-    TestFolder folder;
+    TemporaryDirectory folder;
     struct Case {
         std::string name;
         std::string script;
         std::string error;
     };
     const std::vector<Case> cases = {
-        {"silent", "#!/bin/sh\nexec sleep 60\n", "did not answer uci with uciok"},
-        {"gone", "#!/bin/sh\nexit 4\n", "exited with status 4"},
+        {"silent", "exec sleep 60", "did not answer uci with uciok"},
+        {"gone", "exit 4", "exited with status 4"},
         {"dies-on-go", scripted_engine(folder, "dies-on-go-script", "exit 3"), "exited with status 3"},
         {"illegal", scripted_engine(folder, "illegal-script", "printf '\\001\\033junk\\n'; echo 'bestmove z9z9'"),
          "not legal here: z9z9"},
         {"empty", scripted_engine(folder, "empty-script", "echo bestmove"), "bestmove without a move"},
     };
     for (const Case& c : cases) {
-        const std::string program = c.script.front() == '#' ? folder.write(c.name, c.script, true) : c.script;
+        const std::string program = c.script.front() == '/' ? c.script : folder.script(c.name, c.script);
         Bridge engine(program);
         engine.send("e2e4");
         std::vector<std::string> lines;
@@ -252,13 +250,13 @@ TEST(UciBridgeFailures, SilentDyingAndNonsenseEnginesGiveErrorsAndNeverHang) {
 }
 
 TEST(UciBridgeNames, TornvalUciNameFindsTheEngineBesideItself) {
-    TestFolder folder;
+    TemporaryDirectory folder;
     scripted_engine(folder, "scripted", "echo 'info depth 1 score cp 3 pv e7e5'; echo 'bestmove e7e5 ponder g1f3'");
-    std::filesystem::create_symlink(TORNVAL_BINARY, folder.path("tornval-uci-scripted"));
-    EngineProcess engine(folder.path("tornval-uci-scripted"), folder.path("tornval-uci-scripted"));
+    std::filesystem::create_symlink(TORNVAL_BINARY, folder / "tornval-uci-scripted");
+    EngineProcess engine(folder / "tornval-uci-scripted", folder / "tornval-uci-scripted");
     const std::optional<std::string> named = engine.read_line();
     ASSERT_TRUE(named);
-    EXPECT_EQ(*named, "# uci engine: Scripted (" + folder.path("scripted") + ")");
+    EXPECT_EQ(*named, "# uci engine: Scripted (" + (folder / "scripted") + ")");
     engine.send("style knowledge2");
     engine.send("e2e4");
     const std::optional<EngineReply> reply = read_engine_reply(engine);

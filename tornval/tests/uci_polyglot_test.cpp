@@ -8,7 +8,7 @@
 #include "chess/movegen.h"
 #include "chess_test_position.h"
 #include "protocol_engine_process.h"
-#include "test_folder.h"
+#include "support/temporary_directory.h"
 #include "uci/engine_lookup.h"
 
 namespace tornval::testing {
@@ -38,10 +38,11 @@ chess::Move black_answer(const chess::Position& pos) {
 TEST(UciPolyglot, PolyglotPlaysAShortGameOnTheClockWithTornvalOverXboard) {
     const std::string program = polyglot();
     ASSERT_FALSE(program.empty()) << "Debian's polyglot is needed: scripts/install-dependencies.sh";
-    const TestFolder folder;
-    folder.write("tornval.ini", "[PolyGlot]\nEngineCommand = " + std::string(TORNVAL_BINARY) + "\nEngineDir = " +
-                                    folder.path("") + "\nLog = false\nBook = false\n[Engine]\nHash = 16\n");
-    EngineProcess gui(program, "polyglot", folder.path(""), {folder.path("tornval.ini")});
+    const TemporaryDirectory folder;
+    write_whole_file(folder / "tornval.ini", "[PolyGlot]\nEngineCommand = " + std::string(TORNVAL_BINARY) +
+                                                 "\nEngineDir = " + folder.path().string() +
+                                                 "\nLog = false\nBook = false\n[Engine]\nHash = 16\n");
+    EngineProcess gui(program, "polyglot", folder.path().string(), {folder / "tornval.ini"});
     gui.send("xboard");
     gui.send("protover 2");
     std::vector<std::string> features;

@@ -4,11 +4,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "game_runner.h"
 #include "match.h"
 #include "match_options.h"
+#include "support/temporary_directory.h"
 
 namespace match {
 namespace {
@@ -18,20 +18,6 @@ namespace fs = std::filesystem;
 const std::string CHESS_START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 std::string checkers_program() { return (fs::path(TORNVAL_BINARY).parent_path() / "tornval-checkers").string(); }
-
-// A folder of its own for one test, removed at its end.
-class TemporaryFolder {
-public:
-    TemporaryFolder() : path_(fs::temp_directory_path() / ("match_test_" + std::to_string(::getpid()))) {
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TemporaryFolder() { fs::remove_all(path_); }
-    [[nodiscard]] std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
 
 // The scripted UCI engine in one of its modes moves first against tornval.
 GameRecord scripted_game(const std::string& mode, const std::string& time_control) {
@@ -99,14 +85,14 @@ TEST(GameRunner, AGameOnAClockTellsTheLeastTimeEachSideHadLeft) {
 // rules, the summary counts them, and every position is written with its
 // game's result for the tuner.
 TEST(Match, PlaysBothColoursAndWritesTheSummaryAndThePositions) {
-    TemporaryFolder folder;
-    std::ofstream(folder.file("openings.txt"))
+    TemporaryDirectory folder;
+    std::ofstream(folder / "openings.txt")
         << "# one opening\n\n1p1p1p1p/p1p1p1p1/1p1p1p1p/8/8/P1P1P1P1/1P1P1P1P/P1P1P1P1 w\n";
     std::string error;
     const std::optional<MatchOptions> options = parse_match_options(
         {"--variant", "checkers", "--engine", "cmd=" + checkers_program(), "name=one", "knowledge=1", "--engine",
-         "cmd=" + checkers_program(), "name=two", "knowledge=1", "--openings", folder.file("openings.txt"), "--tc",
-         "movetime=20", "--positions", folder.file("positions.txt"), "--save-games", folder.file("games")},
+         "cmd=" + checkers_program(), "name=two", "knowledge=1", "--openings", folder / "openings.txt", "--tc",
+         "movetime=20", "--positions", folder / "positions.txt", "--save-games", folder / "games"},
         error);
     ASSERT_TRUE(options) << error;
     std::ostringstream out;
@@ -116,10 +102,10 @@ TEST(Match, PlaysBothColoursAndWritesTheSummaryAndThePositions) {
     EXPECT_NE(text.find("game 2/2 (opening 1) two - one: "), std::string::npos) << text;
     EXPECT_NE(text.find("one vs two, checkers, movetime=20, 2 games"), std::string::npos) << text;
     EXPECT_NE(text.find("Elo difference: "), std::string::npos) << text;
-    EXPECT_TRUE(fs::exists(folder.file("games/game-00001.pdn")));
-    EXPECT_TRUE(fs::exists(folder.file("games/game-00002.pdn")));
+    EXPECT_TRUE(fs::exists(folder / "games/game-00001.pdn"));
+    EXPECT_TRUE(fs::exists(folder / "games/game-00002.pdn"));
 
-    std::ifstream positions(folder.file("positions.txt"));
+    std::ifstream positions(folder / "positions.txt");
     std::string line;
     int lines = 0;
     int starts = 0;
@@ -134,13 +120,13 @@ TEST(Match, PlaysBothColoursAndWritesTheSummaryAndThePositions) {
 }
 
 TEST(Match, AnEngineThatCannotStartStopsTheMatch) {
-    TemporaryFolder folder;
-    std::ofstream(folder.file("openings.txt")) << CHESS_START << "\n";
+    TemporaryDirectory folder;
+    std::ofstream(folder / "openings.txt") << CHESS_START << "\n";
     std::string error;
     const std::optional<MatchOptions> options =
         parse_match_options({"--engine", "cmd=" + std::string(MATCH_TEST_ENGINE) + " gone", "--engine",
                              "cmd=" + std::string(TORNVAL_BINARY), "proto=marlivant", "--openings",
-                             folder.file("openings.txt"), "--tc", "movetime=50"},
+                             folder / "openings.txt", "--tc", "movetime=50"},
                             error);
     ASSERT_TRUE(options) << error;
     std::ostringstream out;
