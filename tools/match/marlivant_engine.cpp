@@ -34,7 +34,7 @@ std::optional<int> marlivant_score(std::string_view info_line) {
     }
     for (const std::string_view decisive : {" score win ", " score mate "}) {
         if (const std::optional<int> moves = integer_after(info_line, decisive)) {
-            return *moves > 0 ? DECISIVE_SCORE - *moves : -DECISIVE_SCORE - *moves;
+            return decisive_score(*moves);
         }
     }
     return std::nullopt;
@@ -93,15 +93,14 @@ EngineReply MarlivantEngine::play(const std::vector<std::string>& moves, int sid
         reply.failure = "the engine has gone";
         return reply;
     }
-    const std::int64_t limit = control.move_limit_ms(clocks.remaining_ms[side]).value_or(0);
-    const auto deadline = started + std::chrono::milliseconds(limit + HANG_MS);
+    const auto deadline = move_deadline(started, control, clocks, side);
     while (const std::optional<std::string> line = process_.read_line(deadline)) {
         if (const std::optional<int> score = marlivant_score(*line)) {
             reply.score = score;
         } else if (line->rfind("move ", 0) == 0) {
             reply.moves.push_back(line->substr(5));
         } else if (line->rfind("position ", 0) == 0 && !reply.moves.empty()) {
-            reply.elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+            reply.elapsed_ms = milliseconds_since(started);
             reply.position = line->substr(9);
             moves_sent_ += reply.moves.size();
             return reply;
@@ -110,7 +109,7 @@ EngineReply MarlivantEngine::play(const std::vector<std::string>& moves, int sid
             return reply;
         }
     }
-    reply.elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    reply.elapsed_ms = milliseconds_since(started);
     reply.failure = process_.ended() ? "the engine ended" : "no move in time";
     return reply;
 }
@@ -124,13 +123,11 @@ void MarlivantEngine::stop() {
 
 std::optional<std::string> MarlivantEngine::ask_position() {
     process_.write_line("getboard");
-    const auto deadline = Clock::now() + ANSWER_WAIT;
-    while (const std::optional<std::string> line = process_.read_line(deadline)) {
-        if (line->rfind("position ", 0) == 0) {
-            return line->substr(9);
-        }
+    const std::optional<std::string> line = process_.read_until("position ", Clock::now() + ANSWER_WAIT);
+    if (!line) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return line->substr(9);
 }
 
 }  // namespace match
