@@ -87,6 +87,15 @@ inline constexpr std::int64_t HANG_MS = 10000;
     return started + std::chrono::milliseconds(limit + HANG_MS);
 }
 
+// Asks an engine's program to end with "quit", which both protocols know,
+// and kills it when it has not ended half a second later.
+inline void quit_engine(ChildProcess& process) {
+    if (process.running()) {
+        process.write_line("quit");
+        process.stop(std::chrono::milliseconds(500));
+    }
+}
+
 // The milliseconds from since until now.
 [[nodiscard]] inline std::int64_t milliseconds_since(Clock::time_point since) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();

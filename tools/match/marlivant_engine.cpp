@@ -7,7 +7,6 @@ namespace match {
 namespace {
 
 constexpr std::chrono::milliseconds ANSWER_WAIT{10000};
-constexpr std::chrono::milliseconds QUIT_GRACE{500};
 
 std::optional<int> integer_after(std::string_view line, std::string_view words) {
     const std::size_t at = line.find(words);
@@ -114,12 +113,7 @@ EngineReply MarlivantEngine::play(const std::vector<std::string>& moves, int sid
     return reply;
 }
 
-void MarlivantEngine::stop() {
-    if (process_.running()) {
-        process_.write_line("quit");
-        process_.stop(QUIT_GRACE);
-    }
-}
+void MarlivantEngine::stop() { quit_engine(process_); }
 
 std::optional<std::string> MarlivantEngine::ask_position() {
     process_.write_line("getboard");

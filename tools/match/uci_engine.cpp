@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::chrono::milliseconds START_WAIT{10000};
 constexpr std::chrono::milliseconds READY_WAIT{10000};
-constexpr std::chrono::milliseconds QUIT_GRACE{500};
 
 std::optional<int> integer_after(std::string_view line, std::string_view word) {
     std::size_t at = 0;
@@ -135,12 +134,7 @@ EngineReply UciEngine::play(const std::vector<std::string>& moves, int side, con
     return reply;
 }
 
-void UciEngine::stop() {
-    if (process_.running()) {
-        process_.write_line("quit");
-        process_.stop(QUIT_GRACE);
-    }
-}
+void UciEngine::stop() { quit_engine(process_); }
 
 bool UciEngine::wait_for(std::string_view prefix, std::chrono::milliseconds wait) {
     return process_.read_until(prefix, Clock::now() + wait).has_value();
