@@ -137,6 +137,15 @@ std::optional<std::string> ChildProcess::read_line(Clock::time_point deadline) {
     }
 }
 
+std::optional<std::string> ChildProcess::read_until(std::string_view prefix, Clock::time_point deadline) {
+    while (std::optional<std::string> line = read_line(deadline)) {
+        if (line->rfind(prefix, 0) == 0) {
+            return line;
+        }
+    }
+    return std::nullopt;
+}
+
 void ChildProcess::stop(std::chrono::milliseconds grace) {
     close_quietly(input_);
     if (pid_ > 0) {

@@ -30,6 +30,9 @@ public:
     // The next line, without its line end; nothing when the deadline passes
     // or the program closes its output first.
     std::optional<std::string> read_line(Clock::time_point deadline);
+    // The next line that starts with prefix, passing over the others; nothing
+    // when the deadline passes or the program closes its output first.
+    std::optional<std::string> read_until(std::string_view prefix, Clock::time_point deadline);
     // Whether the program closed its output.
     [[nodiscard]] bool ended() const { return ended_; }
     // Whether the program was started and not yet stopped.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "child_process.h"
 #include "time_control.h"
 
 namespace match {
@@ -15,6 +17,11 @@ namespace match {
 // mate or a certain win in n moves is DECISIVE_SCORE - n, a loss the negative.
 inline constexpr int DECISIVE_SCORE = 100000;
 inline constexpr int DECISIVE_THRESHOLD = DECISIVE_SCORE - 1000;
+
+// The score of a mate or a certain win in moves, a loss when moves is negative.
+[[nodiscard]] inline int decisive_score(int moves) {
+    return moves > 0 ? DECISIVE_SCORE - moves : -DECISIVE_SCORE - moves;
+}
 
 // One engine of a match as given on the command line.
 struct EngineSpec {
@@ -72,5 +79,26 @@ private:
 // How long to wait for a move beyond its time limit before the engine is
 // taken to hang.
 inline constexpr std::int64_t HANG_MS = 10000;
+
+// When an engine asked at started for a move of side is taken to hang.
+[[nodiscard]] inline Clock::time_point move_deadline(Clock::time_point started, const TimeControl& control,
+                                                     const Clocks& clocks, int side) {
+    const std::int64_t limit = control.move_limit_ms(clocks.remaining_ms[side]).value_or(0);
+    return started + std::chrono::milliseconds(limit + HANG_MS);
+}
+
+// Asks an engine's program to end with "quit", which both protocols know,
+// and kills it when it has not ended half a second later.
+inline void quit_engine(ChildProcess& process) {
+    if (process.running()) {
+        process.write_line("quit");
+        process.stop(std::chrono::milliseconds(500));
+    }
+}
+
+// The milliseconds from since until now.
+[[nodiscard]] inline std::int64_t milliseconds_since(Clock::time_point since) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count();
+}
 
 }  // namespace match

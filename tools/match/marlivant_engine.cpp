@@ -7,7 +7,6 @@ namespace match {
 namespace {
 
 constexpr std::chrono::milliseconds ANSWER_WAIT{10000};
-constexpr std::chrono::milliseconds QUIT_GRACE{500};
 
 std::optional<int> integer_after(std::string_view line, std::string_view words) {
     const std::size_t at = line.find(words);
@@ -34,7 +33,7 @@ std::optional<int> marlivant_score(std::string_view info_line) {
     }
     for (const std::string_view decisive : {" score win ", " score mate "}) {
         if (const std::optional<int> moves = integer_after(info_line, decisive)) {
-            return *moves > 0 ? DECISIVE_SCORE - *moves : -DECISIVE_SCORE - *moves;
+            return decisive_score(*moves);
         }
     }
     return std::nullopt;
@@ -93,15 +92,14 @@ EngineReply MarlivantEngine::play(const std::vector<std::string>& moves, int sid
         reply.failure = "the engine has gone";
         return reply;
     }
-    const std::int64_t limit = control.move_limit_ms(clocks.remaining_ms[side]).value_or(0);
-    const auto deadline = started + std::chrono::milliseconds(limit + HANG_MS);
+    const auto deadline = move_deadline(started, control, clocks, side);
     while (const std::optional<std::string> line = process_.read_line(deadline)) {
         if (const std::optional<int> score = marlivant_score(*line)) {
             reply.score = score;
         } else if (line->rfind("move ", 0) == 0) {
             reply.moves.push_back(line->substr(5));
         } else if (line->rfind("position ", 0) == 0 && !reply.moves.empty()) {
-            reply.elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+            reply.elapsed_ms = milliseconds_since(started);
             reply.position = line->substr(9);
             moves_sent_ += reply.moves.size();
             return reply;
@@ -110,27 +108,20 @@ EngineReply MarlivantEngine::play(const std::vector<std::string>& moves, int sid
             return reply;
         }
     }
-    reply.elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    reply.elapsed_ms = milliseconds_since(started);
     reply.failure = process_.ended() ? "the engine ended" : "no move in time";
     return reply;
 }
 
-void MarlivantEngine::stop() {
-    if (process_.running()) {
-        process_.write_line("quit");
-        process_.stop(QUIT_GRACE);
-    }
-}
+void MarlivantEngine::stop() { quit_engine(process_); }
 
 std::optional<std::string> MarlivantEngine::ask_position() {
     process_.write_line("getboard");
-    const auto deadline = Clock::now() + ANSWER_WAIT;
-    while (const std::optional<std::string> line = process_.read_line(deadline)) {
-        if (line->rfind("position ", 0) == 0) {
-            return line->substr(9);
-        }
+    const std::optional<std::string> line = process_.read_until("position ", Clock::now() + ANSWER_WAIT);
+    if (!line) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return line->substr(9);
 }
 
 }  // namespace match

@@ -10,7 +10,6 @@ namespace {
 
 constexpr std::chrono::milliseconds START_WAIT{10000};
 constexpr std::chrono::milliseconds READY_WAIT{10000};
-constexpr std::chrono::milliseconds QUIT_GRACE{500};
 
 std::optional<int> integer_after(std::string_view line, std::string_view word) {
     std::size_t at = 0;
@@ -40,7 +39,7 @@ std::optional<int> uci_score(std::string_view info_line) {
         return centipawns;
     }
     if (const std::optional<int> mate = integer_after(info_line, "score mate")) {
-        return *mate > 0 ? DECISIVE_SCORE - *mate : -DECISIVE_SCORE - *mate;
+        return decisive_score(*mate);
     }
     return std::nullopt;
 }
@@ -112,13 +111,12 @@ EngineReply UciEngine::play(const std::vector<std::string>& moves, int side, con
         reply.failure = "the engine has gone";
         return reply;
     }
-    const std::int64_t limit = control.move_limit_ms(clocks.remaining_ms[side]).value_or(0);
-    const auto deadline = started + std::chrono::milliseconds(limit + HANG_MS);
+    const auto deadline = move_deadline(started, control, clocks, side);
     while (const std::optional<std::string> line = process_.read_line(deadline)) {
         if (const std::optional<int> score = uci_score(*line)) {
             reply.score = score;
         } else if (line->rfind("bestmove", 0) == 0) {
-            reply.elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+            reply.elapsed_ms = milliseconds_since(started);
             std::istringstream words(*line);
             std::string keyword;
             std::string move;
@@ -131,26 +129,15 @@ EngineReply UciEngine::play(const std::vector<std::string>& moves, int side, con
             return reply;
         }
     }
-    reply.elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+    reply.elapsed_ms = milliseconds_since(started);
     reply.failure = process_.ended() ? "the engine ended" : "no bestmove in time";
     return reply;
 }
 
-void UciEngine::stop() {
-    if (process_.running()) {
-        process_.write_line("quit");
-        process_.stop(QUIT_GRACE);
-    }
-}
+void UciEngine::stop() { quit_engine(process_); }
 
 bool UciEngine::wait_for(std::string_view prefix, std::chrono::milliseconds wait) {
-    const auto deadline = Clock::now() + wait;
-    while (const std::optional<std::string> line = process_.read_line(deadline)) {
-        if (line->rfind(prefix, 0) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return process_.read_until(prefix, Clock::now() + wait).has_value();
 }
 
 }  // namespace match

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "texel_tuning.h"
+#include "chess_tuning.h"
 
 namespace {
 
@@ -24,7 +24,8 @@ constexpr std::size_t HELD_BACK_BLOCK = 1000;
 
 struct Settings {
     std::vector<std::string> data;
-    tuner::TuningSettings tuning;
+    // Material is kept as it is unless asked, so that the scale of the scores stays put.
+    tuner::DescentSettings tuning{.epochs = 2000, .learning_rate = 1.0, .first_free = chess_tuning::MATERIAL_END};
     double k = 0;  // 0: fitted
     std::string out;
 };
@@ -51,7 +52,7 @@ bool read_settings(int argc, char* argv[], Settings& settings, std::string& erro
             } else if (option == "--k") {
                 settings.k = std::stod(value());
             } else if (option == "--tune-material") {
-                settings.tuning.freeze_material = false;
+                settings.tuning.first_free = 0;
             } else if (option == "--out") {
                 settings.out = value();
             } else {
@@ -80,8 +81,8 @@ int main(int argc, char* argv[]) {
         std::cerr << "texel_tuner: " << error << "\n";
         return 2;
     }
-    tuner::Dataset training;
-    tuner::Dataset held_back;
+    chess_tuning::Dataset training;
+    chess_tuning::Dataset held_back;
     std::size_t read = 0;
     std::size_t skipped = 0;
     for (const std::string& path : settings.data) {
@@ -92,9 +93,10 @@ int main(int argc, char* argv[]) {
         }
         std::string line;
         while (std::getline(file, line)) {
-            const std::optional<tuner::LabelledPosition> labelled = tuner::parse_labelled_line(line);
-            tuner::Dataset& target = (read / HELD_BACK_BLOCK) % 10 == 9 ? held_back : training;
-            if (labelled && tuner::is_quiet(labelled->position) && target.add(labelled->position, labelled->result)) {
+            const std::optional<chess_tuning::LabelledPosition> labelled = chess_tuning::parse_labelled_line(line);
+            chess_tuning::Dataset& target = (read / HELD_BACK_BLOCK) % 10 == 9 ? held_back : training;
+            if (labelled && chess_tuning::is_quiet(labelled->position) &&
+                target.add(labelled->position, labelled->result)) {
                 ++read;
             } else {
                 ++skipped;
@@ -103,15 +105,17 @@ int main(int argc, char* argv[]) {
     }
     std::fprintf(stderr, "%zu positions to fit, %zu held back, %zu lines skipped\n", training.size(), held_back.size(),
                  skipped);
-    tuner::Weights weights = tuner::to_tuning(tornval::chess::DEFAULT_WEIGHTS);
-    const double k = settings.k > 0 ? settings.k : tuner::fit_k(training, weights);
-    std::fprintf(stderr, "k %.4f: loss %.6f, held back %.6f\n", k, training.loss(weights, k),
-                 held_back.loss(weights, k));
-    tuner::tune(training, weights, k, settings.tuning, report);
-    const tornval::chess::EvalWeights result = tuner::rounded(weights);
-    const tuner::Weights exact = tuner::to_tuning(result);
-    std::fprintf(stderr, "rounded: loss %.6f, held back %.6f\n", training.loss(exact, k), held_back.loss(exact, k));
-    const std::string source = tuner::weights_source(result);
+    tuner::Weights weights = chess_tuning::to_tuning(tornval::chess::DEFAULT_WEIGHTS);
+    const double k = settings.k > 0 ? settings.k : chess_tuning::fit_k(training, weights);
+    const double scale = chess_tuning::scale_of_k(k);
+    std::fprintf(stderr, "k %.4f: loss %.6f, held back %.6f\n", k, tuner::loss(training, weights, scale),
+                 tuner::loss(held_back, weights, scale));
+    tuner::descend(training, weights, scale, settings.tuning, report);
+    const tornval::chess::EvalWeights result = chess_tuning::rounded(weights);
+    const tuner::Weights exact = chess_tuning::to_tuning(result);
+    std::fprintf(stderr, "rounded: loss %.6f, held back %.6f\n", tuner::loss(training, exact, scale),
+                 tuner::loss(held_back, exact, scale));
+    const std::string source = chess_tuning::weights_source(result);
     if (settings.out.empty()) {
         std::cout << source;
     } else {

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "checkers/movegen.h"
+#include "common/atomic_file.h"
 
 namespace tornval::checkers {
 
@@ -379,33 +380,19 @@ bool EndgameDatabase::save(const std::string& path, std::string& error) const {
     // A name of this process's own, so that engines building at once never
     // write into one file.
     const std::string temporary = path + "." + std::to_string(::getpid()) + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        const std::uint32_t pieces = static_cast<std::uint32_t>(max_pieces_);
-        const std::uint64_t size = values_.size();
-        const std::uint64_t checksum = checksum_of(values_);
-        file.write(FILE_MAGIC.data(), FILE_MAGIC.size());
-        file.write(reinterpret_cast<const char*>(&pieces), sizeof pieces);
-        file.write(reinterpret_cast<const char*>(&size), sizeof size);
-        file.write(reinterpret_cast<const char*>(&checksum), sizeof checksum);
-        file.write(reinterpret_cast<const char*>(values_.data()), static_cast<std::streamsize>(values_.size()));
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            error = "cannot write " + path;
-            return false;
-        }
-    }
-    std::error_code code;
-    std::filesystem::rename(temporary, path, code);
-    if (code) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        error = "cannot write " + path + ": " + code.message();
-        return false;
-    }
-    return true;
+    return write_file_atomically(
+        path, temporary,
+        [&](std::ostream& file) {
+            const std::uint32_t pieces = static_cast<std::uint32_t>(max_pieces_);
+            const std::uint64_t size = values_.size();
+            const std::uint64_t checksum = checksum_of(values_);
+            file.write(FILE_MAGIC.data(), FILE_MAGIC.size());
+            file.write(reinterpret_cast<const char*>(&pieces), sizeof pieces);
+            file.write(reinterpret_cast<const char*>(&size), sizeof size);
+            file.write(reinterpret_cast<const char*>(&checksum), sizeof checksum);
+            file.write(reinterpret_cast<const char*>(values_.data()), static_cast<std::streamsize>(values_.size()));
+        },
+        error);
 }
 
 std::string endgame_database_path() {

@@ -2,7 +2,7 @@
 
 namespace tornval::checkers {
 
-// Set by hand from the old evaluation; tools/tune replaces them.
+// Set by hand from the old evaluation; checkers_tuner (tools/tuner) replaces them.
 const EvaluationWeights TUNED_WEIGHTS{
     // man, king, tempo, man centre, man edge, back row, bridge, runaway 1 .. 6, man mobility, king mobility,
     // trapped king, king centre, king edge, king chase, trade down, turn

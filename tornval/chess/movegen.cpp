@@ -2,16 +2,7 @@
 
 #include <algorithm>
 
-// The leaf counter of perft is mostly population counts: on x86-64 it is
-// built twice, with and without the popcnt instruction, and the loader picks
-// the one the processor supports. Everything it calls is inlined into it.
-// Sanitizer builds go without: the loader's choice runs before their runtime.
-#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__) && !defined(__SANITIZE_THREAD__) && \
-    !defined(__SANITIZE_ADDRESS__)
-#define TORNVAL_POPCNT_CLONES __attribute__((target_clones("popcnt", "default"), flatten))
-#else
-#define TORNVAL_POPCNT_CLONES
-#endif
+#include "common/popcount_clones.h"
 
 namespace tornval::chess {
 
@@ -255,6 +246,7 @@ void generate_captures(const Position& pos, MoveList& list) { generate_into<GenT
 
 void generate_quiets(const Position& pos, MoveList& list) { generate_into<GenType::QUIETS>(pos, list); }
 
+// The leaf counter of perft: mostly population counts.
 TORNVAL_POPCNT_CLONES int count_legal(const Position& pos) {
     Sink<true> sink{nullptr};
     if (pos.side_to_move() == WHITE)

@@ -6,6 +6,8 @@
 #include <iterator>
 #include <system_error>
 
+#include "common/atomic_file.h"
+
 namespace tornval {
 
 bool read_game_file(const std::string& path, std::size_t max_bytes, std::string& text, std::string& error) {
@@ -37,27 +39,9 @@ bool read_game_file(const std::string& path, std::size_t max_bytes, std::string&
 }
 
 bool write_game_file(const std::string& path, std::string_view text, std::string& error) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(text.data(), static_cast<std::streamsize>(text.size()));
-        file.close();
-        if (!file) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            error = "cannot write " + path;
-            return false;
-        }
-    }
-    std::error_code code;
-    std::filesystem::rename(temporary, path, code);
-    if (code) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        error = "cannot write " + path + ": " + code.message();
-        return false;
-    }
-    return true;
+    return write_file_atomically(
+        path, path + ".tmp",
+        [&](std::ostream& file) { file.write(text.data(), static_cast<std::streamsize>(text.size())); }, error);
 }
 
 std::string today_as_tag() {

@@ -5,6 +5,7 @@
 #include "checkers/evaluate.h"
 #include "checkers/evaluation_terms.h"
 #include "checkers/position_text.h"
+#include "checkers_random_board.h"
 
 namespace tornval::checkers {
 namespace {
@@ -26,21 +27,7 @@ Board mirrored(const Board& board) {
 TEST(CheckersEvaluation, BothSidesAreJudgedAlike) {
     std::mt19937 random(3);
     for (int trial = 0; trial < 2000; ++trial) {
-        Board board;
-        for (int square = 0; square < SQUARE_COUNT; ++square) {
-            const auto roll = random() % 10;
-            const Bitboard bit = square_bit(square);
-            if (roll == 0 && square_row(square) != crowning_row(WHITE)) {
-                board.men[WHITE] |= bit;
-            } else if (roll == 1 && square_row(square) != crowning_row(BLACK)) {
-                board.men[BLACK] |= bit;
-            } else if (roll == 2) {
-                board.kings[WHITE] |= bit;
-            } else if (roll == 3) {
-                board.kings[BLACK] |= bit;
-            }
-        }
-        board.side = static_cast<int>(random() % 2);
+        const Board board = random_board(random, 10);
         for (const Knowledge knowledge : {Knowledge::BASIC, Knowledge::FULL}) {
             EXPECT_EQ(evaluate(board, knowledge), evaluate(mirrored(board), knowledge)) << format_position(board);
         }

@@ -12,6 +12,7 @@
 #include "checkers/movegen.h"
 #include "checkers/perft.h"
 #include "checkers/position_text.h"
+#include "checkers_random_board.h"
 
 namespace tornval::checkers {
 namespace {
@@ -116,22 +117,7 @@ TEST(CheckersMoveGeneration, KingNextToAnEnemyManMustJumpIt) {
 TEST(CheckersMoveGeneration, CountingAgreesWithListingOnRandomPositions) {
     std::mt19937 random(12345);
     for (int trial = 0; trial < 20000; ++trial) {
-        Board board;
-        for (int square = 0; square < SQUARE_COUNT; ++square) {
-            const auto roll = random() % 8;
-            const Bitboard bit = square_bit(square);
-            if (roll == 0 && square_row(square) != crowning_row(WHITE)) {
-                board.men[WHITE] |= bit;
-            } else if (roll == 1 && square_row(square) != crowning_row(BLACK)) {
-                board.men[BLACK] |= bit;
-            } else if (roll == 2) {
-                board.kings[WHITE] |= bit;
-            } else if (roll == 3) {
-                board.kings[BLACK] |= bit;
-            }
-        }
-        board.side = static_cast<int>(random() % 2);
-        board.refresh_key();
+        const Board board = random_board(random, 8);
         MoveList moves;
         generate_moves(board, moves);
         ASSERT_EQ(count_moves(board), moves.size()) << format_position(board);

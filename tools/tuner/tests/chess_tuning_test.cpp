@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "chess/evaluate.h"
-#include "texel_tuning.h"
+#include "chess_tuning.h"
 
-namespace tuner {
+namespace chess_tuning {
 namespace {
 
 namespace chess = tornval::chess;
@@ -37,7 +37,7 @@ Dataset dataset_of(const std::vector<std::string>& lines) {
     return data;
 }
 
-TEST(TexelTuning, TheTraceRebuildsTheEnginesEvaluationForAnyWeights) {
+TEST(ChessTuning, TheTraceRebuildsTheEnginesEvaluationForAnyWeights) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> change(-40, 40);
     chess::EvalWeights shaken = chess::DEFAULT_WEIGHTS;
@@ -67,11 +67,11 @@ TEST(TexelTuning, TheTraceRebuildsTheEnginesEvaluationForAnyWeights) {
         << "the engine plays with the default weights";
 }
 
-TEST(TexelTuning, TheGradientMatchesFiniteDifferencesOfTheLoss) {
+TEST(ChessTuning, TheGradientMatchesFiniteDifferencesOfTheLoss) {
     const Dataset data = dataset_of(LABELLED);
     const Weights weights = to_tuning(chess::DEFAULT_WEIGHTS);
-    const double k = 1.2;
-    const std::vector<double> gradient = data.gradient(weights, k);
+    const double scale = scale_of_k(1.2);
+    const std::vector<double> gradient = tuner::gradient(data, weights, scale);
     int checked = 0;
     for (std::size_t i = 0; i < weights.size(); ++i) {
         const double step = 0.5;
@@ -79,29 +79,30 @@ TEST(TexelTuning, TheGradientMatchesFiniteDifferencesOfTheLoss) {
         Weights down = weights;
         up[i] += step;
         down[i] -= step;
-        const double numeric = (data.loss(up, k) - data.loss(down, k)) / (2 * step);
+        const double numeric = (tuner::loss(data, up, scale) - tuner::loss(data, down, scale)) / (2 * step);
         EXPECT_NEAR(gradient[i], numeric, 1e-7 + 1e-3 * std::abs(numeric)) << "weight " << i / 2;
         checked += gradient[i] != 0 ? 1 : 0;
     }
     EXPECT_GT(checked, 50) << "the data set touches many weights";
 }
 
-TEST(TexelTuning, TuningLowersTheLossAndKeepsTheMaterial) {
+TEST(ChessTuning, TuningLowersTheLossAndKeepsTheMaterial) {
     const Dataset data = dataset_of(LABELLED);
     Weights weights = to_tuning(chess::DEFAULT_WEIGHTS);
-    const double k = fit_k(data, weights);
-    const double before = data.loss(weights, k);
-    TuningSettings settings;
+    const double scale = scale_of_k(fit_k(data, weights));
+    const double before = tuner::loss(data, weights, scale);
+    tuner::DescentSettings settings;
     settings.epochs = 50;
-    tune(data, weights, k, settings, nullptr);
-    EXPECT_LT(data.loss(weights, k), before);
+    settings.first_free = MATERIAL_END;
+    tuner::descend(data, weights, scale, settings, nullptr);
+    EXPECT_LT(tuner::loss(data, weights, scale), before);
     const Weights start = to_tuning(chess::DEFAULT_WEIGHTS);
     for (std::size_t i = 0; i < 2 * 5; ++i) {
         EXPECT_EQ(weights[i], start[i]) << "material weight " << i / 2;
     }
 }
 
-TEST(TexelTuning, LabelledLinesNeedAResultAndALegalPosition) {
+TEST(ChessTuning, LabelledLinesNeedAResultAndALegalPosition) {
     EXPECT_TRUE(parse_labelled_line("0.5 8/8/3k4/8/2P5/2K5/8/8 w - - 0 60").has_value());
     EXPECT_EQ(parse_labelled_line("1.0 8/8/3k4/8/2P5/2K5/8/8 w - - 0 60")->result, 1.0);
     for (const std::string bad : {"", "1", "2 8/8/3k4/8/2P5/2K5/8/8 w - - 0 60", "0 8/8/8/8/8/8/8/8 w - - 0 1",
@@ -110,7 +111,7 @@ TEST(TexelTuning, LabelledLinesNeedAResultAndALegalPosition) {
     }
 }
 
-TEST(TexelTuning, PositionsWithAWinningCaptureOrACheckAreNotQuiet) {
+TEST(ChessTuning, PositionsWithAWinningCaptureOrACheckAreNotQuiet) {
     const auto quiet = [](const std::string& fen) {
         std::string error;
         return is_quiet(*chess::Position::from_fen(fen, error));
@@ -122,7 +123,7 @@ TEST(TexelTuning, PositionsWithAWinningCaptureOrACheckAreNotQuiet) {
     EXPECT_FALSE(quiet("4k3/1P6/8/8/8/8/8/4K3 w - - 0 1")) << "a promotion";
 }
 
-TEST(TexelTuning, EndingsTheKnowledgeDecidesAreLeftOut) {
+TEST(ChessTuning, EndingsTheKnowledgeDecidesAreLeftOut) {
     Dataset data;
     for (const std::string fen : {"8/8/3k4/8/2P5/2K5/8/8 w - - 0 60", "8/8/3k4/8/8/2K5/8/7R w - - 0 60"}) {
         std::string error;
@@ -132,4 +133,4 @@ TEST(TexelTuning, EndingsTheKnowledgeDecidesAreLeftOut) {
 }
 
 }  // namespace
-}  // namespace tuner
+}  // namespace chess_tuning

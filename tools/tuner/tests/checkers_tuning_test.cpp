@@ -5,10 +5,9 @@
 #include <string>
 
 #include "checkers/position_text.h"
-#include "texel_tuner.h"
-#include "training_set.h"
+#include "checkers_tuning.h"
 
-namespace tune {
+namespace checkers_tuning {
 namespace {
 
 using namespace tornval::checkers;
@@ -35,11 +34,11 @@ TrainingSet tiny_set() {
     return set;
 }
 
-TEST(TexelTuner, GradientMatchesFiniteDifferences) {
+TEST(CheckersTuning, GradientMatchesFiniteDifferences) {
     const TrainingSet set = tiny_set();
     const Weights weights = weights_of(TUNED_WEIGHTS);
     const double scale = 0.01;
-    const Weights slope = gradient(weights, set, scale);
+    const Weights slope = tuner::gradient(set, weights, scale);
     ASSERT_EQ(slope.size(), weights.size());
     int nonzero = 0;
     for (std::size_t index = 0; index < weights.size(); ++index) {
@@ -48,14 +47,14 @@ TEST(TexelTuner, GradientMatchesFiniteDifferences) {
         Weights down = weights;
         up[index] += step;
         down[index] -= step;
-        const double numeric = (loss(up, set, scale) - loss(down, set, scale)) / (2 * step);
+        const double numeric = (tuner::loss(set, up, scale) - tuner::loss(set, down, scale)) / (2 * step);
         EXPECT_NEAR(slope[index], numeric, 1e-9 + 1e-5 * std::abs(numeric)) << "weight " << index;
         nonzero += std::abs(numeric) > 1e-9;
     }
     EXPECT_GT(nonzero, static_cast<int>(weights.size()) / 2) << "the set must exercise most weights";
 }
 
-TEST(TexelTuner, EvaluationIsTheEnginesBeforeRounding) {
+TEST(CheckersTuning, EvaluationIsTheEnginesBeforeRounding) {
     const TrainingSet set = tiny_set();
     const std::vector<std::string> texts = {
         "1p1p1p1p/p1p1p1p1/1p1p1p1p/8/8/P1P1P1P1/1P1P1P1P/P1P1P1P1 w",
@@ -64,22 +63,22 @@ TEST(TexelTuner, EvaluationIsTheEnginesBeforeRounding) {
     for (std::size_t index = 0; index < texts.size(); ++index) {
         std::string error;
         const Board board = *parse_position(texts[index], error);
-        EXPECT_NEAR(evaluation(weights_of(TUNED_WEIGHTS), set, index), first_side_score(board, TUNED_WEIGHTS), 1.0);
+        EXPECT_NEAR(set.evaluate(index, weights_of(TUNED_WEIGHTS)), first_side_score(board, TUNED_WEIGHTS), 1.0);
     }
 }
 
-TEST(TexelTuner, DescentLowersTheLossAndTheScaleIsAMinimum) {
+TEST(CheckersTuning, DescentLowersTheLossAndTheScaleIsAMinimum) {
     const TrainingSet set = tiny_set();
     Weights weights = weights_of(TUNED_WEIGHTS);
-    const double scale = fit_scale(weights, set);
-    const double fitted = loss(weights, set, scale);
-    EXPECT_LE(fitted, loss(weights, set, scale * 1.2) + 1e-12);
-    EXPECT_LE(fitted, loss(weights, set, scale / 1.2) + 1e-12);
-    descend(weights, set, scale, 200, 0.5, nullptr);
-    EXPECT_LT(loss(weights, set, scale), fitted * 0.9);
+    const double scale = fit_scale(set, weights);
+    const double fitted = tuner::loss(set, weights, scale);
+    EXPECT_LE(fitted, tuner::loss(set, weights, scale * 1.2) + 1e-12);
+    EXPECT_LE(fitted, tuner::loss(set, weights, scale / 1.2) + 1e-12);
+    tuner::descend(set, weights, scale, {.epochs = 200, .learning_rate = 0.5, .first_free = 0}, nullptr);
+    EXPECT_LT(tuner::loss(set, weights, scale), fitted * 0.9);
 }
 
-TEST(TrainingSet, KeepsOnlyQuietPositionsOutsideTheDatabase) {
+TEST(CheckersTrainingSet, KeepsOnlyQuietPositionsOutsideTheDatabase) {
     const std::string path = ::testing::TempDir() + "tune_positions.txt";
     {
         std::ofstream file(path);
@@ -105,4 +104,4 @@ TEST(TrainingSet, KeepsOnlyQuietPositionsOutsideTheDatabase) {
 }
 
 }  // namespace
-}  // namespace tune
+}  // namespace checkers_tuning

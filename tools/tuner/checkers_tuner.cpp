@@ -17,8 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "texel_tuner.h"
-#include "training_set.h"
+#include "checkers_tuning.h"
 
 namespace {
 
@@ -71,11 +70,11 @@ int main(int argc, char* argv[]) {
             files.push_back(word);
         }
     }
-    tune::TrainingSet set;
-    tune::ReadCounts counts;
+    checkers_tuning::TrainingSet set;
+    checkers_tuning::ReadCounts counts;
     for (const std::string& file : files) {
         std::string error;
-        if (!tune::read_positions(file, set, counts, error)) {
+        if (!checkers_tuning::read_positions(file, set, counts, error)) {
             std::cerr << "checkers_tuner: " << error << "\n";
             return 1;
         }
@@ -88,14 +87,17 @@ int main(int argc, char* argv[]) {
         std::cerr << "checkers_tuner: no positions to learn from\n";
         return 1;
     }
-    tune::Weights weights = tune::weights_of(tornval::checkers::TUNED_WEIGHTS);
-    const double scale = tune::fit_scale(weights, set);
-    const double before = tune::loss(weights, set, scale);
+    tuner::Weights weights = checkers_tuning::weights_of(tornval::checkers::TUNED_WEIGHTS);
+    const double scale = checkers_tuning::fit_scale(set, weights);
+    const double before = tuner::loss(set, weights, scale);
     std::printf("scale %.6f, loss of the engine's weights %.6f\n", scale, before);
-    tune::descend(weights, set, scale, epochs, rate,
-                  [](int epoch, double loss) { std::printf("epoch %d: loss %.6f\n", epoch, loss); });
-    const tornval::checkers::EvaluationWeights result = tune::rounded(weights);
-    const double after = tune::loss(tune::weights_of(result), set, scale);
+    tuner::DescentSettings descent;
+    descent.epochs = epochs;
+    descent.learning_rate = rate;
+    tuner::descend(set, weights, scale, descent,
+                   [](int epoch, double loss) { std::printf("epoch %d: loss %.6f\n", epoch, loss); });
+    const tornval::checkers::EvaluationWeights result = checkers_tuning::rounded(weights);
+    const double after = tuner::loss(set, checkers_tuning::weights_of(result), scale);
     std::printf("loss of the rounded weights %.6f (was %.6f)\n", after, before);
     std::ostringstream how;
     how << "Tuned by checkers_tuner on " << counts.kept << " positions of self-play games, " << epochs

@@ -1,0 +1,130 @@
+#include "chess_tuning.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "chess/evaluate.h"
+#include "chess/movegen.h"
+
+namespace chess_tuning {
+
+namespace chess = tornval::chess;
+
+namespace {
+
+constexpr double LN10 = 2.302585092994046;
+// The range of k searched: real games give values near 1.
+constexpr double LOWEST_K = 0.1;
+constexpr double HIGHEST_K = 3.0;
+
+}  // namespace
+
+Weights to_tuning(const chess::EvalWeights& weights) {
+    Weights values(2 * weights.size());
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        values[2 * i] = weights[i].mg;
+        values[2 * i + 1] = weights[i].eg;
+    }
+    return values;
+}
+
+chess::EvalWeights rounded(const Weights& weights) {
+    chess::EvalWeights values{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        values[i] = {int(std::lround(weights[2 * i])), int(std::lround(weights[2 * i + 1]))};
+    }
+    return values;
+}
+
+bool Dataset::add(const chess::Position& pos, double result) {
+    chess::EvalTrace trace;
+    (void)chess::evaluate_traced(pos, chess::DEFAULT_WEIGHTS, trace);
+    if (trace.special) return false;
+    results_.push_back(result);
+    mg_share_.push_back(double(trace.phase) / chess::FULL_PHASE);
+    eg_share_.push_back(double(chess::FULL_PHASE - trace.phase) / chess::FULL_PHASE * trace.scale / chess::SCALE_FULL);
+    first_term_.push_back(terms_.size());
+    for (std::size_t i = 0; i < trace.coefficients.size(); ++i) {
+        if (trace.coefficients[i] != 0) terms_.push_back({std::uint16_t(i), trace.coefficients[i]});
+    }
+    return true;
+}
+
+double Dataset::evaluate(std::size_t i, const Weights& weights) const {
+    double mg = 0;
+    double eg = 0;
+    const std::size_t end = i + 1 < first_term_.size() ? first_term_[i + 1] : terms_.size();
+    for (std::size_t t = first_term_[i]; t < end; ++t) {
+        mg += terms_[t].coefficient * weights[2 * std::size_t(terms_[t].weight)];
+        eg += terms_[t].coefficient * weights[2 * std::size_t(terms_[t].weight) + 1];
+    }
+    return mg * mg_share_[i] + eg * eg_share_[i];
+}
+
+void Dataset::add_slope(std::size_t i, double factor, Weights& gradient) const {
+    const std::size_t end = i + 1 < first_term_.size() ? first_term_[i + 1] : terms_.size();
+    for (std::size_t t = first_term_[i]; t < end; ++t) {
+        const std::size_t w = terms_[t].weight;
+        gradient[2 * w] += factor * terms_[t].coefficient * mg_share_[i];
+        gradient[2 * w + 1] += factor * terms_[t].coefficient * eg_share_[i];
+    }
+}
+
+std::optional<LabelledPosition> parse_labelled_line(const std::string& line) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string::npos) return std::nullopt;
+    const std::string label = line.substr(0, space);
+    double result = 0;
+    if (label == "1" || label == "1.0") {
+        result = 1;
+    } else if (label == "0.5") {
+        result = 0.5;
+    } else if (label != "0" && label != "0.0") {
+        return std::nullopt;
+    }
+    std::string error;
+    std::optional<chess::Position> pos = chess::Position::from_fen(line.substr(space + 1), error);
+    if (!pos) return std::nullopt;
+    return LabelledPosition{std::move(*pos), result};
+}
+
+bool is_quiet(const chess::Position& pos) {
+    if (pos.in_check()) return false;
+    chess::MoveList captures;
+    chess::generate_captures(pos, captures);
+    for (const chess::Move move : captures) {
+        if (move.is_promotion() || pos.see_ge(move, 1)) return false;
+    }
+    return true;
+}
+
+double scale_of_k(double k) { return k * LN10 / 400.0; }
+
+double fit_k(const Dataset& data, const Weights& weights) {
+    return tuner::fit_scale(data, weights, scale_of_k(LOWEST_K), scale_of_k(HIGHEST_K)) / scale_of_k(1.0);
+}
+
+std::string weights_source(const chess::EvalWeights& weights) {
+    std::ostringstream out;
+    out << "#include \"chess/eval_weights.h\"\n\n"
+        << "// Written by texel_tuner (tools/tuner) from self-play games; see docs/strength.md.\n"
+        << "namespace tornval::chess {\n\n"
+        << "// clang-format off\n"
+        << "const EvalWeights DEFAULT_WEIGHTS = {{\n";
+    for (const chess::weight::Group& group : chess::weight::GROUPS) {
+        out << "    // " << group.name << "\n";
+        for (int i = 0; i < group.size; i += 8) {
+            out << "   ";
+            for (int j = i; j < std::min(i + 8, group.size); ++j) {
+                const chess::Score& score = weights[std::size_t(group.first + j)];
+                out << " {" << score.mg << ", " << score.eg << "},";
+            }
+            out << "\n";
+        }
+    }
+    out << "}};\n// clang-format on\n\n}  // namespace tornval::chess\n";
+    return out.str();
+}
+
+}  // namespace chess_tuning
