@@ -32,7 +32,8 @@ TEST(CheckersEvaluation, BothSidesAreJudgedAlike) {
             EXPECT_EQ(evaluate(board, knowledge), evaluate(mirrored(board), knowledge)) << format_position(board);
         }
     }
-    EXPECT_EQ(evaluate(Board::start(), Knowledge::FULL), TUNED_WEIGHTS.opening[TERM_TURN] * 2);
+    // At the start everything but the turn is even.
+    EXPECT_EQ(evaluate(Board::start(), Knowledge::FULL), TUNED_WEIGHTS.opening[TERM_TURN]);
 }
 
 // A man with nothing ahead of it is a runaway; one opponent in its path or

@@ -69,7 +69,11 @@ TEST(CheckersTuning, EvaluationIsTheEnginesBeforeRounding) {
 
 TEST(CheckersTuning, DescentLowersTheLossAndTheScaleIsAMinimum) {
     const TrainingSet set = tiny_set();
-    Weights weights = weights_of(TUNED_WEIGHTS);
+    // Material alone, so that the positional weights have something to learn.
+    EvaluationWeights material;
+    material.opening[TERM_MAN] = material.ending[TERM_MAN] = 100;
+    material.opening[TERM_KING] = material.ending[TERM_KING] = 150;
+    Weights weights = weights_of(material);
     const double scale = fit_scale(set, weights);
     const double fitted = tuner::loss(set, weights, scale);
     EXPECT_LE(fitted, tuner::loss(set, weights, scale * 1.2) + 1e-12);
