@@ -409,8 +409,13 @@ std::string write_pdn(const PdnGame& game) {
         side ^= 1;
     }
     // The moves end with a game termination marker; a Result tag that holds
-    // none (another program's free text) stays in the tag alone.
-    add_word(is_result(game.result) ? game.result : "*");
+    // none (another program's free text) stays in the tag alone. The tag is
+    // judged as written, without its line breaks, so that the file reads
+    // back as the same game.
+    std::string written_result = game.result;
+    std::erase(written_result, '\n');
+    std::erase(written_result, '\r');
+    add_word(is_result(written_result) ? written_result : "*");
     text += line + '\n';
     return text;
 }

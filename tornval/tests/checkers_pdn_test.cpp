@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -96,6 +97,20 @@ TEST_F(CheckersPdn, ResultTagThatIsNoResultReadsBackAfterSaving) {
     CheckersGame loaded;
     ASSERT_TRUE(loaded.load(directory / "again.pdn", error)) << error;
     EXPECT_EQ(loaded.moves_text(), "c3d4");
+}
+
+TEST(CheckersPdnText, AResultTagBrokenByLineBreaksIsWrittenAsTheResultItSpells) {
+    // Found by fuzzing: the tag is written without its carriage returns, and
+    // the termination marker must agree with it for the file to read back.
+    std::string error;
+    const std::optional<PdnGame> game = read_pdn("[Result \"1/\r\r2-1/2\"]\n\n1. 11-15 *\n", error);
+    ASSERT_TRUE(game) << error;
+    const std::string written = write_pdn(*game);
+    EXPECT_NE(written.find("[Result \"1/2-1/2\"]"), std::string::npos) << written;
+    EXPECT_NE(written.find("11-15 1/2-1/2"), std::string::npos) << written;
+    const std::optional<PdnGame> again = read_pdn(written, error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(write_pdn(*again), written);
 }
 
 // A jump still under way at the end of the game is no whole PDN move.
