@@ -230,7 +230,8 @@ void make_move(Board& board, const Move& move) {
     const Bitboard from_bit = square_bit(move.from);
     const Bitboard to_bit = square_bit(move.to());
     if ((board.kings[colour] & from_bit) != 0) {
-        board.kings[colour] ^= from_bit | to_bit;
+        // A king's jump may end on the square it started from.
+        board.kings[colour] = (board.kings[colour] & ~from_bit) | to_bit;
         board.key ^= piece_key(2 + colour, move.from) ^ piece_key(2 + colour, move.to());
     } else if ((to_bit & crowning_mask(colour)) != 0) {
         board.men[colour] ^= from_bit;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -109,6 +110,24 @@ TEST(CheckersMoveGeneration, KingNextToAnEnemyManMustJumpIt) {
             }
         }
     }
+}
+
+// Found by fuzzing: the king on b4 jumps the four men around it and lands
+// where it started; it must still be there afterwards.
+TEST(CheckersMoveGeneration, AKingsJumpRoundToItsOwnSquareKeepsTheKing) {
+    std::string error;
+    const std::optional<Board> board = parse_position("8/8/8/2p1p3/1K6/2p1p3/8/8 w", error);
+    ASSERT_TRUE(board) << error;
+    MoveList moves;
+    generate_moves(*board, moves);
+    const auto round = std::find_if(moves.begin(), moves.end(), [](const Move& m) { return m.from == m.to(); });
+    ASSERT_NE(round, moves.end());
+    Board after = *board;
+    make_move(after, *round);
+    EXPECT_EQ(format_position(after), "8/8/8/8/1K6/8/8/8 b");
+    Board fresh = after;
+    fresh.refresh_key();
+    EXPECT_EQ(after.key, fresh.key);
 }
 
 // Random positions full of kings and pending jumps: the quick count of the
