@@ -6,7 +6,8 @@
 #   2. tornval built with ThreadSanitizer (build-tsan/): its tests and its
 #      protocol conversations, which run the search thread against the
 #      command handler;
-#   3. every fuzz target for FUZZ_SECONDS (default 30) on its seed corpus.
+#   3. every fuzz target for FUZZ_SECONDS (default 30) on its seed corpus,
+#      as many at once as the machine has cores.
 # Every sanitizer report, also one from a child process that no test looks
 # at (an engine the board started), lands in build-*/sanitizer-reports/ and
 # fails the script.
@@ -61,4 +62,4 @@ cmake --build build-tsan -j"$jobs" --target tornval tornval_tests
 reports_clean "$tsan_reports"
 
 echo "== Fuzzing: every target for ${FUZZ_SECONDS:-30} s"
-scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
+FUZZ_JOBS=${FUZZ_JOBS:-$jobs} scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
