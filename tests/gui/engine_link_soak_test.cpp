@@ -15,6 +15,14 @@
 
 namespace {
 
+// AddressSanitizer keeps freed memory in quarantine, so resident size says
+// nothing of growth there; LeakSanitizer checks for leaks instead.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool RESIDENT_SIZE_MEANS_GROWTH = false;
+#else
+constexpr bool RESIDENT_SIZE_MEANS_GROWTH = true;
+#endif
+
 // Descriptors this process holds now.
 int open_descriptors() {
     int count = 0;
@@ -84,7 +92,9 @@ TEST_F(EngineLinkSoak, AThousandStartKillCyclesLeaveNoDescriptorZombieOrMemoryBe
     std::printf("start/kill: %d descriptors before and after, resident %ld -> %ld KiB\n", descriptors, resident / 1024,
                 (resident + growth) / 1024);
     // The transcript's kill and echo lines are all that may stay.
-    EXPECT_LT(growth, 4L << 20);
+    if (RESIDENT_SIZE_MEANS_GROWTH) {
+        EXPECT_LT(growth, 4L << 20);
+    }
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
@@ -153,7 +163,9 @@ TEST_P(EngineFlood, HundredMegabytesKeepTheBoardTickingAndTheMemoryBounded) {
                 GetParam(), result.seconds, static_cast<long long>(result.longest_tick_gap_ms),
                 static_cast<long long>(result.longest_reading_ms), transcript().size(), growth / 1024);
     // The kept lines' text, their bookkeeping, and the view's.
-    EXPECT_LT(growth, 160L << 20);
+    if (RESIDENT_SIZE_MEANS_GROWTH) {
+        EXPECT_LT(growth, 160L << 20);
+    }
     // No pause between two ticks longer than one period beyond a reading
     // and a paint: the board never freezes while the engine floods.
     EXPECT_LE(result.longest_tick_gap_ms, 2 * 100 + 2 * result.longest_reading_ms + 100);
