@@ -28,6 +28,11 @@ if(MARLIVANT_SANITIZE)
   if(MARLIVANT_SANITIZE MATCHES "undefined")
     add_compile_options(-fno-sanitize-recover=undefined)
   endif()
+  # GCC's flow analysis sees the sanitizers' checks as paths that use
+  # uninitialised values (in inlined Qt code, for one): shown, not an error.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-error=maybe-uninitialized)
+  endif()
 endif()
 
 if(MARLIVANT_FUZZ)
