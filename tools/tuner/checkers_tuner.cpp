@@ -12,6 +12,7 @@
 // the engine is built with (tornval/checkers/evaluation_weights.cpp).
 #include <cstdio>
 #include <fstream>
+#include <exception>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -56,12 +57,17 @@ int main(int argc, char* argv[]) {
         const std::string word = argv[at];
         if ((word == "--epochs" || word == "--rate" || word == "--output") && at + 1 < argc) {
             const std::string value = argv[++at];
-            if (word == "--epochs") {
-                epochs = std::stoi(value);
-            } else if (word == "--rate") {
-                rate = std::stod(value);
-            } else {
-                output = value;
+            try {
+                if (word == "--epochs") {
+                    epochs = std::stoi(value);
+                } else if (word == "--rate") {
+                    rate = std::stod(value);
+                } else {
+                    output = value;
+                }
+            } catch (const std::exception&) {
+                std::cerr << "checkers_tuner: " << word << " needs a number\n";
+                return 2;
             }
         } else if (word.rfind("--", 0) == 0) {
             std::cerr << "usage: checkers_tuner [--epochs N] [--rate R] [--output FILE] POSITIONS...\n";
