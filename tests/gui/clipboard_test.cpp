@@ -1,3 +1,4 @@
+#include <functional>
 #include <QClipboard>
 #include <QGuiApplication>
 
@@ -14,7 +15,7 @@ protected:
     std::vector<std::string> paste(const QString& text, void (TForm1::*handler)()) {
         QGuiApplication::clipboard()->setText(text);
         const std::size_t before = transcript_size();
-        (board->*handler)();
+        std::invoke(handler, board);
         return echoed_commands(before);
     }
 };
