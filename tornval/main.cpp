@@ -32,8 +32,8 @@ using protocol::Output;
 
 // Ends without unwinding: quitting must not wait for a job that cannot be
 // interrupted (perft), nor for the input thread blocked in its read.
-[[noreturn]] void end_now(int status) {
-    std::cout.flush();
+[[noreturn]] void end_now(Output& output, int status) {
+    output.close();
     std::_Exit(status);
 }
 
@@ -49,7 +49,7 @@ Event first_event(EventQueue& events) {
 [[noreturn]] void speak_uci(Output& output, EventQueue& events, const Event* first) {
     uci::UciProtocol protocol(output, events);
     if (first == nullptr || protocol.handle(*first)) protocol.run();
-    end_now(EXIT_SUCCESS);
+    end_now(output, EXIT_SUCCESS);
 }
 
 // Marlivant's protocol, or UCI when the first command is "uci".
@@ -57,7 +57,7 @@ Event first_event(EventQueue& events) {
     std::unique_ptr<Game> game = protocol::make_game(variant);
     if (!game) {
         output.write_line("error (no game): this tornval was built without " + variant);
-        end_now(EXIT_FAILURE);
+        end_now(output, EXIT_FAILURE);
     }
     const Event first = first_event(events);
     if (first.kind == Event::Kind::LINE && protocol::parse_command(first.line).word == "uci") {
@@ -65,7 +65,7 @@ Event first_event(EventQueue& events) {
     }
     EngineProtocol engine(std::move(game), output, events);
     if (engine.handle(first)) engine.run();
-    end_now(EXIT_SUCCESS);
+    end_now(output, EXIT_SUCCESS);
 }
 
 // Marlivant's protocol with a UCI engine choosing the moves.
@@ -88,7 +88,7 @@ Event first_event(EventQueue& events) {
     EngineProtocol protocol(make_variant(protocol::CHESS), output, events, make_variant);
     protocol.run();
     engine->end_at_exit();
-    end_now(EXIT_SUCCESS);
+    end_now(output, EXIT_SUCCESS);
 }
 
 }  // namespace

@@ -18,8 +18,15 @@ void Output::write_line(std::string_view line) {
     }
     text.push_back('\n');
     const std::lock_guard lock(mutex_);
+    if (closed_) return;
     stream_ << text;
     stream_.flush();
+}
+
+void Output::close() {
+    const std::lock_guard lock(mutex_);
+    stream_.flush();
+    closed_ = true;
 }
 
 }  // namespace tornval::protocol

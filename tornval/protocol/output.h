@@ -14,11 +14,15 @@ class Output {
 public:
     explicit Output(std::ostream& stream);
 
-    // Writes one line and flushes it.
+    // Writes one line and flushes it; nothing once closed.
     void write_line(std::string_view line);
+    // Flushes the stream and writes nothing more: the engine is ending, and
+    // a search thread still at work must not write while it goes.
+    void close();
 
 private:
     std::mutex mutex_;
+    bool closed_ = false;
     std::ostream& stream_;
 };
 

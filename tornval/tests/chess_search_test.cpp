@@ -20,12 +20,20 @@ struct Thought {
     std::vector<std::string> info;
 };
 
+// Deep enough for every position here. The search runs by depth, not by
+// the clock, so that a slow build (a sanitizer's) finds the same moves.
+constexpr int THINK_DEPTH = 7;
+
 Thought think(const std::string& fen, int knowledge, const std::vector<std::uint64_t>& history = {}) {
-    const SearchLimits limits{1, knowledge};
+    SearchOptions options;
+    options.knowledge = knowledge;
+    options.timed = false;
+    options.max_depth = THINK_DEPTH;
     const std::atomic<bool> stop{false};
     Thought thought;
-    thought.move = search_best_move(position_of(fen), history, limits, stop,
-                                    [&thought](const std::string& line) { thought.info.push_back(line); });
+    thought.move = search(position_of(fen), history, options, stop, [&thought](const std::string& line) {
+                       thought.info.push_back(line);
+                   }).best;
     return thought;
 }
 
@@ -75,9 +83,12 @@ TEST(Search, MateInTwoIsReportedAsMateInTwo) {
 }
 
 TEST(Search, InfoLinesAreCommentsWithDepthScoreNodesAndPv) {
-    const Thought thought = think("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3", 3);
-    ASSERT_FALSE(thought.info.empty());
-    for (const std::string& line : thought.info) {
+    const std::atomic<bool> stop{false};
+    std::vector<std::string> info;
+    (void)search_best_move(position_of("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"), {},
+                           SearchLimits{1, 3}, stop, [&info](const std::string& line) { info.push_back(line); });
+    ASSERT_FALSE(info.empty());
+    for (const std::string& line : info) {
         EXPECT_EQ(line.rfind("# depth ", 0), 0u) << line;
         EXPECT_NE(line.find(" nodes "), std::string::npos) << line;
         EXPECT_NE(line.find(" pv "), std::string::npos) << line;
