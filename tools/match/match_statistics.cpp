@@ -11,8 +11,8 @@ namespace {
 constexpr double Z_95 = 1.959964;
 
 // The mean and variance of a distribution given as counts of values.
-template <std::size_t N>
-std::pair<double, double> mean_and_variance(const std::array<int, N>& counts, const std::array<double, N>& values) {
+template <typename Count, std::size_t N>
+std::pair<double, double> mean_and_variance(const std::array<Count, N>& counts, const std::array<double, N>& values) {
     double total = 0;
     double sum = 0;
     for (std::size_t i = 0; i < N; ++i) {
@@ -29,6 +29,11 @@ std::pair<double, double> mean_and_variance(const std::array<int, N>& counts, co
 
 constexpr std::array<double, 5> PAIR_SCORES{0.0, 0.25, 0.5, 0.75, 1.0};
 constexpr std::array<double, 3> GAME_SCORES{0.0, 0.5, 1.0};
+
+// Half a pair counted in every outcome before the test: without it, pairs
+// that all end alike (an engine that wins every game) have no spread, and
+// the test could never decide.
+constexpr double PAIR_PRIOR = 0.5;
 
 }  // namespace
 
@@ -107,10 +112,11 @@ double MatchStatistics::llr(const Sprt& test) const {
     if (pairs < 2) {
         return 0;
     }
-    const auto [mean, variance] = mean_and_variance(pentanomial_, PAIR_SCORES);
-    if (variance <= 0) {
-        return 0;
+    std::array<double, 5> counts{};
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+        counts[i] = pentanomial_[i] + PAIR_PRIOR;
     }
+    const auto [mean, variance] = mean_and_variance(counts, PAIR_SCORES);
     const double s0 = score_of_elo(test.elo0);
     const double s1 = score_of_elo(test.elo1);
     return pairs * (s1 - s0) * (2 * mean - s0 - s1) / (2 * variance);

@@ -75,6 +75,14 @@ TEST(MatchStatistics, SprtAcceptsTheTrueHypothesisAndWaitsOnTooLittle) {
     EXPECT_EQ(test.decide(strong.llr(test)), Sprt::Decision::ACCEPT_H1);
     EXPECT_EQ(test.decide(equal.llr(test)), Sprt::Decision::ACCEPT_H0);
 
+    // An engine that wins every game is accepted as stronger in time.
+    MatchStatistics all_wins;
+    for (int pair = 0; pair < 50; ++pair) {
+        all_wins.add(pair, 1.0);
+        all_wins.add(pair, 1.0);
+    }
+    EXPECT_EQ(test.decide(all_wins.llr(test)), Sprt::Decision::ACCEPT_H1);
+
     MatchStatistics one_pair;
     one_pair.add(0, 1.0);
     one_pair.add(0, 1.0);
