@@ -10,7 +10,7 @@ foreach(kind BINDIR DATADIR)
 endforeach()
 
 # One argument of an Exec line: quoted, with the characters the desktop entry
-# specification reserves inside quotes escaped, and % doubled.
+# format reserves inside quotes escaped, and % doubled.
 function(exec_argument path result)
   string(REPLACE "\\" "\\\\\\\\" path "${path}")
   string(REPLACE "\"" "\\\\\"" path "${path}")

@@ -24,7 +24,7 @@ inline constexpr int DECISIVE_THRESHOLD = DECISIVE_SCORE - 1000;
 }
 
 // One engine of a match as given on the command line.
-struct EngineSpec {
+struct EngineSetup {
     std::string name;
     std::string command;
     std::string directory;
@@ -36,8 +36,8 @@ struct EngineSpec {
 // Reads an engine's words: name=, cmd=, dir=, proto=, knowledge= and
 // option.NAME=VALUE. The protocol defaults to UCI for chess and tornval's
 // own for checkers, the name to the command's last word.
-[[nodiscard]] std::optional<EngineSpec> parse_engine_spec(const std::vector<std::string>& words,
-                                                          const std::string& variant, std::string& error);
+[[nodiscard]] std::optional<EngineSetup> parse_engine_setup(const std::vector<std::string>& words,
+                                                            const std::string& variant, std::string& error);
 
 // What an engine answered when asked to move.
 struct EngineReply {
@@ -51,12 +51,12 @@ struct EngineReply {
 // An engine program the runner talks to, over whichever protocol it speaks.
 class Engine {
 public:
-    explicit Engine(EngineSpec spec) : spec_(std::move(spec)) {}
+    explicit Engine(EngineSetup engine_setup) : engine_setup_(std::move(engine_setup)) {}
     virtual ~Engine() = default;
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    [[nodiscard]] const EngineSpec& spec() const { return spec_; }
+    [[nodiscard]] const EngineSetup& engine_setup() const { return engine_setup_; }
     // Starts the program and sets it up; false and a reason on failure.
     virtual bool start(const TimeControl& control, std::string& error) = 0;
     // A new game from start_position, written as the referee writes it (a
@@ -70,11 +70,11 @@ public:
     virtual void stop() = 0;
 
 private:
-    EngineSpec spec_;
+    EngineSetup engine_setup_;
 };
 
-// The engine for spec's protocol.
-[[nodiscard]] std::unique_ptr<Engine> make_engine(const EngineSpec& spec, const std::string& variant);
+// The engine for engine_setup's protocol.
+[[nodiscard]] std::unique_ptr<Engine> make_engine(const EngineSetup& engine_setup, const std::string& variant);
 
 // How long to wait for a move beyond its time limit before the engine is
 // taken to hang.

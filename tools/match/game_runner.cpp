@@ -91,13 +91,13 @@ GameRecord play_game(const std::array<Engine*, 2>& engines, const GameSetup& set
         const EngineReply reply = engine.play(referee.moves(), mover, control, clocks);
         if (!reply.failure.empty()) {
             record.engine_failed[mover] = true;
-            lose(record, mover, engine.spec().name + " failed: " + reply.failure);
+            lose(record, mover, engine.engine_setup().name + " failed: " + reply.failure);
             break;
         }
         const std::optional<std::int64_t> limit = control.move_limit_ms(clocks.remaining_ms[mover]);
         if (limit && reply.elapsed_ms > *limit + setup.time_margin_ms) {
             lose(record, mover,
-                 engine.spec().name + " lost on time (" + std::to_string(reply.elapsed_ms) + " ms of " +
+                 engine.engine_setup().name + " lost on time (" + std::to_string(reply.elapsed_ms) + " ms of " +
                      std::to_string(*limit) + ")");
             break;
         }
@@ -110,13 +110,13 @@ GameRecord play_game(const std::array<Engine*, 2>& engines, const GameSetup& set
         std::string error;
         if (!referee.play(reply.moves, error)) {
             record.engine_failed[mover] = true;
-            lose(record, mover, engine.spec().name + " played " + error);
+            lose(record, mover, engine.engine_setup().name + " played " + error);
             break;
         }
         if (!reply.position.empty() && reply.position != referee.position_text()) {
             record.engine_failed[mover] = true;
             lose(record, mover,
-                 engine.spec().name + " stands at " + reply.position + ", not " + referee.position_text());
+                 engine.engine_setup().name + " stands at " + reply.position + ", not " + referee.position_text());
             break;
         }
         adjudicator.record(mover, reply.score, referee.plies());

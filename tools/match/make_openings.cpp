@@ -114,18 +114,18 @@ int main(int argc, char* argv[]) {
         std::cerr << "make_openings: " << error << "\n";
         return 2;
     }
-    const std::optional<match::EngineSpec> spec =
-        match::parse_engine_spec(settings->engine_words, settings->variant, error);
+    const std::optional<match::EngineSetup> engine_setup =
+        match::parse_engine_setup(settings->engine_words, settings->variant, error);
     const std::optional<match::TimeControl> control = match::TimeControl::parse(settings->tc, error);
     const std::optional<match::TimeControl> final_control = match::TimeControl::parse(settings->final_tc, error);
-    if (!spec || !control || !final_control) {
+    if (!engine_setup || !control || !final_control) {
         std::cerr << "make_openings: " << error << "\n";
         return 2;
     }
     // The engine's own time control is set once, at its start (tornval's
     // protocol); the final scoring uses a second engine of the same program.
-    std::unique_ptr<match::Engine> engine = match::make_engine(*spec, settings->variant);
-    std::unique_ptr<match::Engine> judge = match::make_engine(*spec, settings->variant);
+    std::unique_ptr<match::Engine> engine = match::make_engine(*engine_setup, settings->variant);
+    std::unique_ptr<match::Engine> judge = match::make_engine(*engine_setup, settings->variant);
     if (!engine->start(*control, error) || !judge->start(*final_control, error)) {
         std::cerr << "make_openings: " << error << "\n";
         return 1;
@@ -135,7 +135,7 @@ int main(int argc, char* argv[]) {
     std::cout << "# " << settings->count << " " << settings->variant << " openings of " << settings->plies
               << " plies by make_openings --seed " << settings->seed << " --tc " << settings->tc << " --final-tc "
               << settings->final_tc << " --margin " << settings->margin << " --max-score " << settings->max_score
-              << " with " << spec->name << "\n";
+              << " with " << engine_setup->name << "\n";
     int attempts = 0;
     while (static_cast<int>(made.size()) < settings->count && attempts < 50 * settings->count) {
         ++attempts;

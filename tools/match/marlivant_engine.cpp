@@ -40,12 +40,12 @@ std::optional<int> marlivant_score(std::string_view info_line) {
 }
 
 bool MarlivantEngine::start(const TimeControl& control, std::string& error) {
-    if (!process_.start(spec().command, spec().directory, error)) {
+    if (!process_.start(engine_setup().command, engine_setup().directory, error)) {
         return false;
     }
     process_.write_line("variant " + variant_);
-    if (spec().knowledge > 0) {
-        process_.write_line("style knowledge" + std::to_string(spec().knowledge));
+    if (engine_setup().knowledge > 0) {
+        process_.write_line("style knowledge" + std::to_string(engine_setup().knowledge));
     }
     switch (control.kind) {
     case TimeControl::Kind::MOVETIME: process_.write_line("movetime " + std::to_string(control.move_ms)); break;
@@ -56,7 +56,7 @@ bool MarlivantEngine::start(const TimeControl& control, std::string& error) {
         return false;
     }
     if (!ask_position()) {
-        error = spec().name + " did not answer getboard";
+        error = engine_setup().name + " did not answer getboard";
         stop();
         return false;
     }
@@ -70,11 +70,11 @@ bool MarlivantEngine::new_game(const std::string& start_position, std::string& e
     moves_sent_ = 0;
     const std::optional<std::string> position = ask_position();
     if (!position) {
-        error = spec().name + " did not answer getboard";
+        error = engine_setup().name + " did not answer getboard";
         return false;
     }
     if (*position != start_position) {
-        error = spec().name + " stands at " + *position + " after setboard " + start_position;
+        error = engine_setup().name + " stands at " + *position + " after setboard " + start_position;
         return false;
     }
     return true;

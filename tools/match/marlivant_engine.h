@@ -16,7 +16,8 @@ namespace match {
 // "position" line. The score is the last "# depth ... score" line's.
 class MarlivantEngine final : public Engine {
 public:
-    MarlivantEngine(EngineSpec spec, std::string variant) : Engine(std::move(spec)), variant_(std::move(variant)) {}
+    MarlivantEngine(EngineSetup engine_setup, std::string variant)
+        : Engine(std::move(engine_setup)), variant_(std::move(variant)) {}
     ~MarlivantEngine() override { stop(); }
 
     bool start(const TimeControl& control, std::string& error) override;

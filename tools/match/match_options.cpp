@@ -211,11 +211,11 @@ std::optional<MatchOptions> parse_match_options(const std::vector<std::string>& 
         return std::nullopt;
     }
     for (std::size_t index = 0; index < 2; ++index) {
-        std::optional<EngineSpec> spec = parse_engine_spec(engine_words[index], options.variant, error);
-        if (!spec) {
+        std::optional<EngineSetup> engine_setup = parse_engine_setup(engine_words[index], options.variant, error);
+        if (!engine_setup) {
             return std::nullopt;
         }
-        options.engines[index] = *spec;
+        options.engines[index] = *engine_setup;
     }
     if (options.engines[0].name == options.engines[1].name) {
         options.engines[1].name += "-2";

@@ -16,7 +16,7 @@ namespace match {
 // Everything a match is played with, as read from the command line.
 struct MatchOptions {
     std::string variant = "chess";
-    std::array<EngineSpec, 2> engines;
+    std::array<EngineSetup, 2> engines;
     std::string openings_path;
     int games = 0;  // 0: every opening once with each colour
     TimeControl control;

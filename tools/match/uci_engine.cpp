@@ -63,21 +63,21 @@ std::string uci_go_command(const TimeControl& control, const Clocks& clocks) {
 }
 
 bool UciEngine::start(const TimeControl&, std::string& error) {
-    if (!process_.start(spec().command, spec().directory, error)) {
+    if (!process_.start(engine_setup().command, engine_setup().directory, error)) {
         return false;
     }
     process_.write_line("uci");
     if (!wait_for("uciok", START_WAIT)) {
-        error = spec().name + " did not answer uci with uciok";
+        error = engine_setup().name + " did not answer uci with uciok";
         stop();
         return false;
     }
-    for (const auto& [name, value] : spec().options) {
+    for (const auto& [name, value] : engine_setup().options) {
         process_.write_line("setoption name " + name + " value " + value);
     }
     process_.write_line("isready");
     if (!wait_for("readyok", READY_WAIT)) {
-        error = spec().name + " did not answer isready";
+        error = engine_setup().name + " did not answer isready";
         stop();
         return false;
     }
@@ -89,7 +89,7 @@ bool UciEngine::new_game(const std::string& start_position, std::string& error) 
     process_.write_line("ucinewgame");
     process_.write_line("isready");
     if (!wait_for("readyok", READY_WAIT)) {
-        error = spec().name + " did not answer isready after ucinewgame";
+        error = engine_setup().name + " did not answer isready after ucinewgame";
         return false;
     }
     return true;

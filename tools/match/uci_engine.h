@@ -15,7 +15,7 @@ namespace match {
 // answered by "bestmove". The score is the last "info ... score" line's.
 class UciEngine final : public Engine {
 public:
-    explicit UciEngine(EngineSpec spec) : Engine(std::move(spec)) {}
+    explicit UciEngine(EngineSetup engine_setup) : Engine(std::move(engine_setup)) {}
     ~UciEngine() override { stop(); }
 
     bool start(const TimeControl& control, std::string& error) override;

@@ -22,8 +22,8 @@ std::string checkers_program() { return (fs::path(TORNVAL_BINARY).parent_path() 
 // The scripted UCI engine in one of its modes moves first against tornval.
 GameRecord scripted_game(const std::string& mode, const std::string& time_control) {
     std::string error;
-    EngineSpec scripted{"scripted", std::string(MATCH_TEST_ENGINE) + " " + mode, "", "uci", {}, 0};
-    EngineSpec tornval{"tornval", TORNVAL_BINARY, "", "marlivant", {}, 1};
+    EngineSetup scripted{"scripted", std::string(MATCH_TEST_ENGINE) + " " + mode, "", "uci", {}, 0};
+    EngineSetup tornval{"tornval", TORNVAL_BINARY, "", "marlivant", {}, 1};
     const TimeControl control = *TimeControl::parse(time_control, error);
     std::unique_ptr<Engine> first = make_engine(scripted, "chess");
     std::unique_ptr<Engine> second = make_engine(tornval, "chess");
@@ -62,9 +62,9 @@ TEST(GameRunner, AnEngineThatMisbehavesLosesTheGame) {
 TEST(GameRunner, AGameOnAClockTellsTheLeastTimeEachSideHadLeft) {
     std::string error;
     const TimeControl control = *TimeControl::parse("2+0.05", error);
-    EngineSpec spec{"tornval", std::string(TORNVAL_BINARY) + " --uci", "", "uci", {{"Knowledge", "1"}}, 0};
-    std::unique_ptr<Engine> first = make_engine(spec, "chess");
-    std::unique_ptr<Engine> second = make_engine(spec, "chess");
+    EngineSetup engine_setup{"tornval", std::string(TORNVAL_BINARY) + " --uci", "", "uci", {{"Knowledge", "1"}}, 0};
+    std::unique_ptr<Engine> first = make_engine(engine_setup, "chess");
+    std::unique_ptr<Engine> second = make_engine(engine_setup, "chess");
     ASSERT_TRUE(first->start(control, error)) << error;
     ASSERT_TRUE(second->start(control, error)) << error;
     GameSetup setup;

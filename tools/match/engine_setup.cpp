@@ -6,9 +6,9 @@
 
 namespace match {
 
-std::optional<EngineSpec> parse_engine_spec(const std::vector<std::string>& words, const std::string& variant,
-                                            std::string& error) {
-    EngineSpec spec;
+std::optional<EngineSetup> parse_engine_setup(const std::vector<std::string>& words, const std::string& variant,
+                                              std::string& error) {
+    EngineSetup engine_setup;
     for (const std::string& word : words) {
         const std::size_t equals = word.find('=');
         if (equals == std::string::npos || equals == 0) {
@@ -18,17 +18,17 @@ std::optional<EngineSpec> parse_engine_spec(const std::vector<std::string>& word
         const std::string key = word.substr(0, equals);
         const std::string value = word.substr(equals + 1);
         if (key == "name") {
-            spec.name = value;
+            engine_setup.name = value;
         } else if (key == "cmd") {
-            spec.command = value;
+            engine_setup.command = value;
         } else if (key == "dir") {
-            spec.directory = value;
+            engine_setup.directory = value;
         } else if (key == "proto") {
             if (value != "uci" && value != "marlivant") {
                 error = "proto is uci or marlivant, not " + value;
                 return std::nullopt;
             }
-            spec.protocol = value;
+            engine_setup.protocol = value;
         } else if (key == "knowledge") {
             int level = 0;
             const auto [end, code] = std::from_chars(value.data(), value.data() + value.size(), level);
@@ -36,37 +36,37 @@ std::optional<EngineSpec> parse_engine_spec(const std::vector<std::string>& word
                 error = "knowledge is 1, 2 or 3, not " + value;
                 return std::nullopt;
             }
-            spec.knowledge = level;
+            engine_setup.knowledge = level;
         } else if (key.rfind("option.", 0) == 0 && key.size() > 7) {
-            spec.options.emplace_back(key.substr(7), value);
+            engine_setup.options.emplace_back(key.substr(7), value);
         } else {
             error = "unknown engine word " + key + " (name, cmd, dir, proto, knowledge, option.NAME)";
             return std::nullopt;
         }
     }
-    if (spec.command.empty()) {
+    if (engine_setup.command.empty()) {
         error = "an engine needs cmd=PROGRAM";
         return std::nullopt;
     }
-    if (spec.protocol.empty()) {
-        spec.protocol = variant == "checkers" ? "marlivant" : "uci";
+    if (engine_setup.protocol.empty()) {
+        engine_setup.protocol = variant == "checkers" ? "marlivant" : "uci";
     }
-    if (variant == "checkers" && spec.protocol == "uci") {
+    if (variant == "checkers" && engine_setup.protocol == "uci") {
         error = "checkers engines speak tornval's protocol (proto=marlivant)";
         return std::nullopt;
     }
-    if (spec.name.empty()) {
-        const std::string first_word = spec.command.substr(0, spec.command.find(' '));
-        spec.name = first_word.substr(first_word.find_last_of('/') + 1);
+    if (engine_setup.name.empty()) {
+        const std::string first_word = engine_setup.command.substr(0, engine_setup.command.find(' '));
+        engine_setup.name = first_word.substr(first_word.find_last_of('/') + 1);
     }
-    return spec;
+    return engine_setup;
 }
 
-std::unique_ptr<Engine> make_engine(const EngineSpec& spec, const std::string& variant) {
-    if (spec.protocol == "uci") {
-        return std::make_unique<UciEngine>(spec);
+std::unique_ptr<Engine> make_engine(const EngineSetup& engine_setup, const std::string& variant) {
+    if (engine_setup.protocol == "uci") {
+        return std::make_unique<UciEngine>(engine_setup);
     }
-    return std::make_unique<MarlivantEngine>(spec, variant);
+    return std::make_unique<MarlivantEngine>(engine_setup, variant);
 }
 
 }  // namespace match
