@@ -345,6 +345,13 @@ private:
     bool finished_ = false;
 };
 
+// A tag value as it is written: on one line, its line breaks dropped.
+std::string one_line(std::string value) {
+    std::erase(value, '\n');
+    std::erase(value, '\r');
+    return value;
+}
+
 }  // namespace
 
 std::string pdn_move_text(const Move& move) {
@@ -360,13 +367,11 @@ std::string write_pdn(const PdnGame& game) {
     std::string text;
     const auto tag = [&text](const std::string& name, const std::string& value) {
         std::string escaped;
-        for (const char letter : value) {
+        for (const char letter : one_line(value)) {
             if (letter == '"' || letter == '\\') {
                 escaped += '\\';
             }
-            if (letter != '\n' && letter != '\r') {
-                escaped += letter;
-            }
+            escaped += letter;
         }
         text += "[" + name + " \"" + escaped + "\"]\n";
     };
@@ -410,11 +415,8 @@ std::string write_pdn(const PdnGame& game) {
     }
     // The moves end with a game termination marker; a Result tag that holds
     // none (another program's free text) stays in the tag alone. The tag is
-    // judged as written, without its line breaks, so that the file reads
-    // back as the same game.
-    std::string written_result = game.result;
-    std::erase(written_result, '\n');
-    std::erase(written_result, '\r');
+    // judged as written, so that the file reads back as the same game.
+    const std::string written_result = one_line(game.result);
     add_word(is_result(written_result) ? written_result : "*");
     text += line + '\n';
     return text;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <limits>
+#include <utility>
 
 #include "protocol/command.h"
 
@@ -38,6 +39,20 @@ std::vector<std::string> split_words(std::string_view line) {
         if (i > start) words.emplace_back(line.substr(start, i - start));
     }
     return words;
+}
+
+CommandLine parse_command_line(std::string_view line) {
+    static constexpr std::array<std::string_view, 11> COMMAND_WORDS = {
+        "uci",      "debug", "isready", "setoption", "register", "ucinewgame",
+        "position", "go",    "stop",    "ponderhit", "quit"};
+    std::vector<std::string> words = split_words(line);
+    const auto command = std::find_if(words.begin(), words.end(), [](const std::string& word) {
+        return std::find(COMMAND_WORDS.begin(), COMMAND_WORDS.end(), word) != COMMAND_WORDS.end();
+    });
+    if (command == words.end()) return {};
+    std::string word = *command;
+    words.erase(words.begin(), command + 1);
+    return {std::move(word), std::move(words)};
 }
 
 std::optional<std::int64_t> parse_integer(std::string_view text, std::int64_t min, std::int64_t max) {

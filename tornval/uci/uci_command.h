@@ -12,6 +12,14 @@ namespace tornval::uci {
 // The blank-separated words of a line.
 [[nodiscard]] std::vector<std::string> split_words(std::string_view line);
 
+// A command word and the words after it. An unknown word before a command
+// is skipped and the rest of the line read; no command word leaves word empty.
+struct CommandLine {
+    std::string word;
+    std::vector<std::string> arguments;
+};
+[[nodiscard]] CommandLine parse_command_line(std::string_view line);
+
 // The limits of a "go" command. Times are in milliseconds, indexed by
 // colour (0 white, 1 black); a value that is absent stays empty or zero.
 struct GoCommand {

@@ -23,9 +23,6 @@ constexpr std::size_t MAX_HASH_MEGABYTES = 32768;
 constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
 constexpr int MAX_SEARCH_DEPTH = 64;
 
-constexpr std::array COMMAND_WORDS = {"uci",      "debug", "isready", "setoption", "register", "ucinewgame",
-                                      "position", "go",    "stop",    "ponderhit", "quit"};
-
 // Half of the machine's memory, the most a table may take; 0 when unknown.
 std::size_t max_table_megabytes() {
     const long pages = ::sysconf(_SC_PHYS_PAGES);
@@ -61,17 +58,11 @@ bool UciProtocol::handle(const protocol::Event& event) {
 }
 
 bool UciProtocol::handle_line(std::string_view line) {
-    std::vector<std::string> words = split_words(line);
-    // An unknown word before a command is skipped, and the rest of the line read.
-    const auto command = std::find_if(words.begin(), words.end(), [](const std::string& word) {
-        return std::find(COMMAND_WORDS.begin(), COMMAND_WORDS.end(), word) != COMMAND_WORDS.end();
-    });
-    if (command == words.end()) {
-        if (!words.empty()) info_string("unknown command: " + protocol::echo_text(line));
+    const auto [word, words] = parse_command_line(line);
+    if (word.empty()) {
+        if (!split_words(line).empty()) info_string("unknown command: " + protocol::echo_text(line));
         return true;
     }
-    const std::string word = *command;
-    words.erase(words.begin(), command + 1);
     if (word == "quit") {
         worker_.request_stop();
         return false;

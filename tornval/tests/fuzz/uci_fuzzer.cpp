@@ -37,22 +37,6 @@ using namespace tornval;
 constexpr std::size_t MAX_LINE_BYTES = 64 * 1024;
 constexpr std::size_t MAX_LINES = 64;
 
-constexpr std::array<std::string_view, 11> COMMAND_WORDS = {
-    "uci", "debug", "isready", "setoption", "register", "ucinewgame", "position", "go", "stop", "ponderhit", "quit"};
-
-// The command of a line and the words after it: an unknown word before a
-// command is skipped, as GUIs' lines with a prefix are read.
-std::pair<std::string, std::vector<std::string>> command_of(std::string_view line) {
-    std::vector<std::string> words = uci::split_words(line);
-    const auto command = std::find_if(words.begin(), words.end(), [](const std::string& word) {
-        return std::find(COMMAND_WORDS.begin(), COMMAND_WORDS.end(), word) != COMMAND_WORDS.end();
-    });
-    if (command == words.end()) return {};
-    std::string word = *command;
-    words.erase(words.begin(), command + 1);
-    return {word, words};
-}
-
 bool is_uci_reply(const std::string& line) {
     for (const char c : line)
         if (static_cast<unsigned char>(c) < 0x20 && c != '\t') return false;
@@ -97,7 +81,7 @@ public:
             FUZZ_REQUIRE(replies().size() == 1);
             return true;
         }
-        const auto [word, words] = command_of(line);
+        const auto [word, words] = uci::parse_command_line(line);
         if (word == "setoption" && std::string(line).find("Hash") != std::string::npos &&
             std::string(line).find("Clear") == std::string::npos) {
             return true;
