@@ -100,8 +100,9 @@ int main(int argc, char* argv[]) {
     tuner::DescentSettings descent;
     descent.epochs = epochs;
     descent.learning_rate = rate;
-    tuner::descend(set, weights, scale, descent,
-                   [](int epoch, double loss) { std::printf("epoch %d: loss %.6f\n", epoch, loss); });
+    tuner::descend(set, weights, scale, descent, [](const tuner::DescentProgress& progress) {
+        std::printf("epoch %d: loss %.6f\n", progress.epoch, progress.loss);
+    });
     const tornval::checkers::EvaluationWeights result = checkers_tuning::rounded(weights);
     const double after = tuner::loss(set, checkers_tuning::weights_of(result), scale);
     std::printf("loss of the rounded weights %.6f (was %.6f)\n", after, before);

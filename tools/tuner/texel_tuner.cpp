@@ -4,23 +4,26 @@
 //   texel_tuner --data FILE... [--epochs N] [--rate R] [--k K]
 //               [--tune-material] [--out FILE]
 //
-// Only quiet positions count (see is_quiet). A tenth of the positions, in
-// blocks of a thousand, is held back to check that the fit carries over to
-// positions it was not fitted on. The weights start from those the engine
+// Only quiet positions count (see is_quiet). Every tenth game (or, in files
+// without "# game" lines, every tenth block of a thousand positions) is held
+// back: the fit stops once it no longer carries over to them, and keeps the
+// weights that predicted them best. The weights start from those the engine
 // was built with; the result is written as the source of eval_weights.cpp.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chess_tuning.h"
 
 namespace {
 
-// Positions are held back in blocks of lines, so that the positions of one
-// game (written one after another) mostly stay on one side.
+// Without game lines, positions are held back in blocks, so that the
+// positions of one game (written one after another) mostly stay on one side.
 constexpr std::size_t HELD_BACK_BLOCK = 1000;
+constexpr std::string_view GAME_LINE = "# game";
 
 struct Settings {
     std::vector<std::string> data;
@@ -70,7 +73,10 @@ bool read_settings(int argc, char* argv[], Settings& settings, std::string& erro
     return true;
 }
 
-void report(int epoch, double loss) { std::fprintf(stderr, "epoch %d: loss %.6f\n", epoch, loss); }
+void report(const tuner::DescentProgress& progress) {
+    std::fprintf(stderr, "epoch %d: loss %.6f, held back %.6f\n", progress.epoch, progress.loss,
+                 progress.held_back_loss);
+}
 
 }  // namespace
 
@@ -85,6 +91,7 @@ int main(int argc, char* argv[]) {
     chess_tuning::Dataset held_back;
     std::size_t read = 0;
     std::size_t skipped = 0;
+    std::size_t games = 0;
     for (const std::string& path : settings.data) {
         std::ifstream file(path);
         if (!file) {
@@ -93,8 +100,13 @@ int main(int argc, char* argv[]) {
         }
         std::string line;
         while (std::getline(file, line)) {
+            if (line.starts_with(GAME_LINE)) {
+                ++games;
+                continue;
+            }
             const std::optional<chess_tuning::LabelledPosition> labelled = chess_tuning::parse_labelled_line(line);
-            chess_tuning::Dataset& target = (read / HELD_BACK_BLOCK) % 10 == 9 ? held_back : training;
+            const std::size_t group = games > 0 ? games : read / HELD_BACK_BLOCK;
+            chess_tuning::Dataset& target = group % 10 == 9 ? held_back : training;
             if (labelled && chess_tuning::is_quiet(labelled->position) &&
                 target.add(labelled->position, labelled->result)) {
                 ++read;
@@ -110,7 +122,9 @@ int main(int argc, char* argv[]) {
     const double scale = chess_tuning::scale_of_k(k);
     std::fprintf(stderr, "k %.4f: loss %.6f, held back %.6f\n", k, tuner::loss(training, weights, scale),
                  tuner::loss(held_back, weights, scale));
-    tuner::descend(training, weights, scale, settings.tuning, report);
+    settings.tuning.held_back = held_back.size() > 0 ? &held_back : nullptr;
+    const int kept_epoch = tuner::descend(training, weights, scale, settings.tuning, report);
+    std::fprintf(stderr, "kept the weights of epoch %d\n", kept_epoch);
     const tornval::chess::EvalWeights result = chess_tuning::rounded(weights);
     const tuner::Weights exact = chess_tuning::to_tuning(result);
     std::fprintf(stderr, "rounded: loss %.6f, held back %.6f\n", tuner::loss(training, exact, scale),

@@ -1,6 +1,7 @@
 #include "texel_tuning.h"
 
 #include <cmath>
+#include <limits>
 
 namespace tuner {
 
@@ -63,10 +64,14 @@ double fit_scale(const LabelledPositions& positions, const Weights& weights, dou
     return (low + high) / 2;
 }
 
-void descend(const LabelledPositions& positions, Weights& weights, double scale, const DescentSettings& settings,
-             const std::function<void(int epoch, double loss)>& report) {
+int descend(const LabelledPositions& positions, Weights& weights, double scale, const DescentSettings& settings,
+            const std::function<void(const DescentProgress&)>& report) {
     Weights first_moment(weights.size(), 0.0);
     Weights second_moment(weights.size(), 0.0);
+    Weights best = weights;
+    int best_epoch = 0;
+    double best_held_back = settings.held_back != nullptr ? loss(*settings.held_back, weights, scale) : 0;
+    int measurements_without_gain = 0;
     for (int epoch = 1; epoch <= settings.epochs; ++epoch) {
         const Weights slope = gradient(positions, weights, scale);
         const double correction1 = 1 - std::pow(ADAM_BETA1, epoch);
@@ -77,10 +82,23 @@ void descend(const LabelledPositions& positions, Weights& weights, double scale,
             weights[i] -= settings.learning_rate * (first_moment[i] / correction1) /
                           (std::sqrt(second_moment[i] / correction2) + ADAM_EPSILON);
         }
-        if (report && (epoch % REPORT_EVERY == 0 || epoch == settings.epochs)) {
-            report(epoch, loss(positions, weights, scale));
+        if (epoch % REPORT_EVERY != 0 && epoch != settings.epochs) continue;
+        const double held_back = settings.held_back != nullptr ? loss(*settings.held_back, weights, scale)
+                                                               : std::numeric_limits<double>::quiet_NaN();
+        if (report) report({epoch, loss(positions, weights, scale), held_back});
+        if (settings.held_back == nullptr) continue;
+        if (held_back < best_held_back) {
+            best = weights;
+            best_epoch = epoch;
+            best_held_back = held_back;
+            measurements_without_gain = 0;
+        } else if (++measurements_without_gain >= settings.patience) {
+            break;
         }
     }
+    if (settings.held_back == nullptr) return settings.epochs;
+    weights = best;
+    return best_epoch;
 }
 
 }  // namespace tuner

@@ -51,11 +51,26 @@ struct DescentSettings {
     double learning_rate = 1.0;
     // The weights before this one keep their values.
     std::size_t first_free = 0;
+    // Positions kept out of the fit, when there are: their loss is measured
+    // every hundred epochs, the weights that gave the least are the result,
+    // and the descent stops once that least has not improved for `patience`
+    // such measurements. This keeps a fit that no longer carries over to
+    // new positions from going further.
+    const LabelledPositions* held_back = nullptr;
+    int patience = 5;
 };
 
-// Lowers the loss by Adam steps; reports each hundredth epoch's loss and the
-// last one's through report, when there is one.
-void descend(const LabelledPositions& positions, Weights& weights, double scale, const DescentSettings& settings,
-             const std::function<void(int epoch, double loss)>& report);
+// What a descent reports every hundred epochs and at its last one: the loss
+// on the fitted positions, and on the held-back ones (NaN without them).
+struct DescentProgress {
+    int epoch = 0;
+    double loss = 0;
+    double held_back_loss = 0;
+};
+
+// Lowers the loss by Adam steps; reports progress through report, when
+// there is one. Returns the epoch whose weights it leaves in weights.
+int descend(const LabelledPositions& positions, Weights& weights, double scale, const DescentSettings& settings,
+            const std::function<void(const DescentProgress&)>& report);
 
 }  // namespace tuner
