@@ -11,6 +11,7 @@ constexpr double ADAM_BETA1 = 0.9;
 constexpr double ADAM_BETA2 = 0.999;
 constexpr double ADAM_EPSILON = 1e-8;
 constexpr int REPORT_EVERY = 100;
+constexpr int HELD_BACK_EVERY = 10;
 constexpr int GOLDEN_SECTION_STEPS = 60;
 
 }  // namespace
@@ -82,19 +83,24 @@ int descend(const LabelledPositions& positions, Weights& weights, double scale, 
             weights[i] -= settings.learning_rate * (first_moment[i] / correction1) /
                           (std::sqrt(second_moment[i] / correction2) + ADAM_EPSILON);
         }
-        if (epoch % REPORT_EVERY != 0 && epoch != settings.epochs) continue;
-        const double held_back = settings.held_back != nullptr ? loss(*settings.held_back, weights, scale)
-                                                               : std::numeric_limits<double>::quiet_NaN();
-        if (report) report({epoch, loss(positions, weights, scale), held_back});
-        if (settings.held_back == nullptr) continue;
-        if (held_back < best_held_back) {
-            best = weights;
-            best_epoch = epoch;
-            best_held_back = held_back;
-            measurements_without_gain = 0;
-        } else if (++measurements_without_gain >= settings.patience) {
-            break;
+        const bool last = epoch == settings.epochs;
+        double held_back = std::numeric_limits<double>::quiet_NaN();
+        bool stop = false;
+        if (settings.held_back != nullptr && (epoch % HELD_BACK_EVERY == 0 || last)) {
+            held_back = loss(*settings.held_back, weights, scale);
+            if (held_back < best_held_back) {
+                best = weights;
+                best_epoch = epoch;
+                best_held_back = held_back;
+                measurements_without_gain = 0;
+            } else {
+                stop = ++measurements_without_gain >= settings.patience;
+            }
         }
+        if (report && (epoch % REPORT_EVERY == 0 || last || stop)) {
+            report({epoch, loss(positions, weights, scale), held_back});
+        }
+        if (stop) break;
     }
     if (settings.held_back == nullptr) return settings.epochs;
     weights = best;

@@ -52,16 +52,17 @@ struct DescentSettings {
     // The weights before this one keep their values.
     std::size_t first_free = 0;
     // Positions kept out of the fit, when there are: their loss is measured
-    // every hundred epochs, the weights that gave the least are the result,
-    // and the descent stops once that least has not improved for `patience`
+    // every ten epochs, the weights that gave the least are the result, and
+    // the descent stops once that least has not improved for `patience`
     // such measurements. This keeps a fit that no longer carries over to
     // new positions from going further.
     const LabelledPositions* held_back = nullptr;
-    int patience = 5;
+    int patience = 20;
 };
 
 // What a descent reports every hundred epochs and at its last one: the loss
-// on the fitted positions, and on the held-back ones (NaN without them).
+// on the fitted positions, and on the held-back ones (NaN when they are not
+// measured).
 struct DescentProgress {
     int epoch = 0;
     double loss = 0;

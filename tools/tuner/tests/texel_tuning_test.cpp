@@ -50,10 +50,12 @@ TEST(TexelDescent, StopsWhenTheHeldBackLossNoLongerFallsAndKeepsItsBestWeights) 
                              [&](const DescentProgress& progress) { reports.push_back(progress); });
     ASSERT_FALSE(reports.empty());
     EXPECT_LT(reports.back().epoch, 100000) << "stopped early";
-    EXPECT_EQ(reports.back().epoch, kept + 3 * 100) << "three measurements without a gain";
+    EXPECT_EQ(reports.back().epoch, kept + 3 * 10) << "three measurements, ten epochs apart, without a gain";
     double least = loss(HELD_BACK, Weights{0.0}, 1.0);
-    for (const DescentProgress& progress : reports) least = std::min(least, progress.held_back_loss);
-    EXPECT_DOUBLE_EQ(loss(HELD_BACK, weights, 1.0), least) << "the weights are those of the best measurement";
+    for (const DescentProgress& progress : reports) {
+        if (!std::isnan(progress.held_back_loss)) least = std::min(least, progress.held_back_loss);
+    }
+    EXPECT_LE(loss(HELD_BACK, weights, 1.0), least) << "no reported weights predicted the held-back positions better";
     // The best weight for the held-back positions is ln 3, where 1 / (1 + e^-w) is three in four.
     EXPECT_NEAR(weights[0], std::log(3.0), 0.3);
 }
