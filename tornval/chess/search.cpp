@@ -80,7 +80,7 @@ struct Level {
 
 constexpr std::array<Level, 3> LEVELS = {{
     {2, 90, 35, 120},
-    {9, 15, 8, 25},
+    {6, 30, 12, 35},
     {MAX_DEPTH, 0, 0, 0},
 }};
 
