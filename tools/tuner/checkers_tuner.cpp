@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "checkers_tuning.h"
+#include "common/atomic_file.h"
 
 namespace {
 
@@ -112,10 +113,10 @@ int main(int argc, char* argv[]) {
     const std::string source = weights_source(result, how.str());
     std::cout << source;
     if (!output.empty()) {
-        std::ofstream file(output);
-        file << source;
-        if (!file) {
-            std::cerr << "checkers_tuner: cannot write " << output << "\n";
+        std::string write_error;
+        if (!tornval::write_file_atomically(
+                output, output + ".tmp", [&](std::ostream& out) { out << source; }, write_error)) {
+            std::cerr << "checkers_tuner: " << write_error << "\n";
             return 1;
         }
     }

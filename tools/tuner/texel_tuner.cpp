@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "chess_tuning.h"
+#include "common/atomic_file.h"
 
 namespace {
 
@@ -133,10 +134,10 @@ int main(int argc, char* argv[]) {
     if (settings.out.empty()) {
         std::cout << source;
     } else {
-        std::ofstream out(settings.out);
-        out << source;
-        if (!out) {
-            std::cerr << "texel_tuner: cannot write " << settings.out << "\n";
+        std::string write_error;
+        if (!tornval::write_file_atomically(
+                settings.out, settings.out + ".tmp", [&](std::ostream& out) { out << source; }, write_error)) {
+            std::cerr << "texel_tuner: " << write_error << "\n";
             return 1;
         }
     }
