@@ -10,7 +10,7 @@
 #include <string>
 
 #include "protocol_engine_process.h"
-#include "scoped_variable.h"
+#include "support/scoped_environment.h"
 #include "support/temporary_directory.h"
 
 namespace tornval::testing {
@@ -170,7 +170,7 @@ std::string moves_loaded_with_a_game_in_both_folders(bool engine_folder_writable
     TemporaryDirectory engine_dir;
     TemporaryDirectory data_home;
     PlainUserEngine::give_to_engine_user(data_home.path());
-    const ScopedVariable variable("XDG_DATA_HOME", data_home.path().c_str());
+    const ScopedEnvironment variable("XDG_DATA_HOME", data_home.path().c_str());
     fs::create_directories(data_home.path() / "tornval");
     write_game(data_home.path() / "tornval" / "lastgame.mvg", "d2d4");
     write_game(engine_dir.path() / "lastgame.mvg", "e2e4");
@@ -215,7 +215,7 @@ protected:
 };
 
 TEST_F(ReadOnlyEngineFolder, LastGameIsKeptInTheDataFolderAndLoadedFromThere) {
-    const ScopedVariable variable("XDG_DATA_HOME", data_home.path().c_str());
+    const ScopedEnvironment variable("XDG_DATA_HOME", data_home.path().c_str());
     const fs::path kept = data_home.path() / "tornval" / "lastgame.mvg";
     {
         const std::unique_ptr<EngineProcess> first = start_engine();
@@ -240,7 +240,7 @@ TEST_F(ReadOnlyEngineFolder, SaveThatNeitherFolderTakesGetsOneErrorNamingBoth) {
     // A data home that is a file, not a folder.
     const fs::path not_a_folder = data_home.path() / "data";
     std::ofstream(not_a_folder) << "a file";
-    const ScopedVariable variable("XDG_DATA_HOME", not_a_folder.c_str());
+    const ScopedEnvironment variable("XDG_DATA_HOME", not_a_folder.c_str());
     const std::unique_ptr<EngineProcess> engine = start_engine();
     engine->send("force");
     engine->send("c2c4");

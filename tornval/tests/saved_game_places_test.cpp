@@ -6,13 +6,12 @@
 #include <vector>
 
 #include "common/saved_game_places.h"
-#include "scoped_variable.h"
+#include "support/scoped_environment.h"
 #include "support/temporary_directory.h"
 
 namespace tornval {
 namespace {
 
-using testing::ScopedVariable;
 namespace fs = std::filesystem;
 
 TEST(SavedGamePlaces, RelativePathsTryTheFolderASaveCanWriteFirst) {
@@ -49,8 +48,8 @@ TEST(SavedGamePlaces, DataFolderFollowsXdgDataHomeThenHome) {
         {"relative/data", "/home/u", "/home/u/.local/share/tornval"},
     };
     for (const Case& c : cases) {
-        ScopedVariable data_home("XDG_DATA_HOME", c.xdg_data_home);
-        ScopedVariable home("HOME", c.home);
+        ScopedEnvironment data_home("XDG_DATA_HOME", c.xdg_data_home);
+        ScopedEnvironment home("HOME", c.home);
         EXPECT_EQ(tornval_data_folder(), c.folder) << (c.xdg_data_home ? c.xdg_data_home : "(unset)");
     }
 }
