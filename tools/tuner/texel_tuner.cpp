@@ -28,8 +28,10 @@ constexpr std::string_view GAME_LINE = "# game";
 
 struct Settings {
     std::vector<std::string> data;
-    // Material is kept as it is unless asked, so that the scale of the scores stays put.
-    tuner::DescentSettings tuning{.epochs = 2000, .learning_rate = 1.0, .first_free = chess_tuning::MATERIAL_END};
+    // Material is kept as it is unless asked, so that the scale of the scores
+    // stays put. A tenth of a centipawn a step: larger steps fit the games'
+    // noise within a few epochs, before the held-back games can call a halt.
+    tuner::DescentSettings tuning{.epochs = 2000, .learning_rate = 0.1, .first_free = chess_tuning::MATERIAL_END};
     double k = 0;  // 0: fitted
     std::string out;
 };

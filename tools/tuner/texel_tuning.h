@@ -60,9 +60,9 @@ struct DescentSettings {
     int patience = 20;
 };
 
-// What a descent reports every hundred epochs and at its last one: the loss
-// on the fitted positions, and on the held-back ones (NaN when they are not
-// measured).
+// What a descent reports every hundred epochs, at its last one and when it
+// stops early: the loss on the fitted positions, and on the held-back ones
+// (NaN when they are not measured).
 struct DescentProgress {
     int epoch = 0;
     double loss = 0;
