@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chess/eval_weights.h"
@@ -49,6 +50,10 @@ private:
     std::vector<std::size_t> first_term_;
     std::vector<Term> terms_;
 };
+
+// The line that begins each game in a file of labelled positions (followed
+// by the game's name), so that whole games can be held back.
+inline constexpr std::string_view GAME_LINE = "# game";
 
 // A line "RESULT FEN" as selfplay_positions and the match runner's
 // --positions write them, RESULT being 1, 0.5 or 0 for white; nothing when

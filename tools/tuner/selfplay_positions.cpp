@@ -24,6 +24,7 @@
 #include "chess/chess_game.h"
 #include "chess/movegen.h"
 #include "chess/search.h"
+#include "chess_tuning.h"
 
 namespace {
 
@@ -193,7 +194,7 @@ int main(int argc, char* argv[]) {
     Player player{settings.nodes};
     for (int game = 1; game <= settings.games; ++game) {
         const PlayedGame played = play(random, player, settings.random_plies);
-        out << "# game " << settings.seed << "-" << game << "\n";
+        out << chess_tuning::GAME_LINE << " " << settings.seed << "-" << game << "\n";
         for (const std::string& fen : played.positions) {
             out << played.result << " " << fen << "\n";
         }

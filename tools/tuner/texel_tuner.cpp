@@ -13,7 +13,6 @@
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "chess_tuning.h"
@@ -24,7 +23,6 @@ namespace {
 // Without game lines, positions are held back in blocks, so that the
 // positions of one game (written one after another) mostly stay on one side.
 constexpr std::size_t HELD_BACK_BLOCK = 1000;
-constexpr std::string_view GAME_LINE = "# game";
 
 struct Settings {
     std::vector<std::string> data;
@@ -103,7 +101,7 @@ int main(int argc, char* argv[]) {
         }
         std::string line;
         while (std::getline(file, line)) {
-            if (line.starts_with(GAME_LINE)) {
+            if (line.starts_with(chess_tuning::GAME_LINE)) {
                 ++games;
                 continue;
             }
