@@ -1,5 +1,6 @@
 #include "settings/ini_file.h"
 
+#include "support/plain_user.h"
 #include "support/temporary_directory.h"
 
 #include <gtest/gtest.h>
@@ -375,20 +376,19 @@ TEST(IniFile, SaveOverADirectoryFailsAndLeavesItAsItWas) {
 }
 
 TEST(IniFile, SaveIntoAReadOnlyDirectoryFailsAndKeepsTheOldFile) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only directories";
-    }
-    const TemporaryDirectory directory;
-    const std::string path = directory / "marlivant.INI";
-    write_whole_file(path, "[Form]\nTop=1\n");
-    ASSERT_EQ(::chmod(directory.path().c_str(), 0555), 0);
-    std::string error;
-    const bool saved = IniFile::parse("[Form]\nTop=2\n").save(path, &error);
-    ::chmod(directory.path().c_str(), 0755);
-    EXPECT_FALSE(saved);
-    EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
-    EXPECT_EQ(read_whole_file(path), "[Form]\nTop=1\n");
-    EXPECT_EQ(names_in(directory.path()), std::vector<std::string>{"marlivant.INI"});
+    as_plain_user([] {
+        const TemporaryDirectory directory;
+        const std::string path = directory / "marlivant.INI";
+        write_whole_file(path, "[Form]\nTop=1\n");
+        ASSERT_EQ(::chmod(directory.path().c_str(), 0555), 0);
+        std::string error;
+        const bool saved = IniFile::parse("[Form]\nTop=2\n").save(path, &error);
+        ::chmod(directory.path().c_str(), 0755);
+        EXPECT_FALSE(saved);
+        EXPECT_NE(error.find("Permission denied"), std::string::npos) << error;
+        EXPECT_EQ(read_whole_file(path), "[Form]\nTop=1\n");
+        EXPECT_EQ(names_in(directory.path()), std::vector<std::string>{"marlivant.INI"});
+    });
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "settings/settings_path.h"
 
+#include "support/plain_user.h"
 #include "support/scoped_environment.h"
 #include "support/temporary_directory.h"
 
@@ -83,17 +84,16 @@ TEST(SettingsPath, ExistingConfigDirectoryIsUsedAsItIs) {
 }
 
 TEST(SettingsPath, ReadOnlyExecutableDirectoryFallsBackToTheConfigDirectory) {
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "root writes into read-only directories";
-    }
-    const TemporaryDirectory directory;
-    const TemporaryDirectory config;
-    const std::string program_directory = directory / "bin";
-    std::filesystem::create_directory(program_directory);
-    ASSERT_EQ(::chmod(program_directory.c_str(), 0555), 0);
-    const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.path().c_str());
-    EXPECT_EQ(settings_file_path(program_directory + "/marlivant"), config / "marlivant/marlivant.INI");
-    ::chmod(program_directory.c_str(), 0755);
+    as_plain_user([] {
+        const TemporaryDirectory directory;
+        const TemporaryDirectory config;
+        const std::string program_directory = directory / "bin";
+        std::filesystem::create_directory(program_directory);
+        ASSERT_EQ(::chmod(program_directory.c_str(), 0555), 0);
+        const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.path().c_str());
+        EXPECT_EQ(settings_file_path(program_directory + "/marlivant"), config / "marlivant/marlivant.INI");
+        ::chmod(program_directory.c_str(), 0755);
+    });
 }
 
 }  // namespace
