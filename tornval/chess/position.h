@@ -94,8 +94,6 @@ public:
     // True when neither side can ever mate: K v K, K and one minor v K, and
     // any number of bishops all on squares of one colour.
     [[nodiscard]] bool is_insufficient_material() const;
-    // Moves made on this object since it was set up (make_move and null moves).
-    [[nodiscard]] int moves_made() const { return int(history_.size()); }
 
 private:
     struct EmptyBoard {};
