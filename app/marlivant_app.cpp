@@ -4,7 +4,7 @@
 
 #include "board/Unit1.h"
 #include "common/paths.h"
-#include "engine/frm_engine_u.h"
+#include "console/frm_engine_u.h"
 #include "settings/settings.h"
 #include "windows/AboutBox_u.h"
 #include "windows/built_in_resources.h"

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <fstream>
 
-#include "engine/transcript_model.h"
+#include "console/transcript_model.h"
 #include "gui_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/frm_engine_u.h"
+#include "console/frm_engine_u.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "common/paths.h"
+#include "console/transcript_model.h"
 #include "engine/engine_session.h"
 #include "engine/protocol.h"
-#include "engine/transcript_model.h"
 #include "windows/user_dialogs.h"
 #include "windows/window_placement.h"
 
