@@ -15,9 +15,9 @@
 
 #include "board/board_text.h"
 #include "board/board_view.h"
+#include "board/clipboard_exchange.h"
 #include "board/move_entry.h"
 #include "board/position_cells.h"
-#include "common/text.h"
 #include "console/frm_engine_u.h"
 #include "console/transcript_model.h"
 #include "engine/engine_session.h"
@@ -37,10 +37,6 @@ std::string numbered_name(int number, const char* suffix) {
     return name;
 }
 
-constexpr qsizetype MAX_PASTED_POSITION = 1023;
-constexpr qsizetype MAX_PASTED_MOVES = 4095;
-constexpr int COPY_MOVES_ATTEMPTS = 3;
-constexpr int COPY_MOVES_WAIT_MS = 1000;
 constexpr int ENGINE_SAVE_WAIT_MS = 5000;
 
 // One menu item: its name, caption and shortcut, and what a click does. An
@@ -447,44 +443,33 @@ void TForm1::Debug1Click() {
 // Clipboard
 
 void TForm1::Copy1Click() {
-    for (int attempt = 0; attempt < COPY_MOVES_ATTEMPTS; ++attempt) {
-        send_command(std::string(protocol::GETMOVES));
-        dialogs_.sleep(COPY_MOVES_WAIT_MS);
-        QCoreApplication::processEvents();
-        const Transcript& lines = session_.transcript();
-        for (std::size_t i = lines.size(); i-- > 0;) {
-            if (!protocol::is_moves_reply(lines.line(i))) continue;
-            QGuiApplication::clipboard()->setText(QString::fromStdString(protocol::moves_list(lines.line(i))));
-            return;
-        }
-    }
+    const std::optional<std::string> moves = clipboard_exchange::fetch_moves(
+        session_.transcript(), [this](const std::string& command) { send_command(command); },
+        [this](int milliseconds) {
+            dialogs_.sleep(milliseconds);
+            // The console's reading, among the events waiting, brings the engine's answer.
+            QCoreApplication::processEvents();
+        });
+    if (moves) QGuiApplication::clipboard()->setText(QString::fromStdString(*moves));
 }
 
 void TForm1::Load1Click() {
-    const std::string clipboard = QGuiApplication::clipboard()->text().toStdString();
-    std::string moves(text::trim_chars(clipboard, protocol::TRIM_MOVES_PASTE));
-    if (QString::fromStdString(moves).size() > MAX_PASTED_MOVES) return;
-    for (char& c : moves)
-        if (c == ' ') c = '\n';
+    const std::optional<std::string> moves =
+        clipboard_exchange::pasted_moves(QGuiApplication::clipboard()->text().toStdString());
+    if (!moves) return;
     send_command(std::string(protocol::FORCE));
-    send_then_getboard(moves);
+    send_then_getboard(*moves);
 }
 
 void TForm1::Copyposition1Click() {
     QGuiApplication::clipboard()->setText(
-        QString::fromStdString(std::string(text::trim_chars(poller_.board_text(), protocol::TRIM_POSITION))));
+        QString::fromStdString(clipboard_exchange::copied_position(poller_.board_text())));
 }
 
 void TForm1::Pastposition1Click() {
-    const std::string clipboard = QGuiApplication::clipboard()->text().toStdString();
-    const std::string_view position = text::trim_chars(clipboard, protocol::TRIM_POSITION);
-    if (QString::fromStdString(std::string(position)).size() > MAX_PASTED_POSITION) return;
-    // A line break inside the text would reach the engine as a second
-    // command; only the final carriage return the trimming keeps may stay.
-    std::string_view inner = position;
-    if (!inner.empty() && inner.back() == '\r') inner.remove_suffix(1);
-    if (inner.find_first_of("\r\n") != std::string_view::npos) return;
-    send_then_getboard(protocol::setboard_command(position));
+    const std::optional<std::string> position =
+        clipboard_exchange::pasted_position(QGuiApplication::clipboard()->text().toStdString());
+    if (position) send_then_getboard(protocol::setboard_command(*position));
 }
 
 // Options menu
