@@ -1,6 +1,6 @@
 // The board program: creates the engine session and its four windows in
-// order, starts the engine through the console before any window is shown,
-// then runs the event loop. --help and --version answer without a window.
+// order, starts the engine right after the console and before any window is
+// shown, then runs the event loop. --help and --version answer without a window.
 #include <QApplication>
 #include <cstdio>
 

@@ -4,7 +4,9 @@
 
 #include "board/Unit1.h"
 #include "common/paths.h"
-#include "engine/frm_engine_u.h"
+#include "console/engine_start.h"
+#include "console/frm_engine_u.h"
+#include "engine/protocol.h"
 #include "settings/settings.h"
 #include "windows/AboutBox_u.h"
 #include "windows/built_in_resources.h"
@@ -32,6 +34,9 @@ MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
     QApplication::setWindowIcon(program_icon());
     board_ = std::make_unique<TForm1>(session_, dialogs_, stored, title_engine_path);
     console_ = std::make_unique<Tfrm_engine>(session_, dialogs_, stored.console);
+    // Started once the console exists, so that it shows what the start and
+    // the handshake did, and before any window is shown.
+    start_session();
     about_ = std::make_unique<TAboutBox>(dialogs_, QString::fromStdString(options_.executable_dir));
     readme_ =
         std::make_unique<Tfrm_readme>(dialogs_, documentation_folders(QString::fromStdString(options_.executable_dir)));
@@ -41,10 +46,20 @@ MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
 
 MarlivantApp::~MarlivantApp() { close_windows(); }
 
+void MarlivantApp::start_session() {
+    session_.reset();
+    // A failed start is told to the user over the console, as its Start button does.
+    console::start_engine(session_, dialogs_, console_.get());
+    (void)session_.send(protocol::HANDSHAKE);
+}
+
+void MarlivantApp::end_session() { (void)session_.send(protocol::QUIT); }
+
 void MarlivantApp::close_windows() {
     if (board_) board_->set_forms_ready(false);
     readme_.reset();
     about_.reset();
+    if (console_) end_session();
     console_.reset();
     board_.reset();
 }
@@ -52,7 +67,12 @@ void MarlivantApp::close_windows() {
 bool MarlivantApp::save_settings() {
     settings::Settings value;
     board_->gather_settings(value);
-    if (console_) console_->gather_settings(value);
+    if (console_) {
+        console_->gather_settings(value);
+        // The engine, as the console's edits show it.
+        value.prog_dir = session_.program_folder();
+        value.prog_name = session_.program_name();
+    }
     std::string reason;
     if (settings::save(options_.settings_path, value, &reason)) return true;
     dialogs_.error(board_.get(),

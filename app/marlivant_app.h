@@ -13,8 +13,9 @@ class Tfrm_readme;
 struct UserDialogs;
 
 // One run of the board program: the engine session and the four windows,
-// created in their order and wired to each other, the settings read once at
-// start-up and written on request, and the windows' end.
+// created in their order and wired to each other, the engine's start and
+// end, the settings read once at start-up and written on request, and the
+// windows' end.
 class MarlivantApp {
 public:
     // What a run is given from outside.
@@ -24,11 +25,12 @@ public:
         std::string executable_dir;           // where marlivant, and tornval beside it, live
     };
 
-    // Reads the settings, then creates the board window, the console (which
-    // starts the engine and writes the handshake), the About window and the
-    // readme viewer, in this order; the board's timer works from then on.
+    // Reads the settings, then creates the board window and the console,
+    // starts the engine and writes the handshake, then creates the About
+    // window and the readme viewer, in this order; the board's timer works
+    // from then on.
     MarlivantApp(Options options, const UserDialogs& dialogs);
-    // Closes the windows.
+    // Closes the windows, asking the engine to quit as the console goes.
     ~MarlivantApp();
     MarlivantApp(const MarlivantApp&) = delete;
     MarlivantApp& operator=(const MarlivantApp&) = delete;
@@ -44,8 +46,14 @@ public:
     bool save_settings();
 
 private:
-    // The windows go, last created first; the console's going asks the
-    // engine to quit.
+    // Starts the engine and writes the handshake "marlivant", which goes out
+    // whether or not the start succeeded (a failed start then shows as a
+    // failed write in the transcript).
+    void start_session();
+    // Asks the engine to quit; it is never killed.
+    void end_session();
+    // The windows go, last created first; the engine is asked to quit as the
+    // console goes.
     void close_windows();
 
     Options options_;

@@ -15,13 +15,13 @@
 
 #include "board/board_text.h"
 #include "board/board_view.h"
+#include "board/clipboard_exchange.h"
 #include "board/move_entry.h"
 #include "board/position_cells.h"
-#include "common/text.h"
+#include "console/frm_engine_u.h"
+#include "console/transcript_model.h"
 #include "engine/engine_session.h"
-#include "engine/frm_engine_u.h"
 #include "engine/protocol.h"
-#include "engine/transcript_model.h"
 #include "windows/AboutBox_u.h"
 #include "windows/frm_readme_u.h"
 #include "windows/user_dialogs.h"
@@ -37,12 +37,6 @@ std::string numbered_name(int number, const char* suffix) {
     return name;
 }
 
-constexpr int TIME_SECONDS[] = {3, 5, 7, 10, 15, 20, 30};
-constexpr int KNOWLEDGE_LEVELS[] = {1, 2, 3};
-constexpr qsizetype MAX_PASTED_POSITION = 1023;
-constexpr qsizetype MAX_PASTED_MOVES = 4095;
-constexpr int COPY_MOVES_ATTEMPTS = 3;
-constexpr int COPY_MOVES_WAIT_MS = 1000;
 constexpr int ENGINE_SAVE_WAIT_MS = 5000;
 
 // One menu item: its name, caption and shortcut, and what a click does. An
@@ -154,11 +148,11 @@ void TForm1::build_menus() {
     QMenu* options = add_menu(bar, nullptr, "Options1", "Options");
     QMenu* time = add_menu(bar, options, "ime1", "Time");
     for (std::size_t i = 0; i < time_items_.size(); ++i) {
-        const int seconds = TIME_SECONDS[i];
+        const int seconds = engine_options::TIME_SECONDS[i];
         const std::string name = numbered_name(seconds, "sec1");
         const std::string caption = std::to_string(seconds) + " sec";
         add_items(time, {{name.c_str(), caption.c_str(), {}, [this, seconds] { choose_time(seconds); }, true}});
-        time_items_[i] = {seconds, time->actions().back()};
+        time_items_[i] = time->actions().back();
     }
     add_items(add_menu(bar, options, "Gametype1", "Game type"),
               {
@@ -167,11 +161,11 @@ void TForm1::build_menus() {
               });
     QMenu* knowledge = add_menu(bar, options, "Knowledge1", "Knowledge");
     for (std::size_t i = 0; i < knowledge_items_.size(); ++i) {
-        const int level = KNOWLEDGE_LEVELS[i];
+        const int level = engine_options::KNOWLEDGE_LEVELS[i];
         const std::string name = numbered_name(level, "1");
         const std::string caption = std::to_string(level);
         add_items(knowledge, {{name.c_str(), caption.c_str(), {}, [this, level] { choose_knowledge(level); }, true}});
-        knowledge_items_[i] = {level, knowledge->actions().back()};
+        knowledge_items_[i] = knowledge->actions().back();
     }
     add_items(options, {{nullptr}, {"Save1", "Save", {}, [this] { (void)Save1Click(); }}});
 
@@ -184,7 +178,7 @@ void TForm1::build_menus() {
     Debug1 = findChild<QAction*>(QStringLiteral("Debug1"));
     chess1 = findChild<QAction*>(QStringLiteral("chess1"));
     checkers1 = findChild<QAction*>(QStringLiteral("checkers1"));
-    set_time_sec(settings::DEFAULT_TIME_SECONDS);
+    show_options();
     chess1->setChecked(true);
 }
 
@@ -207,9 +201,8 @@ void TForm1::apply_settings(const settings::Settings& value) {
     Debug1->setEnabled(value.debug_window_enable);
     set_time_sec(value.time);
     set_game_type(value.game_type);
-    // 1, 2 or 3 checks that item alone; any other number changes no item.
-    if (value.knowledge >= 1 && value.knowledge <= 3)
-        for (const OptionItem& item : knowledge_items_) item.action->setChecked(item.value == value.knowledge);
+    engine_options::check_knowledge(options_, value.knowledge);
+    show_options();
 }
 
 void TForm1::gather_settings(settings::Settings& value) const {
@@ -217,10 +210,7 @@ void TForm1::gather_settings(settings::Settings& value) const {
     value.debug_window_enable = Debug1->isEnabled();
     value.time = get_time_sec();
     value.game_type = game_type_;
-    // The highest level checked; 1 when none is.
-    value.knowledge = settings::DEFAULT_KNOWLEDGE;
-    for (const OptionItem& item : knowledge_items_)
-        if (item.action->isChecked()) value.knowledge = item.value;
+    value.knowledge = engine_options::stored_knowledge(options_);
 }
 
 // Drawing
@@ -294,11 +284,7 @@ void TForm1::send_then_getboard(std::string_view command) {
     send_command(std::string(protocol::GETBOARD));
 }
 
-int TForm1::checked_knowledge() const {
-    for (const OptionItem& item : knowledge_items_)
-        if (item.action->isChecked()) return item.value;
-    return 0;
-}
+int TForm1::checked_knowledge() const { return engine_options::first_checked_knowledge(options_); }
 
 void TForm1::mark_square(int index) {
     const bool turned = reversed();
@@ -457,58 +443,53 @@ void TForm1::Debug1Click() {
 // Clipboard
 
 void TForm1::Copy1Click() {
-    for (int attempt = 0; attempt < COPY_MOVES_ATTEMPTS; ++attempt) {
-        send_command(std::string(protocol::GETMOVES));
-        dialogs_.sleep(COPY_MOVES_WAIT_MS);
-        QCoreApplication::processEvents();
-        const Transcript& lines = session_.transcript();
-        for (std::size_t i = lines.size(); i-- > 0;) {
-            if (!protocol::is_moves_reply(lines.line(i))) continue;
-            QGuiApplication::clipboard()->setText(QString::fromStdString(protocol::moves_list(lines.line(i))));
-            return;
-        }
-    }
+    const std::optional<std::string> moves = clipboard_exchange::fetch_moves(
+        session_.transcript(), [this](const std::string& command) { send_command(command); },
+        [this](int milliseconds) {
+            dialogs_.sleep(milliseconds);
+            // The console's reading, among the events waiting, brings the engine's answer.
+            QCoreApplication::processEvents();
+        });
+    if (moves) QGuiApplication::clipboard()->setText(QString::fromStdString(*moves));
 }
 
 void TForm1::Load1Click() {
-    const std::string clipboard = QGuiApplication::clipboard()->text().toStdString();
-    std::string moves(text::trim_chars(clipboard, protocol::TRIM_MOVES_PASTE));
-    if (QString::fromStdString(moves).size() > MAX_PASTED_MOVES) return;
-    for (char& c : moves)
-        if (c == ' ') c = '\n';
+    const std::optional<std::string> moves =
+        clipboard_exchange::pasted_moves(QGuiApplication::clipboard()->text().toStdString());
+    if (!moves) return;
     send_command(std::string(protocol::FORCE));
-    send_then_getboard(moves);
+    send_then_getboard(*moves);
 }
 
 void TForm1::Copyposition1Click() {
     QGuiApplication::clipboard()->setText(
-        QString::fromStdString(std::string(text::trim_chars(poller_.board_text(), protocol::TRIM_POSITION))));
+        QString::fromStdString(clipboard_exchange::copied_position(poller_.board_text())));
 }
 
 void TForm1::Pastposition1Click() {
-    const std::string clipboard = QGuiApplication::clipboard()->text().toStdString();
-    const std::string_view position = text::trim_chars(clipboard, protocol::TRIM_POSITION);
-    if (QString::fromStdString(std::string(position)).size() > MAX_PASTED_POSITION) return;
-    // A line break inside the text would reach the engine as a second
-    // command; only the final carriage return the trimming keeps may stay.
-    std::string_view inner = position;
-    if (!inner.empty() && inner.back() == '\r') inner.remove_suffix(1);
-    if (inner.find_first_of("\r\n") != std::string_view::npos) return;
-    send_then_getboard(protocol::setboard_command(position));
+    const std::optional<std::string> position =
+        clipboard_exchange::pasted_position(QGuiApplication::clipboard()->text().toStdString());
+    if (position) send_then_getboard(protocol::setboard_command(*position));
 }
 
 // Options menu
 
-int TForm1::get_time_sec() const {
-    for (const OptionItem& item : time_items_)
-        if (item.action->isChecked()) return item.value;
-    return settings::DEFAULT_TIME_SECONDS;
-}
+int TForm1::get_time_sec() const { return engine_options::get_time_sec(options_); }
 
 void TForm1::set_time_sec(int seconds) {
-    const bool listed = std::ranges::any_of(time_items_, [&](const OptionItem& item) { return item.value == seconds; });
-    const int checked = listed ? seconds : settings::DEFAULT_TIME_SECONDS;
-    for (const OptionItem& item : time_items_) item.action->setChecked(item.value == checked);
+    engine_options::set_time_sec(options_, seconds);
+    show_options();
+}
+
+void TForm1::set_options(const engine_options::Options& options) {
+    options_ = options;
+    show_options();
+}
+
+void TForm1::show_options() {
+    for (std::size_t i = 0; i < time_items_.size(); ++i) time_items_[i]->setChecked(options_.time_checked[i]);
+    for (std::size_t i = 0; i < knowledge_items_.size(); ++i)
+        knowledge_items_[i]->setChecked(options_.knowledge_checked[i]);
 }
 
 void TForm1::choose_time(int seconds) {
@@ -534,7 +515,8 @@ void TForm1::checkers1Click() {
 
 void TForm1::choose_knowledge(int level) {
     send_command(protocol::style_command(level));
-    for (const OptionItem& item : knowledge_items_) item.action->setChecked(item.value == level);
+    engine_options::check_knowledge(options_, level);
+    show_options();
 }
 
 bool TForm1::Save1Click() { return companions_.save_settings && companions_.save_settings(); }

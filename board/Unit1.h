@@ -7,6 +7,7 @@
 #include <string>
 
 #include "board/artwork.h"
+#include "board/engine_options.h"
 #include "board/position_poller.h"
 #include "settings/settings.h"
 
@@ -96,6 +97,9 @@ public:
 
     [[nodiscard]] int get_time_sec() const override;
     void set_time_sec(int seconds);
+    // The Time and Knowledge options; setting them also sets the menus' marks.
+    [[nodiscard]] const engine_options::Options& options() const { return options_; }
+    void set_options(const engine_options::Options& options);
     [[nodiscard]] const std::string& game_type() const { return game_type_; }
     // Sets game_type and checks chess when it is "chess" exactly, checkers otherwise.
     void set_game_type(std::string type);
@@ -133,12 +137,6 @@ private:
     void set_status(const std::string& text) override;
     void send_command(const std::string& text) override;
 
-    // One Time or Knowledge item: the value it stands for and its menu item.
-    struct OptionItem {
-        int value = 0;
-        QAction* action = nullptr;
-    };
-
     void build_menus();
     void FormCreate(const settings::Settings& settings, const std::string& title_engine_path);
     void apply_settings(const settings::Settings& value);
@@ -148,6 +146,8 @@ private:
     void send_then_getboard(std::string_view command);
     void choose_time(int seconds);
     void choose_knowledge(int level);
+    // Checks the Time and Knowledge items as the options say.
+    void show_options();
     void press_at(int x, int y);
     [[nodiscard]] QString first_dialog_directory() const;
     bool FormCloseQuery();
@@ -159,6 +159,7 @@ private:
     Companions companions_;
     bool forms_ready_ = false;
     std::string game_type_ = std::string(settings::DEFAULT_GAME_TYPE);
+    engine_options::Options options_;
     Artwork artwork_;
     QImage title_picture_;
     QImage img_phone_;
@@ -180,8 +181,8 @@ private:
     QAction* Debug1 = nullptr;
     QAction* chess1 = nullptr;
     QAction* checkers1 = nullptr;
-    std::array<OptionItem, 7> time_items_;       // ime1: 3 to 30 sec
-    std::array<OptionItem, 3> knowledge_items_;  // Knowledge1: 1, 2, 3
+    std::array<QAction*, engine_options::TIME_SECONDS.size()> time_items_{};           // ime1: 3 to 30 sec
+    std::array<QAction*, engine_options::KNOWLEDGE_LEVELS.size()> knowledge_items_{};  // Knowledge1: 1, 2, 3
     QStatusBar* StatusBar1 = nullptr;
     QTimer* Timer1 = nullptr;
 };

@@ -13,7 +13,7 @@ public:
     virtual ~PollerHost() = default;
     [[nodiscard]] virtual bool forms_ready() const = 0;
     [[nodiscard]] virtual const Transcript& transcript() const = 0;
-    [[nodiscard]] virtual std::string prog_name() const = 0;  // the console's edit_prog_name
+    [[nodiscard]] virtual std::string prog_name() const = 0;  // the engine's program name, as the session holds it
     virtual void set_caption(const std::string& text) = 0;
     virtual void set_application_title(const std::string& text) = 0;
     virtual void send_command(const std::string& text) = 0;

@@ -53,7 +53,6 @@ public:
     void read_output();
 
     [[nodiscard]] bool running() const { return pipe_server_.running(); }
-    [[nodiscard]] const PipeServer& pipe_server() const { return pipe_server_; }
     [[nodiscard]] Transcript& transcript() { return transcript_; }
     [[nodiscard]] const Transcript& transcript() const { return transcript_; }
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fails when an #include runs against the direction of the dependencies:
 # in the board program app/ sits on top, then the board window, the engine
-# console and session, the other windows, the settings, and common/ at the
-# bottom; a folder may include its own files and those of lower folders only.
+# console, the other windows, then the engine session and the settings, which
+# never include each other, and common/ at the bottom; a folder may include
+# its own files and those of lower folders only.
 # In tornval the command line sits on top, then UCI and the bridge, then its
 # own protocol, then the two games, which never include each other, and
 # common/ at the bottom. Tests, benchmarks and tools may
@@ -10,7 +11,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-declare -A rank=([app]=5 [board]=4 [engine]=3 [windows]=2 [settings]=1 [common]=0)
+declare -A rank=([app]=5 [board]=4 [console]=3 [windows]=2 [engine]=1 [settings]=1 [common]=0)
 declare -A tornval_rank=([cli]=4 [uci]=3 [protocol]=2 [chess]=1 [checkers]=1 [common]=0 [game.h]=0)
 status=0
 

@@ -39,8 +39,9 @@ protected:
 
 TEST_F(BoardWindow, TenthTickSendsTheStartUpSequence) {
     const std::vector<std::string> expected = {"load lastgame.mvg", "style knowledge2", "st 10", "getboard"};
-    item("N21")->setChecked(true);
-    item("N11")->setChecked(false);
+    engine_options::Options options = board->options();
+    engine_options::check_knowledge(options, 2);
+    board->set_options(options);
     board->set_time_sec(10);
     const std::size_t before = transcript_size();
     tick(9);
@@ -52,10 +53,11 @@ TEST_F(BoardWindow, TenthTickSendsTheStartUpSequence) {
 }
 
 TEST_F(BoardWindow, StartUpWithoutKnowledgeSendsNoStyle) {
-    for (QAction* item : {item("N11"), item("N21"), item("N31")}) item->setChecked(false);
-    for (QAction* item : {item("N3sec1"), item("N5sec1"), item("N7sec1"), item("N10sec1"), item("N15sec1"),
-                          item("N20sec1"), item("N30sec1")})
-        item->setChecked(false);
+    // No Knowledge item and no Time item checked.
+    board->set_options({.time_checked = {}, .knowledge_checked = {}});
+    for (QAction* item : {item("N11"), item("N21"), item("N31"), item("N3sec1"), item("N5sec1"), item("N7sec1"),
+                          item("N10sec1"), item("N15sec1"), item("N20sec1"), item("N30sec1")})
+        ASSERT_FALSE(item->isChecked()) << "the menus show the options";
     const std::size_t before = transcript_size();
     tick(10);
     EXPECT_EQ(echoed_commands(before), (std::vector<std::string>{"load lastgame.mvg", "st 7", "getboard"}));

@@ -71,8 +71,8 @@ TEST_F(Clipboard, CopyPositionPutsThePlacementOnTheClipboard) {
 }
 
 TEST_F(Clipboard, CopyMovesTakesTheEnginesAnswer) {
-    console->send_command("e2e4");
-    console->send_command("e7e5");
+    app->session().send("e2e4");
+    app->session().send("e7e5");
     QGuiApplication::clipboard()->setText(QStringLiteral("stale"));
     // The scripted engine answers within the wait; let its output arrive.
     dialogs.during_sleep = [&] { wait_until([&] { return false; }, 300); };

@@ -9,7 +9,7 @@
 #include <QTest>
 #include <fstream>
 
-#include "engine/transcript_model.h"
+#include "console/transcript_model.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -100,8 +100,8 @@ TEST_F(ConsoleWindow, EnterInTheCommandEditSendsAndEnterElsewhereDoesNot) {
 
 TEST_F(ConsoleWindow, EngineOutputBecomesTranscriptLines) {
     create_windows(default_parameters());
-    console->send_command("say hello there");
-    console->send_command("getboard");
+    app->session().send("say hello there");
+    app->session().send("getboard");
     ASSERT_TRUE(wait_until([&] {
         const auto index = transcript().newest_position_line();
         return index.has_value();
@@ -115,7 +115,7 @@ TEST_F(ConsoleWindow, KillAppendsKillAndLaterWritesFail) {
     create_windows(default_parameters());
     console->cmd_killClick();
     EXPECT_EQ(transcript().line(transcript_size() - 1), "kill");
-    console->send_command("help");
+    app->session().send("help");
     EXPECT_EQ(transcript().line(transcript_size() - 1), "error write to pipe");
     EXPECT_EQ(control<QLineEdit>("edit_send_command")->text(), QStringLiteral("help"));
     // Kill with no engine still says so.
@@ -128,7 +128,7 @@ TEST_F(ConsoleWindow, StartAfterKillRunsTheEngineAgainWithoutHandshake) {
     ASSERT_TRUE(wait_for_engine_lines(1));
     console->cmd_killClick();
     console->cmd_startClick();
-    console->send_command("getmoves");
+    app->session().send("getmoves");
     EXPECT_EQ(echoed_commands().back(), "getmoves");
     ASSERT_TRUE(wait_until([&] { return engine_received().size() >= 2; }));
     EXPECT_EQ(engine_received().back(), "getmoves");
@@ -150,7 +150,7 @@ TEST_F(ConsoleWindow, AnUnusableDirectoryIsReportedAtStartAndAtSend) {
     EXPECT_EQ(message[2], QStringLiteral("Reason: No such file or directory"));
     EXPECT_TRUE(message[3].contains(QStringLiteral("Game > Debug, tick Enable, press Select")));
     EXPECT_TRUE(dialogs.messages[0].caption.isEmpty());
-    console->send_command("help");
+    app->session().send("help");
     const Transcript& lines = transcript();
     EXPECT_EQ(lines.line(lines.size() - 2), "error set prog dir " + missing.toStdString());
     EXPECT_EQ(QDir::currentPath(), before);
@@ -247,7 +247,7 @@ class ConsoleFlood : public WindowsFixture {};
 TEST_F(ConsoleFlood, FloodArrivesWholeAndTheConsoleKeepsWorking) {
     create_windows(default_parameters());
     const std::size_t before = transcript_size();
-    console->send_command("flood 400000");
+    app->session().send("flood 400000");
     ASSERT_TRUE(wait_until(
         [&] {
             const Transcript& lines = transcript();
@@ -263,7 +263,7 @@ TEST_F(ConsoleFlood, FloodArrivesWholeAndTheConsoleKeepsWorking) {
         ASSERT_EQ(number, previous + 1) << line;
         previous = number;
     }
-    console->send_command("getboard");
+    app->session().send("getboard");
     EXPECT_EQ(echoed_commands().back(), "getboard");
 }
 

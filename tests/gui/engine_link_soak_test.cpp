@@ -84,7 +84,7 @@ TEST_F(EngineLinkSoak, AThousandStartKillCyclesLeaveNoDescriptorZombieOrMemoryBe
     const int descriptors = open_descriptors();
     const long resident = resident_bytes();
     cycles(1000);
-    console->send_command("getboard");
+    app->session().send("getboard");
     ASSERT_TRUE(wait_until([&] { return transcript().newest_position_line().has_value(); }));
     EXPECT_EQ(open_descriptors(), descriptors);
     EXPECT_EQ(zombie_children(), 0);
@@ -124,10 +124,10 @@ protected:
             board->paint_board();
         });
         board_timer->start();
-        console->send_command(command + " " + std::to_string(bytes));
+        app->session().send(command + " " + std::to_string(bytes));
         // The flood may end inside a line: end it, then say so.
-        console->send_command("sayraw 0a");
-        console->send_command("say done");
+        app->session().send("sayraw 0a");
+        app->session().send("say done");
         last_tick = clock.elapsed();
         // The flood ends with "done"; the board's own commands may answer after it.
         auto done = [&] {
@@ -174,19 +174,19 @@ TEST_P(EngineFlood, HundredMegabytesKeepTheBoardTickingAndTheMemoryBounded) {
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutLineFeeds, EngineFlood, testing::Values("flood", "floodraw"));
 
 TEST_F(EngineLinkSoak, AnEngineThatStopsReadingNeverBlocksTheBoard) {
-    console->send_command("hang");
+    app->session().send("hang");
     const std::string long_command = "say " + std::string(60'000, 'x');
     int refused = 0;
     // Far more than any pipe holds: once it is full, every write is refused at once.
     for (int i = 0; i < 400; ++i) {
-        console->send_command(long_command);
+        app->session().send(long_command);
         refused += transcript().line(transcript().size() - 1) == "error write to pipe" ? 1 : 0;
         board->Synchronize1Click();
     }
     EXPECT_GT(refused, 0);
     console->cmd_killClick();
     console->cmd_startClick();
-    console->send_command("getboard");
+    app->session().send("getboard");
     EXPECT_TRUE(wait_until([&] { return transcript().newest_position_line().has_value(); }));
 }
 

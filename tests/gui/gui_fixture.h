@@ -11,7 +11,7 @@
 
 #include "app/marlivant_app.h"
 #include "board/Unit1.h"
-#include "engine/frm_engine_u.h"
+#include "console/frm_engine_u.h"
 #include "windows/AboutBox_u.h"
 #include "windows/frm_readme_u.h"
 #include "windows/user_dialogs.h"

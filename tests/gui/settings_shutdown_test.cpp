@@ -106,7 +106,7 @@ TEST_F(SettingsAndShutdown, ExitSavesThenAsksTheEngineToSaveAndWaits) {
     // A second way out does not run the sequence again.
     board->close();
     EXPECT_EQ(dialogs.sleeps.size(), 1u);
-    // Destroying the console asks the engine to quit.
+    // Ending the run asks the engine to quit as the console goes.
     destroy_windows();
     ASSERT_TRUE(wait_until([&] { return !engine_received().empty() && engine_received().back() == "quit"; }));
 }

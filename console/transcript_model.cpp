@@ -1,4 +1,4 @@
-#include "engine/transcript_model.h"
+#include "console/transcript_model.h"
 
 TranscriptModel::TranscriptModel(Transcript& transcript, QObject* parent)
     : QAbstractListModel(parent), transcript_(transcript) {

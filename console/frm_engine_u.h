@@ -13,22 +13,18 @@ class QListView;
 class QPushButton;
 struct UserDialogs;
 
-// The engine console: the transcript of the engine session in its memo, a
-// command line to write to the engine, and the controls that choose, start
-// and kill the engine. Hidden unless asked for; the session works the same
-// whether it is shown or not.
+// The engine console: a view of the engine session and controls over it.
+// Its memo shows the session's transcript, its command line writes to the
+// engine, and its controls choose, start and kill the engine. The session
+// lives and talks to the engine without it: hidden unless asked for, the
+// console changes nothing by being shown or not.
 class Tfrm_engine : public QWidget {
     Q_OBJECT
 public:
     // Runs FormCreate: shows the session's engine in the edits, takes the
-    // stored size, starts the engine and writes the handshake.
+    // stored size and locks the set-up controls.
     Tfrm_engine(EngineSession& session, const UserDialogs& dialogs, const settings::WindowBounds& bounds,
                 QWidget* parent = nullptr);
-    // Runs FormDestroy: asks the engine to quit.
-    ~Tfrm_engine() override;
-
-    // Puts the text into the command edit and sends it.
-    void send_command(const std::string& text);
 
     void cmd_startClick();
     void cmd_killClick();
@@ -37,7 +33,7 @@ public:
     void chb_enableClick();
     void make_enable(bool enable);
 
-    // The console's share of the settings: the engine and the window's bounds.
+    // The console's share of the settings: the window's bounds.
     void gather_settings(settings::Settings& value) const;
 
 protected:
@@ -48,7 +44,6 @@ private:
     // A button of the layout, placed, with its hint.
     QPushButton* button(const char* name, const char* caption, const QRect& geometry, const char* hint);
     void FormCreate(const settings::WindowBounds& bounds);
-    void FormDestroy();
     // Keeps the newest line in sight when it was in sight before lines arrived.
     void follow_new_lines();
     [[nodiscard]] bool following_newest() const;

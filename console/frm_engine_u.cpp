@@ -1,4 +1,4 @@
-#include "engine/frm_engine_u.h"
+#include "console/frm_engine_u.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -10,9 +10,9 @@
 #include <optional>
 
 #include "common/paths.h"
+#include "console/engine_start.h"
+#include "console/transcript_model.h"
 #include "engine/engine_session.h"
-#include "engine/protocol.h"
-#include "engine/transcript_model.h"
 #include "windows/user_dialogs.h"
 #include "windows/window_placement.h"
 
@@ -50,8 +50,6 @@ Tfrm_engine::Tfrm_engine(EngineSession& session, const UserDialogs& dialogs, con
     build_layout();
     FormCreate(bounds);
 }
-
-Tfrm_engine::~Tfrm_engine() { FormDestroy(); }
 
 void Tfrm_engine::build_layout() {
     setObjectName(QStringLiteral("frm_engine"));
@@ -102,8 +100,9 @@ void Tfrm_engine::build_layout() {
     connect(edit_send_command, &QLineEdit::returnPressed, this, [this] { cmd_sendClick(); });
     connect(chb_enable, &QCheckBox::clicked, this, [this] { chb_enableClick(); });
 
-    // The two edits are the session's engine: whatever they hold is what
-    // starts and where commands are written from.
+    // The two edits are the controls of the session's engine: whatever they
+    // hold, typed or chosen with Select, is what starts and where commands
+    // are written from.
     connect(edit_prog_dir, &QLineEdit::textChanged, this,
             [this](const QString& text) { session_.set_program_folder(to_std(text)); });
     connect(edit_prog_name, &QLineEdit::textChanged, this,
@@ -131,13 +130,8 @@ void Tfrm_engine::FormCreate(const settings::WindowBounds& bounds) {
     edit_prog_name->setText(to_qt(session_.program_name()));
     move(bounds.left.value_or(x()), bounds.top.value_or(y()));
     resize(std::max(bounds.width.value_or(width()), 1), std::max(bounds.height.value_or(height()), 1));
-    session_.reset();
-    cmd_startClick();
-    send_command(std::string(protocol::HANDSHAKE));
     make_enable(false);
 }
-
-void Tfrm_engine::FormDestroy() { send_command(std::string(protocol::QUIT)); }
 
 void Tfrm_engine::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
@@ -145,31 +139,9 @@ void Tfrm_engine::showEvent(QShowEvent* event) {
     memo_engine_dialog->scrollToBottom();
 }
 
-void Tfrm_engine::cmd_startClick() {
-    // How to get out of a failed start, added to both messages.
-    const QString way_out = QStringLiteral(
-        "To choose another engine: Game > Debug, tick Enable, press Select and choose the engine's program, "
-        "then press Start.");
-    bool folder_reported = false;
-    const bool started = session_.start([&](const std::string& reason) {
-        folder_reported = true;
-        dialogs_.message(this, QString(),
-                         QStringLiteral("Set dir error!\nFolder: %1\nReason: %2\n%3")
-                             .arg(to_qt(session_.program_folder()), to_qt(reason), way_out));
-    });
-    // The next write also reports the failure in the transcript.
-    if (!started && !folder_reported)
-        dialogs_.message(this, QString(),
-                         QStringLiteral("The engine cannot be started.\nProgram: %1\nReason: %2\n%3")
-                             .arg(to_qt(session_.tried_path()), to_qt(session_.start_error()), way_out));
-}
+void Tfrm_engine::cmd_startClick() { console::start_engine(session_, dialogs_, this); }
 
 void Tfrm_engine::cmd_sendClick() { (void)session_.send(to_std(edit_send_command->text())); }
-
-void Tfrm_engine::send_command(const std::string& text) {
-    edit_send_command->setText(to_qt(text));
-    cmd_sendClick();
-}
 
 void Tfrm_engine::cmd_killClick() { session_.kill(); }
 
@@ -203,11 +175,7 @@ void Tfrm_engine::make_enable(bool enable) {
         control->setEnabled(enable);
 }
 
-void Tfrm_engine::gather_settings(settings::Settings& value) const {
-    value.prog_dir = to_std(edit_prog_dir->text());
-    value.prog_name = to_std(edit_prog_name->text());
-    value.console = {y(), x(), width(), height()};
-}
+void Tfrm_engine::gather_settings(settings::Settings& value) const { value.console = {y(), x(), width(), height()}; }
 
 bool Tfrm_engine::following_newest() const {
     const QScrollBar* bar = memo_engine_dialog->verticalScrollBar();
