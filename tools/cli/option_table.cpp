@@ -103,13 +103,13 @@ std::optional<int> read_command_line(const OptionTable& table, int argc, char* a
     }
     const std::string problem = read_arguments(table.options, arguments);
     if (!problem.empty()) {
-        return command_line_error(table, problem);
+        return command_line_error(table.program, problem);
     }
     return std::nullopt;
 }
 
-int command_line_error(const OptionTable& table, const std::string& problem) {
-    std::cerr << table.program << ": " << problem << "\n(" << table.program << " --help lists the options)\n";
+int command_line_error(const std::string& program, const std::string& problem) {
+    std::cerr << program << ": " << problem << "\n(" << program << " --help lists the options)\n";
     return 2;
 }
 

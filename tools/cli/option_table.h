@@ -58,9 +58,10 @@ struct OptionTable {
 // nothing when the tool is to run with the settings the setters wrote.
 [[nodiscard]] std::optional<int> read_command_line(const OptionTable& table, int argc, char* argv[]);
 
-// Says what is wrong with a command line beyond what the table checks (an
-// option that must be given), as read_command_line does; returns status 2.
-int command_line_error(const OptionTable& table, const std::string& problem);
+// Says what is wrong with program's command line, as read_command_line
+// does (also for what the table does not check, such as an option that must
+// be given); returns the exit status 2.
+int command_line_error(const std::string& program, const std::string& problem);
 
 // Setters of the usual kinds of value.
 [[nodiscard]] Setter text(std::string& target);

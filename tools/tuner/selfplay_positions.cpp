@@ -167,7 +167,7 @@ int main(int argc, char* argv[]) {
         return *status;
     }
     if (settings.games == 0) {
-        return tool_cli::command_line_error(table, std::string(USAGE));
+        return tool_cli::command_line_error(table.program, std::string(USAGE));
     }
     std::ofstream file;
     if (!settings.out.empty()) {

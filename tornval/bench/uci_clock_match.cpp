@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     control.base_ms = static_cast<std::int64_t>(settings.seconds * 1000);
     control.increment_ms = settings.increment_ms;
     if (control.base_ms < 1) {
-        return tool_cli::command_line_error(table, "SECONDS must leave a clock of at least 1 ms");
+        return tool_cli::command_line_error(table.program, "SECONDS must leave a clock of at least 1 ms");
     }
     std::array<std::unique_ptr<match::Engine>, 2> engines;
     for (const int side : {0, 1}) {
