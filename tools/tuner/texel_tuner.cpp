@@ -6,9 +6,10 @@
 //
 // Only quiet positions count (see is_quiet). Every tenth game (or, in files
 // without "# game" lines, every tenth block of a thousand positions) is held
-// back: the fit stops once it no longer carries over to them, and keeps the
-// weights that predicted them best. The weights start from those the engine
-// was built with; the result is written as the source of eval_weights.cpp.
+// back (see is_held_back): the fit stops once it no longer carries over to
+// them, and keeps the weights that predicted them best. The weights start
+// from those the engine was built with; the result is written as the source
+// of eval_weights.cpp.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -17,12 +18,9 @@
 
 #include "chess_tuning.h"
 #include "common/atomic_file.h"
+#include "held_back_games.h"
 
 namespace {
-
-// Without game lines, positions are held back in blocks, so that the
-// positions of one game (written one after another) mostly stay on one side.
-constexpr std::size_t HELD_BACK_BLOCK = 1000;
 
 struct Settings {
     std::vector<std::string> data;
@@ -90,34 +88,17 @@ int main(int argc, char* argv[]) {
     }
     chess_tuning::Dataset training;
     chess_tuning::Dataset held_back;
-    std::size_t read = 0;
-    std::size_t skipped = 0;
-    std::size_t games = 0;
+    chess_tuning::HeldBackGamesReader reader;
     for (const std::string& path : settings.data) {
         std::ifstream file(path);
         if (!file) {
             std::cerr << "texel_tuner: cannot read " << path << "\n";
             return 1;
         }
-        std::string line;
-        while (std::getline(file, line)) {
-            if (line.starts_with(chess_tuning::GAME_LINE)) {
-                ++games;
-                continue;
-            }
-            const std::optional<chess_tuning::LabelledPosition> labelled = chess_tuning::parse_labelled_line(line);
-            const std::size_t group = games > 0 ? games : read / HELD_BACK_BLOCK;
-            chess_tuning::Dataset& target = group % 10 == 9 ? held_back : training;
-            if (labelled && chess_tuning::is_quiet(labelled->position) &&
-                target.add(labelled->position, labelled->result)) {
-                ++read;
-            } else {
-                ++skipped;
-            }
-        }
+        reader.read(file, training, held_back);
     }
     std::fprintf(stderr, "%zu positions to fit, %zu held back, %zu lines skipped\n", training.size(), held_back.size(),
-                 skipped);
+                 reader.skipped());
     tuner::Weights weights = chess_tuning::to_tuning(tornval::chess::DEFAULT_WEIGHTS);
     const double k = settings.k > 0 ? settings.k : chess_tuning::fit_k(training, weights);
     const double scale = chess_tuning::scale_of_k(k);
