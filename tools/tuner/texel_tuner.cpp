@@ -13,12 +13,15 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chess_tuning.h"
 #include "common/atomic_file.h"
 #include "held_back_games.h"
+#include "option_table.h"
 
 namespace {
 
@@ -32,44 +35,32 @@ struct Settings {
     std::string out;
 };
 
-bool read_settings(int argc, char* argv[], Settings& settings, std::string& error) {
-    for (int at = 1; at < argc; ++at) {
-        const std::string option = argv[at];
-        const auto value = [&]() -> std::string {
-            if (at + 1 >= argc) {
-                error = option + " needs a value";
-                return {};
-            }
-            return argv[++at];
-        };
-        try {
-            if (option == "--data") {
-                while (at + 1 < argc && std::string(argv[at + 1]).rfind("--", 0) != 0) {
-                    settings.data.emplace_back(argv[++at]);
-                }
-            } else if (option == "--epochs") {
-                settings.tuning.epochs = std::stoi(value());
-            } else if (option == "--rate") {
-                settings.tuning.learning_rate = std::stod(value());
-            } else if (option == "--k") {
-                settings.k = std::stod(value());
-            } else if (option == "--tune-material") {
-                settings.tuning.first_free = 0;
-            } else if (option == "--out") {
-                settings.out = value();
-            } else {
-                error = "unknown option " + option;
-            }
-        } catch (const std::exception&) {
-            error = option + " needs a number";
-        }
-        if (!error.empty()) return false;
-    }
-    if (settings.data.empty()) {
-        error = "usage: texel_tuner --data FILE... [--epochs N] [--rate R] [--k K] [--tune-material] [--out FILE]";
-        return false;
-    }
-    return true;
+constexpr std::string_view USAGE =
+    "usage: texel_tuner --data FILE... [--epochs N] [--rate R] [--k K] [--tune-material] [--out FILE]";
+
+tool_cli::OptionTable option_table(Settings& settings) {
+    using tool_cli::Takes;
+    return {
+        "texel_tuner",
+        std::string(USAGE) +
+            "\n\nTunes tornval's chess evaluation weights on positions labelled with their\n"
+            "games' results, holding back every tenth game, and writes them as the source\n"
+            "of eval_weights.cpp.\n",
+        {
+            {"--data", Takes::WORDS, "FILE...", "files of labelled positions (selfplay_positions)",
+             tool_cli::words(settings.data)},
+            {"--epochs", Takes::VALUE, "N", "the most epochs of descent (2000)",
+             tool_cli::whole_number(settings.tuning.epochs, 0, 100000000)},
+            {"--rate", Takes::VALUE, "R", "the learning rate (0.1)", tool_cli::decimal(settings.tuning.learning_rate)},
+            {"--k", Takes::VALUE, "K", "the scale of scores to results (fitted)", tool_cli::decimal(settings.k)},
+            {"--tune-material", Takes::NOTHING, "", "tune the material too",
+             [&settings](const std::vector<std::string>&) {
+                 settings.tuning.first_free = 0;
+                 return std::string();
+             }},
+            {"--out", Takes::VALUE, "FILE", "write the source there, not to the standard output",
+             tool_cli::text(settings.out)},
+        }};
 }
 
 void report(const tuner::DescentProgress& progress) {
@@ -81,10 +72,12 @@ void report(const tuner::DescentProgress& progress) {
 
 int main(int argc, char* argv[]) {
     Settings settings;
-    std::string error;
-    if (!read_settings(argc, argv, settings, error)) {
-        std::cerr << "texel_tuner: " << error << "\n";
-        return 2;
+    const tool_cli::OptionTable table = option_table(settings);
+    if (const std::optional<int> status = tool_cli::read_command_line(table, argc, argv)) {
+        return *status;
+    }
+    if (settings.data.empty()) {
+        return tool_cli::command_line_error(table.program, std::string(USAGE));
     }
     chess_tuning::Dataset training;
     chess_tuning::Dataset held_back;
