@@ -16,7 +16,7 @@ bool is_option(const std::string& word) { return word.rfind("--", 0) == 0; }
 
 void write_rows(const std::vector<Option>& rows, std::string& text) {
     for (const Option& row : rows) {
-        std::string left = "  " + row.name + (row.value.empty() ? "" : " " + row.value);
+        const std::string left = "  " + row.name + (row.value.empty() ? "" : " " + row.value);
         const std::string indent(HELP_COLUMN, ' ');
         text +=
             left.size() + 2 <= HELP_COLUMN ? left + std::string(HELP_COLUMN - left.size(), ' ') : left + "\n" + indent;
