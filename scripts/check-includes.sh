@@ -7,7 +7,8 @@
 # In tornval the command line sits on top, then UCI and the bridge, then its
 # own protocol, then the two games, which never include each other, and
 # common/ at the bottom. Tests, benchmarks and tools may
-# include anything.
+# include anything, but the command-line reader the tools share (tools/cli)
+# includes nothing of ours beyond its own files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,6 +47,14 @@ done
 for folder in "${!tornval_rank[@]}"; do
   [ -d "tornval/$folder" ] && check_folder tornval/ "$folder" tornval_allowed
 done
+
+while IFS=: read -r file line text; do
+  target=$(sed -E 's/^#include "([^"]+)".*/\1/' <<<"$text")
+  if [ ! -e "tools/cli/$target" ]; then
+    echo "$file:$line: tools/cli/ includes only its own files ($text)"
+    status=1
+  fi
+done < <(grep -rnE '^#include "' tools/cli --include='*.h' --include='*.cpp' --exclude-dir=tests || true)
 
 if [ "$status" -eq 0 ]; then
   echo "includes: every dependency runs downward"

@@ -21,6 +21,18 @@ void read_result_line(const std::string& line, GameRecord& record) {
     }
 }
 
+// Plays the moves that lead from the opening to the engines' first move.
+bool play_opening_moves(Referee& referee, const std::vector<std::vector<std::string>>& moves, std::string& error) {
+    for (const std::vector<std::string>& move : moves) {
+        std::string reason;
+        if (!referee.play(move, reason)) {
+            error = "bad opening move: " + reason;
+            return false;
+        }
+    }
+    return true;
+}
+
 void lose(GameRecord& record, int loser, const std::string& reason) {
     record.result = loser == 0 ? "0-1" : "1-0";
     record.reason = reason;
@@ -56,16 +68,22 @@ double first_side_score(const std::string& result) {
     return 0.5;
 }
 
-GameRecord play_game(const std::array<Engine*, 2>& engines, const GameSetup& setup) {
+GameRecord play_game(const std::array<Engine*, 2>& engines, const GameSetup& setup, const MoveObserver& observer) {
     GameRecord record;
     Referee referee(setup.variant);
     if (!referee.set_start(setup.opening, record.setup_error)) {
         record.setup_error = "bad opening " + setup.opening + ": " + record.setup_error;
         return record;
     }
+    const std::string start = referee.position_text();
+    if (!play_opening_moves(referee, setup.opening_moves, record.setup_error)) {
+        return record;
+    }
+    // The plies the engines played.
+    const auto plies = [&, opening_plies = referee.plies()] { return referee.plies() - opening_plies; };
     for (int side = 0; side < 2; ++side) {
         std::string error;
-        if (!engines[side]->new_game(referee.position_text(), error)) {
+        if (!engines[side]->new_game(start, error)) {
             record.setup_error = error;
             record.engine_failed[side] = true;
             return record;
@@ -81,7 +99,7 @@ GameRecord play_game(const std::array<Engine*, 2>& engines, const GameSetup& set
             read_result_line(end.result_line, record);
             break;
         }
-        if (const std::optional<Verdict> verdict = adjudicator.verdict(referee.plies())) {
+        if (const std::optional<Verdict> verdict = adjudicator.verdict(plies())) {
             record.result = verdict->result;
             record.reason = verdict->reason;
             break;
@@ -96,6 +114,9 @@ GameRecord play_game(const std::array<Engine*, 2>& engines, const GameSetup& set
         }
         const std::optional<std::int64_t> limit = control.move_limit_ms(clocks.remaining_ms[mover]);
         if (limit && reply.elapsed_ms > *limit + setup.time_margin_ms) {
+            if (control.kind == TimeControl::Kind::CLOCK) {
+                clocks.remaining_ms[mover] -= reply.elapsed_ms;
+            }
             lose(record, mover,
                  engine.engine_setup().name + " lost on time (" + std::to_string(reply.elapsed_ms) + " ms of " +
                      std::to_string(*limit) + ")");
@@ -107,6 +128,7 @@ GameRecord play_game(const std::array<Engine*, 2>& engines, const GameSetup& set
             least = std::min(least.value_or(left), left);
             clocks.remaining_ms[mover] = left + control.increment_ms;
         }
+        const std::string position = referee.position_text();
         std::string error;
         if (!referee.play(reply.moves, error)) {
             record.engine_failed[mover] = true;
@@ -119,10 +141,14 @@ GameRecord play_game(const std::array<Engine*, 2>& engines, const GameSetup& set
                  engine.engine_setup().name + " stands at " + reply.position + ", not " + referee.position_text());
             break;
         }
-        adjudicator.record(mover, reply.score, referee.plies());
+        adjudicator.record(mover, reply.score, plies());
         record.positions.push_back(referee.position_text());
+        if (observer) {
+            observer(position, mover, reply);
+        }
     }
-    record.plies = referee.plies();
+    record.plies = plies();
+    record.clocks = clocks;
     note_conversion(adjudicator, record);
     if (!setup.save_path.empty()) {
         std::string error;

@@ -11,9 +11,9 @@
 // the position is scored by a longer search (--final-tc) and kept when its
 // score is within --max-score. Lines already made are not repeated.
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <iostream>
-#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "engine.h"
+#include "option_table.h"
 #include "referee.h"
 #include "time_control.h"
 
@@ -38,54 +39,38 @@ struct Settings {
     unsigned seed = 1;
 };
 
-std::optional<Settings> read_settings(const std::vector<std::string>& arguments, std::string& error) {
-    Settings settings;
-    std::map<std::string, std::string> values;
-    for (std::size_t at = 0; at < arguments.size(); ++at) {
-        const std::string& option = arguments[at];
-        if (option == "--engine") {
-            while (at + 1 < arguments.size() && arguments[at + 1].rfind("--", 0) != 0) {
-                settings.engine_words.push_back(arguments[++at]);
-            }
-        } else if (option.rfind("--", 0) == 0 && at + 1 < arguments.size()) {
-            values[option.substr(2)] = arguments[++at];
-        } else {
-            error = "unexpected " + option;
-            return std::nullopt;
-        }
-    }
-    try {
-        for (const auto& [key, value] : values) {
-            if (key == "variant") {
-                settings.variant = value;
-            } else if (key == "count") {
-                settings.count = std::stoi(value);
-            } else if (key == "plies") {
-                settings.plies = std::stoi(value);
-            } else if (key == "tc") {
-                settings.tc = value;
-            } else if (key == "final-tc") {
-                settings.final_tc = value;
-            } else if (key == "margin") {
-                settings.margin = std::stoi(value);
-            } else if (key == "max-score") {
-                settings.max_score = std::stoi(value);
-            } else if (key == "seed") {
-                settings.seed = static_cast<unsigned>(std::stoul(value));
-            } else {
-                error = "unknown option --" + key;
-                return std::nullopt;
-            }
-        }
-    } catch (const std::exception&) {
-        error = "a number was expected";
-        return std::nullopt;
-    }
-    if (settings.variant != "chess" && settings.variant != "checkers") {
-        error = "--variant is chess or checkers";
-        return std::nullopt;
-    }
-    return settings;
+tool_cli::OptionTable option_table(Settings& settings) {
+    using tool_cli::Takes;
+    return {
+        "make_openings",
+        "usage: make_openings --variant chess|checkers --engine WORDS [--count N]\n"
+        "                     [--plies N] [--tc TC] [--final-tc TC] [--margin CP]\n"
+        "                     [--max-score CP] [--seed N] > FILE\n\n"
+        "Makes balanced opening positions by random play near the engine's best\n"
+        "moves, keeping the positions the engine scores as level. The engine's words\n"
+        "are those of match_runner (cmd=PROGRAM, proto=..., ...).\n",
+        {
+            {"--variant", Takes::VALUE, "chess|checkers", "the game (chess)",
+             [&settings](const std::vector<std::string>& words) {
+                 settings.variant = words[0];
+                 return settings.variant == "chess" || settings.variant == "checkers" ? "" : "is chess or checkers";
+             }},
+            {"--engine", Takes::WORDS, "WORDS", "the engine that plays and scores",
+             tool_cli::words(settings.engine_words)},
+            {"--count", Takes::VALUE, "N", "positions to make (100)",
+             tool_cli::whole_number(settings.count, 1, 1000000)},
+            {"--plies", Takes::VALUE, "N", "plies from the start position (8)",
+             tool_cli::whole_number(settings.plies, 0, 1000)},
+            {"--tc", Takes::VALUE, "TC", "the search that scores every move (depth=8)", tool_cli::text(settings.tc)},
+            {"--final-tc", Takes::VALUE, "TC", "the search that scores the position made (depth=14)",
+             tool_cli::text(settings.final_tc)},
+            {"--margin", Takes::VALUE, "CP", "how far below the best a move may score (30)",
+             tool_cli::whole_number(settings.margin, 0, 100000)},
+            {"--max-score", Takes::VALUE, "CP", "the most a position made may score (40)",
+             tool_cli::whole_number(settings.max_score, 0, 100000)},
+            {"--seed", Takes::VALUE, "N", "the seed of the random choices (1)",
+             tool_cli::whole_number(settings.seed, 0, UINT_MAX)},
+        }};
 }
 
 // The engine's score of a position from the view of the side to move there.
@@ -108,47 +93,46 @@ std::optional<int> score_of(match::Engine& engine, const std::string& position, 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    std::string error;
-    const std::optional<Settings> settings = read_settings(std::vector<std::string>(argv + 1, argv + argc), error);
-    if (!settings) {
-        std::cerr << "make_openings: " << error << "\n";
-        return 2;
+    Settings settings;
+    if (const std::optional<int> status = tool_cli::read_command_line(option_table(settings), argc, argv)) {
+        return *status;
     }
+    std::string error;
     const std::optional<match::EngineSetup> engine_setup =
-        match::parse_engine_setup(settings->engine_words, settings->variant, error);
-    const std::optional<match::TimeControl> control = match::TimeControl::parse(settings->tc, error);
-    const std::optional<match::TimeControl> final_control = match::TimeControl::parse(settings->final_tc, error);
+        match::parse_engine_setup(settings.engine_words, settings.variant, error);
+    const std::optional<match::TimeControl> control = match::TimeControl::parse(settings.tc, error);
+    const std::optional<match::TimeControl> final_control = match::TimeControl::parse(settings.final_tc, error);
     if (!engine_setup || !control || !final_control) {
         std::cerr << "make_openings: " << error << "\n";
         return 2;
     }
     // The engine's own time control is set once, at its start (tornval's
     // protocol); the final scoring uses a second engine of the same program.
-    std::unique_ptr<match::Engine> engine = match::make_engine(*engine_setup, settings->variant);
-    std::unique_ptr<match::Engine> judge = match::make_engine(*engine_setup, settings->variant);
+    std::unique_ptr<match::Engine> engine = match::make_engine(*engine_setup, settings.variant);
+    std::unique_ptr<match::Engine> judge = match::make_engine(*engine_setup, settings.variant);
     if (!engine->start(*control, error) || !judge->start(*final_control, error)) {
         std::cerr << "make_openings: " << error << "\n";
         return 1;
     }
-    std::mt19937 random(settings->seed);
+    std::mt19937 random(settings.seed);
     std::set<std::string> made;
-    std::cout << "# " << settings->count << " " << settings->variant << " openings of " << settings->plies
-              << " plies by make_openings --seed " << settings->seed << " --tc " << settings->tc << " --final-tc "
-              << settings->final_tc << " --margin " << settings->margin << " --max-score " << settings->max_score
+    std::cout << "# " << settings.count << " " << settings.variant << " openings of " << settings.plies
+              << " plies by make_openings --seed " << settings.seed << " --tc " << settings.tc << " --final-tc "
+              << settings.final_tc << " --margin " << settings.margin << " --max-score " << settings.max_score
               << " with " << engine_setup->name << "\n";
     int attempts = 0;
-    while (static_cast<int>(made.size()) < settings->count && attempts < 50 * settings->count) {
+    while (static_cast<int>(made.size()) < settings.count && attempts < 50 * settings.count) {
         ++attempts;
-        match::Referee referee(settings->variant);
-        referee.set_start(settings->variant == "chess" ? "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
-                                                       : "1p1p1p1p/p1p1p1p1/1p1p1p1p/8/8/P1P1P1P1/1P1P1P1P/P1P1P1P1 w",
+        match::Referee referee(settings.variant);
+        referee.set_start(settings.variant == "chess" ? "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"
+                                                      : "1p1p1p1p/p1p1p1p1/1p1p1p1p/8/8/P1P1P1P1/1P1P1P1P/P1P1P1P1 w",
                           error);
         bool playable = true;
-        for (int ply = 0; ply < settings->plies && playable; ++ply) {
+        for (int ply = 0; ply < settings.plies && playable; ++ply) {
             const std::vector<std::vector<std::string>> moves = referee.legal_moves();
             std::vector<std::pair<int, std::size_t>> scored;
             for (std::size_t index = 0; index < moves.size(); ++index) {
-                match::Referee child(settings->variant);
+                match::Referee child(settings.variant);
                 if (!child.set_start(referee.position_text(), error) || !child.play(moves[index], error) ||
                     child.end().over) {
                     continue;
@@ -169,7 +153,7 @@ int main(int argc, char* argv[]) {
             }
             std::vector<std::size_t> near_best;
             for (const auto& [score, index] : scored) {
-                if (score >= best - settings->margin) {
+                if (score >= best - settings.margin) {
                     near_best.push_back(index);
                 }
             }
@@ -180,14 +164,14 @@ int main(int argc, char* argv[]) {
             continue;
         }
         const std::optional<int> score = score_of(*judge, position, referee.side_to_move(), *final_control);
-        if (score && std::abs(*score) <= settings->max_score) {
+        if (score && std::abs(*score) <= settings.max_score) {
             made.insert(position);
             std::cout << position << "\n" << std::flush;
-            std::cerr << made.size() << "/" << settings->count << " (" << attempts << " tried), score " << *score
+            std::cerr << made.size() << "/" << settings.count << " (" << attempts << " tried), score " << *score
                       << "\n";
         }
     }
     engine->stop();
     judge->stop();
-    return static_cast<int>(made.size()) == settings->count ? 0 : 1;
+    return static_cast<int>(made.size()) == settings.count ? 0 : 1;
 }

@@ -251,8 +251,8 @@ void work(const MatchOptions& options, MatchState& state) {
         const std::array<Engine*, 2> sides = first_engine_moves_first
                                                  ? std::array<Engine*, 2>{engines[0].get(), engines[1].get()}
                                                  : std::array<Engine*, 2>{engines[1].get(), engines[0].get()};
-        GameSetup setup{options.variant, state.opening_of(*game), options.control,
-                        options.rules,   options.time_margin_ms,  {}};
+        GameSetup setup{
+            options.variant, state.opening_of(*game), options.control, options.rules, options.time_margin_ms, {}, {}};
         if (!options.save_directory.empty()) {
             char name[32];
             std::snprintf(name, sizeof name, "game-%05d.%s", *game + 1, options.variant == "chess" ? "pgn" : "pdn");

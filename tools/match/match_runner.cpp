@@ -5,6 +5,7 @@
 
 #include "match.h"
 #include "match_options.h"
+#include "option_table.h"
 
 int main(int argc, char* argv[]) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
@@ -15,8 +16,7 @@ int main(int argc, char* argv[]) {
     std::string error;
     const std::optional<match::MatchOptions> options = match::parse_match_options(arguments, error);
     if (!options) {
-        std::cerr << "match_runner: " << error << "\n(match_runner --help lists the options)\n";
-        return 2;
+        return tool_cli::command_line_error("match_runner", error);
     }
     return match::run_match(*options, std::cout);
 }

@@ -11,15 +11,15 @@
 // losses and the weights, and with --output writes them as the source file
 // the engine is built with (tornval/checkers/evaluation_weights.cpp).
 #include <cstdio>
-#include <fstream>
-#include <exception>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "checkers_tuning.h"
 #include "common/atomic_file.h"
+#include "option_table.h"
 
 namespace {
 
@@ -47,39 +47,40 @@ std::string weights_source(const tornval::checkers::EvaluationWeights& weights, 
     return text.str();
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
+struct Settings {
     int epochs = 2000;
     double rate = 0.5;
     std::string output;
     std::vector<std::string> files;
-    for (int at = 1; at < argc; ++at) {
-        const std::string word = argv[at];
-        if ((word == "--epochs" || word == "--rate" || word == "--output") && at + 1 < argc) {
-            const std::string value = argv[++at];
-            try {
-                if (word == "--epochs") {
-                    epochs = std::stoi(value);
-                } else if (word == "--rate") {
-                    rate = std::stod(value);
-                } else {
-                    output = value;
-                }
-            } catch (const std::exception&) {
-                std::cerr << "checkers_tuner: " << word << " needs a number\n";
-                return 2;
-            }
-        } else if (word.rfind("--", 0) == 0) {
-            std::cerr << "usage: checkers_tuner [--epochs N] [--rate R] [--output FILE] POSITIONS...\n";
-            return 2;
-        } else {
-            files.push_back(word);
-        }
+};
+
+tool_cli::OptionTable option_table(Settings& settings) {
+    using tool_cli::Takes;
+    return {"checkers_tuner",
+            "usage: checkers_tuner [--epochs N] [--rate R] [--output FILE] POSITIONS...\n\n"
+            "Tunes the weights of tornval's checkers evaluation on the quiet positions of\n"
+            "files the match runner wrote with --positions, and prints them as the source\n"
+            "of tornval/checkers/evaluation_weights.cpp.\n",
+            {
+                {"POSITIONS", Takes::WORDS, "", "files of positions with their games' results",
+                 tool_cli::words(settings.files)},
+                {"--epochs", Takes::VALUE, "N", "epochs of descent (2000)",
+                 tool_cli::whole_number(settings.epochs, 0, 100000000)},
+                {"--rate", Takes::VALUE, "R", "the learning rate (0.5)", tool_cli::decimal(settings.rate)},
+                {"--output", Takes::VALUE, "FILE", "also write the source there", tool_cli::text(settings.output)},
+            }};
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    Settings settings;
+    if (const std::optional<int> status = tool_cli::read_command_line(option_table(settings), argc, argv)) {
+        return *status;
     }
     checkers_tuning::TrainingSet set;
     checkers_tuning::ReadCounts counts;
-    for (const std::string& file : files) {
+    for (const std::string& file : settings.files) {
         std::string error;
         if (!checkers_tuning::read_positions(file, set, counts, error)) {
             std::cerr << "checkers_tuner: " << error << "\n";
@@ -99,8 +100,8 @@ int main(int argc, char* argv[]) {
     const double before = tuner::loss(set, weights, scale);
     std::printf("scale %.6f, loss of the engine's weights %.6f\n", scale, before);
     tuner::DescentSettings descent;
-    descent.epochs = epochs;
-    descent.learning_rate = rate;
+    descent.epochs = settings.epochs;
+    descent.learning_rate = settings.rate;
     tuner::descend(set, weights, scale, descent, [](const tuner::DescentProgress& progress) {
         std::printf("epoch %d: loss %.6f\n", progress.epoch, progress.loss);
     });
@@ -108,14 +109,14 @@ int main(int argc, char* argv[]) {
     const double after = tuner::loss(set, checkers_tuning::weights_of(result), scale);
     std::printf("loss of the rounded weights %.6f (was %.6f)\n", after, before);
     std::ostringstream how;
-    how << "Tuned by checkers_tuner on " << counts.kept << " positions of self-play games, " << epochs
+    how << "Tuned by checkers_tuner on " << counts.kept << " positions of self-play games, " << settings.epochs
         << " epochs: loss " << before << " -> " << after << ".";
     const std::string source = weights_source(result, how.str());
     std::cout << source;
-    if (!output.empty()) {
+    if (!settings.output.empty()) {
         std::string write_error;
         if (!tornval::write_file_atomically(
-                output, output + ".tmp", [&](std::ostream& out) { out << source; }, write_error)) {
+                settings.output, settings.output + ".tmp", [&](std::ostream& out) { out << source; }, write_error)) {
             std::cerr << "checkers_tuner: " << write_error << "\n";
             return 1;
         }

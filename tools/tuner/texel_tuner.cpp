@@ -6,23 +6,24 @@
 //
 // Only quiet positions count (see is_quiet). Every tenth game (or, in files
 // without "# game" lines, every tenth block of a thousand positions) is held
-// back: the fit stops once it no longer carries over to them, and keeps the
-// weights that predicted them best. The weights start from those the engine
-// was built with; the result is written as the source of eval_weights.cpp.
+// back (see is_held_back): the fit stops once it no longer carries over to
+// them, and keeps the weights that predicted them best. The weights start
+// from those the engine was built with; the result is written as the source
+// of eval_weights.cpp.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "chess_tuning.h"
 #include "common/atomic_file.h"
+#include "held_back_games.h"
+#include "option_table.h"
 
 namespace {
-
-// Without game lines, positions are held back in blocks, so that the
-// positions of one game (written one after another) mostly stay on one side.
-constexpr std::size_t HELD_BACK_BLOCK = 1000;
 
 struct Settings {
     std::vector<std::string> data;
@@ -34,44 +35,32 @@ struct Settings {
     std::string out;
 };
 
-bool read_settings(int argc, char* argv[], Settings& settings, std::string& error) {
-    for (int at = 1; at < argc; ++at) {
-        const std::string option = argv[at];
-        const auto value = [&]() -> std::string {
-            if (at + 1 >= argc) {
-                error = option + " needs a value";
-                return {};
-            }
-            return argv[++at];
-        };
-        try {
-            if (option == "--data") {
-                while (at + 1 < argc && std::string(argv[at + 1]).rfind("--", 0) != 0) {
-                    settings.data.emplace_back(argv[++at]);
-                }
-            } else if (option == "--epochs") {
-                settings.tuning.epochs = std::stoi(value());
-            } else if (option == "--rate") {
-                settings.tuning.learning_rate = std::stod(value());
-            } else if (option == "--k") {
-                settings.k = std::stod(value());
-            } else if (option == "--tune-material") {
-                settings.tuning.first_free = 0;
-            } else if (option == "--out") {
-                settings.out = value();
-            } else {
-                error = "unknown option " + option;
-            }
-        } catch (const std::exception&) {
-            error = option + " needs a number";
-        }
-        if (!error.empty()) return false;
-    }
-    if (settings.data.empty()) {
-        error = "usage: texel_tuner --data FILE... [--epochs N] [--rate R] [--k K] [--tune-material] [--out FILE]";
-        return false;
-    }
-    return true;
+constexpr std::string_view USAGE =
+    "usage: texel_tuner --data FILE... [--epochs N] [--rate R] [--k K] [--tune-material] [--out FILE]";
+
+tool_cli::OptionTable option_table(Settings& settings) {
+    using tool_cli::Takes;
+    return {
+        "texel_tuner",
+        std::string(USAGE) +
+            "\n\nTunes tornval's chess evaluation weights on positions labelled with their\n"
+            "games' results, holding back every tenth game, and writes them as the source\n"
+            "of eval_weights.cpp.\n",
+        {
+            {"--data", Takes::WORDS, "FILE...", "files of labelled positions (selfplay_positions)",
+             tool_cli::words(settings.data)},
+            {"--epochs", Takes::VALUE, "N", "the most epochs of descent (2000)",
+             tool_cli::whole_number(settings.tuning.epochs, 0, 100000000)},
+            {"--rate", Takes::VALUE, "R", "the learning rate (0.1)", tool_cli::decimal(settings.tuning.learning_rate)},
+            {"--k", Takes::VALUE, "K", "the scale of scores to results (fitted)", tool_cli::decimal(settings.k)},
+            {"--tune-material", Takes::NOTHING, "", "tune the material too",
+             [&settings](const std::vector<std::string>&) {
+                 settings.tuning.first_free = 0;
+                 return std::string();
+             }},
+            {"--out", Takes::VALUE, "FILE", "write the source there, not to the standard output",
+             tool_cli::text(settings.out)},
+        }};
 }
 
 void report(const tuner::DescentProgress& progress) {
@@ -83,41 +72,26 @@ void report(const tuner::DescentProgress& progress) {
 
 int main(int argc, char* argv[]) {
     Settings settings;
-    std::string error;
-    if (!read_settings(argc, argv, settings, error)) {
-        std::cerr << "texel_tuner: " << error << "\n";
-        return 2;
+    const tool_cli::OptionTable table = option_table(settings);
+    if (const std::optional<int> status = tool_cli::read_command_line(table, argc, argv)) {
+        return *status;
+    }
+    if (settings.data.empty()) {
+        return tool_cli::command_line_error(table.program, std::string(USAGE));
     }
     chess_tuning::Dataset training;
     chess_tuning::Dataset held_back;
-    std::size_t read = 0;
-    std::size_t skipped = 0;
-    std::size_t games = 0;
+    chess_tuning::HeldBackGamesReader reader;
     for (const std::string& path : settings.data) {
         std::ifstream file(path);
         if (!file) {
             std::cerr << "texel_tuner: cannot read " << path << "\n";
             return 1;
         }
-        std::string line;
-        while (std::getline(file, line)) {
-            if (line.starts_with(chess_tuning::GAME_LINE)) {
-                ++games;
-                continue;
-            }
-            const std::optional<chess_tuning::LabelledPosition> labelled = chess_tuning::parse_labelled_line(line);
-            const std::size_t group = games > 0 ? games : read / HELD_BACK_BLOCK;
-            chess_tuning::Dataset& target = group % 10 == 9 ? held_back : training;
-            if (labelled && chess_tuning::is_quiet(labelled->position) &&
-                target.add(labelled->position, labelled->result)) {
-                ++read;
-            } else {
-                ++skipped;
-            }
-        }
+        reader.read(file, training, held_back);
     }
     std::fprintf(stderr, "%zu positions to fit, %zu held back, %zu lines skipped\n", training.size(), held_back.size(),
-                 skipped);
+                 reader.skipped());
     tuner::Weights weights = chess_tuning::to_tuning(tornval::chess::DEFAULT_WEIGHTS);
     const double k = settings.k > 0 ? settings.k : chess_tuning::fit_k(training, weights);
     const double scale = chess_tuning::scale_of_k(k);

@@ -7,17 +7,29 @@
 // its cache folder (tornval-checkers builds it there on first use).
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "checkers/endgame_database.h"
+#include "option_table.h"
 
 int main(int argc, char** argv) {
     using namespace tornval::checkers;
-    const int pieces = argc > 1 ? std::atoi(argv[1]) : ENDGAME_MAX_PIECES;
-    if (pieces < 2 || pieces > ENDGAME_MAX_PIECES) {
-        std::fprintf(stderr, "usage: %s [PIECES from 2 to %d [PATH]]\n", argv[0], ENDGAME_MAX_PIECES);
-        return 2;
+    int pieces = ENDGAME_MAX_PIECES;
+    std::string path;
+    const tool_cli::OptionTable table{
+        "checkers_endgame_build",
+        "usage: checkers_endgame_build [PIECES [PATH]]\n\n"
+        "Builds the checkers endgame database and reports how long it took, its size,\n"
+        "how its positions stand and its longest win.\n",
+        {
+            {"PIECES", tool_cli::Takes::VALUE, "",
+             "the most pieces on the board (" + std::to_string(ENDGAME_MAX_PIECES) + ")",
+             tool_cli::whole_number(pieces, 2, ENDGAME_MAX_PIECES)},
+            {"PATH", tool_cli::Takes::VALUE, "", "also write the database there", tool_cli::text(path)},
+        }};
+    if (const std::optional<int> status = tool_cli::read_command_line(table, argc, argv)) {
+        return *status;
     }
     const auto start = std::chrono::steady_clock::now();
     const std::unique_ptr<EndgameDatabase> database = EndgameDatabase::build(pieces);
@@ -27,13 +39,13 @@ int main(int argc, char** argv) {
     const EndgameSummary summary = database->summarize();
     std::printf("%zu positions: %zu won, %zu lost, %zu drawn for the side to move; the longest takes %d plies\n",
                 summary.positions, summary.wins, summary.losses, summary.draws, summary.longest_plies);
-    if (argc > 2) {
+    if (!path.empty()) {
         std::string error;
-        if (!database->save(argv[2], error)) {
+        if (!database->save(path, error)) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
-        std::printf("written to %s\n", argv[2]);
+        std::printf("written to %s\n", path.c_str());
     }
     return 0;
 }

@@ -10,11 +10,12 @@
 #include <ctime>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "checkers/board.h"
 #include "checkers/perft.h"
+#include "option_table.h"
 
 namespace {
 
@@ -25,14 +26,14 @@ constexpr int MAX_DEPTH = 14;
 
 int main(int argc, char** argv) {
     int depth = DEFAULT_DEPTH;
-    if (argc > 1) {
-        char* end = nullptr;
-        const long value = std::strtol(argv[1], &end, 10);
-        if (*end != '\0' || value < 1 || value > MAX_DEPTH) {
-            std::fprintf(stderr, "usage: %s [DEPTH from 1 to %d]\n", argv[0], MAX_DEPTH);
-            return 2;
-        }
-        depth = static_cast<int>(value);
+    const tool_cli::OptionTable table{
+        "checkers_perft_bench",
+        "usage: checkers_perft_bench [DEPTH]\n\n"
+        "Counts the checkers moves to DEPTH from the start (perft) and reports the speed.\n",
+        {{"DEPTH", tool_cli::Takes::VALUE, "", "plies, a whole capture one (10)",
+          tool_cli::whole_number(depth, 1, MAX_DEPTH)}}};
+    if (const std::optional<int> status = tool_cli::read_command_line(table, argc, argv)) {
+        return *status;
     }
     const tornval::checkers::Board start = tornval::checkers::Board::start();
     const auto begin = std::chrono::steady_clock::now();

@@ -4,19 +4,27 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "chess/perft.h"
 #include "chess/position.h"
+#include "option_table.h"
 
 int main(int argc, char** argv) {
     using namespace tornval::chess;
-    const int depth = argc > 1 ? std::atoi(argv[1]) : 6;
-    const std::string fen = argc > 2 ? argv[2] : std::string(START_FEN);
-    if (depth < 1 || depth > 9) {
-        std::fprintf(stderr, "depth must be from 1 to 9\n");
-        return 2;
+    int depth = 6;
+    std::string fen(START_FEN);
+    const tool_cli::OptionTable table{
+        "chess_perft_bench",
+        "usage: chess_perft_bench [DEPTH [FEN]]\n\n"
+        "Times perft with bulk counting and prints the protocol's perft line and the speed.\n",
+        {
+            {"DEPTH", tool_cli::Takes::VALUE, "", "plies (6)", tool_cli::whole_number(depth, 1, 9)},
+            {"FEN", tool_cli::Takes::VALUE, "", "the position, as one word (the start)", tool_cli::text(fen)},
+        }};
+    if (const std::optional<int> status = tool_cli::read_command_line(table, argc, argv)) {
+        return *status;
     }
     std::string error;
     auto pos = Position::from_fen(fen, error);

@@ -3,148 +3,121 @@
 //   uci_clock_match [GAMES [TORNVAL [MOVES [SECONDS [INCREMENT_MS]]]]]
 // Defaults: 5 games of 40 moves per side at 10 s + 100 ms per move, with
 // build/bin/tornval beside this program. Each game starts from one of a few
-// openings; the referee's clock runs from writing "go" to reading
-// "bestmove". Exits 1 when a side ran out of time or an engine failed.
-#include <unistd.h>
-
+// openings and is played by the match runner's game loop and referee; the
+// clock runs from writing "go" to reading "bestmove". Exits 1 when a side
+// ran out of time or an engine failed.
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "chess/movegen.h"
 #include "chess/position.h"
-#include "uci/child_process.h"
+#include "game_runner.h"
+#include "option_table.h"
 #include "uci/uci_command.h"
+#include "uci_engine.h"
 
 namespace {
 
-using tornval::uci::ChildProcess;
-using Clock = std::chrono::steady_clock;
-
-constexpr int STARTUP_MS = 10000;
-// Beyond its clock, how long an engine may take before it counts as hung.
-constexpr std::int64_t HUNG_AFTER_MS = 5000;
-
 const std::array<const char*, 5> OPENINGS = {"e2e4 e7e5", "d2d4 d7d5", "c2c4 e7e5", "e2e4 c7c5", "g1f3 g8f6"};
 
-// Reads lines until one starts with prefix; false when the wait ends first.
-bool wait_for(ChildProcess& engine, const std::string& prefix, std::int64_t wait_ms, std::string& line) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
-    while (Clock::now() < deadline) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        const ChildProcess::Read read = engine.read_line(line, int(std::max<std::int64_t>(left, 1)));
-        if (read == ChildProcess::Read::CLOSED) return false;
-        if (read == ChildProcess::Read::LINE && line.rfind(prefix, 0) == 0) return true;
-    }
-    return false;
-}
-
-bool start(ChildProcess& engine, const std::string& program) {
-    std::string error;
-    std::string line;
-    if (!engine.start(program, {"--uci"}, error)) {
-        std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), error.c_str());
-        return false;
-    }
-    engine.write_line("uci");
-    return wait_for(engine, "uciok", STARTUP_MS, line);
-}
-
-struct GameResult {
-    std::array<std::int64_t, 2> left_ms;
-    int moves_played = 0;  // full moves of the engines
-    std::string ending;    // empty when all moves were played
+struct Settings {
+    int games = 5;
+    std::string program;
+    int moves = 40;
+    double seconds = 10;
+    long long increment_ms = 100;
 };
 
-// One game from an opening; each side's clock is charged from "go" to "bestmove".
-std::optional<GameResult> play_game(std::array<ChildProcess, 2>& engines, const std::string& opening, int moves,
-                                    std::int64_t clock_ms, std::int64_t increment_ms) {
-    tornval::chess::Position pos;
-    std::string history;
-    for (const std::string& text : tornval::uci::split_words(opening)) {
-        pos.make_move(*tornval::chess::parse_uci_move(pos, text));
-        history += (history.empty() ? "" : " ") + text;
+tool_cli::OptionTable option_table(Settings& settings) {
+    using tool_cli::Takes;
+    return {
+        "uci_clock_match",
+        "usage: uci_clock_match [GAMES [TORNVAL [MOVES [SECONDS [INCREMENT_MS]]]]]\n\n"
+        "Plays tornval against itself over UCI on a clock and reports the time each\n"
+        "side has left; exits 1 when a side ran out of time or an engine failed.\n",
+        {
+            {"GAMES", Takes::VALUE, "", "games to play (5)", tool_cli::whole_number(settings.games, 1, 100000)},
+            {"TORNVAL", Takes::VALUE, "", "the engine (tornval beside this program)", tool_cli::text(settings.program)},
+            {"MOVES", Takes::VALUE, "", "moves of each side in a game (40)",
+             tool_cli::whole_number(settings.moves, 1, 100000)},
+            {"SECONDS", Takes::VALUE, "", "each side's time (10)", tool_cli::decimal(settings.seconds)},
+            {"INCREMENT_MS", Takes::VALUE, "", "added after each move (100)",
+             tool_cli::whole_number(settings.increment_ms, 0, 3600000)},
+        }};
+}
+
+// The moves of an opening line, each a whole move as the referee takes it.
+std::vector<std::vector<std::string>> opening_moves(const std::string& line) {
+    std::vector<std::vector<std::string>> moves;
+    for (const std::string& move : tornval::uci::split_words(line)) {
+        moves.push_back({move});
     }
-    for (ChildProcess& engine : engines) {
-        std::string line;
-        engine.write_line("ucinewgame");
-        engine.write_line("isready");
-        if (!wait_for(engine, "readyok", STARTUP_MS, line)) return std::nullopt;
-    }
-    GameResult result{{clock_ms, clock_ms}, 0, {}};
-    for (int ply = 0; ply < 2 * moves; ++ply) {
-        if (tornval::chess::count_legal(pos) == 0) {
-            result.ending = pos.in_check() ? "checkmate" : "stalemate";
-            return result;
-        }
-        const int side = pos.side_to_move() == tornval::chess::WHITE ? 0 : 1;
-        ChildProcess& engine = engines[std::size_t(side)];
-        engine.write_line("position startpos moves " + history);
-        const auto started = Clock::now();
-        engine.write_line("go wtime " + std::to_string(result.left_ms[0]) + " btime " +
-                          std::to_string(result.left_ms[1]) + " winc " + std::to_string(increment_ms) + " binc " +
-                          std::to_string(increment_ms));
-        std::string line;
-        if (!wait_for(engine, "bestmove", result.left_ms[std::size_t(side)] + HUNG_AFTER_MS, line)) {
-            std::fprintf(stderr, "no bestmove from %s\n", side == 0 ? "white" : "black");
-            return std::nullopt;
-        }
-        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
-        result.left_ms[std::size_t(side)] -= spent;
-        if (result.left_ms[std::size_t(side)] <= 0) {
-            result.ending = std::string(side == 0 ? "white" : "black") + " lost on time";
-            return result;
-        }
-        result.left_ms[std::size_t(side)] += increment_ms;
-        const std::vector<std::string> words = tornval::uci::split_words(line);
-        const auto move = words.size() > 1 ? tornval::chess::parse_uci_move(pos, words[1]) : std::nullopt;
-        if (!move) {
-            std::fprintf(stderr, "illegal bestmove: %s\n", line.c_str());
-            return std::nullopt;
-        }
-        pos.make_move(*move);
-        history += " " + words[1];
-        result.moves_played = ply / 2 + 1;
-    }
-    return result;
+    return moves;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int games = argc > 1 ? std::atoi(argv[1]) : 5;
-    const std::string program =
-        argc > 2 ? argv[2] : (std::filesystem::canonical("/proc/self/exe").parent_path() / "tornval").string();
-    const int moves = argc > 3 ? std::atoi(argv[3]) : 40;
-    const std::int64_t clock_ms = argc > 4 ? std::int64_t(std::atof(argv[4]) * 1000) : 10000;
-    const std::int64_t increment_ms = argc > 5 ? std::atoll(argv[5]) : 100;
-    if (games < 1 || moves < 1 || clock_ms < 1 || increment_ms < 0) {
-        std::fprintf(stderr, "usage: uci_clock_match [GAMES [TORNVAL [MOVES [SECONDS [INCREMENT_MS]]]]]\n");
-        return 2;
+    Settings settings;
+    settings.program = (std::filesystem::canonical("/proc/self/exe").parent_path() / "tornval").string();
+    const tool_cli::OptionTable table = option_table(settings);
+    if (const std::optional<int> status = tool_cli::read_command_line(table, argc, argv)) {
+        return *status;
     }
-    std::array<ChildProcess, 2> engines;
-    if (!start(engines[0], program) || !start(engines[1], program)) return 1;
+    match::TimeControl control;
+    control.kind = match::TimeControl::Kind::CLOCK;
+    control.base_ms = static_cast<std::int64_t>(settings.seconds * 1000);
+    control.increment_ms = settings.increment_ms;
+    if (control.base_ms < 1) {
+        return tool_cli::command_line_error(table.program, "SECONDS must leave a clock of at least 1 ms");
+    }
+    std::array<std::unique_ptr<match::Engine>, 2> engines;
+    for (const int side : {0, 1}) {
+        match::EngineSetup engine_setup;
+        engine_setup.name = side == 0 ? "white" : "black";
+        engine_setup.command = settings.program + " --uci";
+        engine_setup.protocol = "uci";
+        engines[side] = std::make_unique<match::UciEngine>(engine_setup);
+        std::string error;
+        if (!engines[side]->start(control, error)) {
+            std::fprintf(stderr, "cannot start %s: %s\n", settings.program.c_str(), error.c_str());
+            return 1;
+        }
+    }
 
-    std::printf("%d games of %d moves at %.1f s + %lld ms, %s against itself\n", games, moves, double(clock_ms) / 1000,
-                static_cast<long long>(increment_ms), program.c_str());
+    std::printf("%d games of %d moves at %.1f s + %lld ms, %s against itself\n", settings.games, settings.moves,
+                double(control.base_ms) / 1000, settings.increment_ms, settings.program.c_str());
     bool all_in_time = true;
-    std::int64_t least_left = clock_ms;
-    for (int game = 0; game < games; ++game) {
+    std::int64_t least_left = control.base_ms;
+    for (int game = 0; game < settings.games; ++game) {
         const std::string opening = OPENINGS[std::size_t(game) % OPENINGS.size()];
-        const std::optional<GameResult> result = play_game(engines, opening, moves, clock_ms, increment_ms);
-        if (!result) return 1;
+        match::GameSetup setup;
+        setup.variant = "chess";
+        setup.opening = std::string(tornval::chess::START_FEN);
+        setup.opening_moves = opening_moves(opening);
+        setup.control = control;
+        setup.rules.max_plies = 2 * settings.moves;
+        setup.time_margin_ms = 0;
+        const match::GameRecord record = match::play_game({engines[0].get(), engines[1].get()}, setup);
+        if (!record.setup_error.empty() || record.engine_failed[0] || record.engine_failed[1]) {
+            std::fprintf(stderr, "%s\n",
+                         record.setup_error.empty() ? record.reason.c_str() : record.setup_error.c_str());
+            return 1;
+        }
+        // A game that ran its full length has no ending to tell.
+        const std::string ending = record.reason.rfind("ply cap", 0) == 0 ? "" : record.reason;
+        const std::array<std::int64_t, 2>& left = record.clocks.remaining_ms;
         std::printf("game %d (%s): %d moves, white %.3f s left, black %.3f s left%s%s\n", game + 1, opening.c_str(),
-                    result->moves_played, double(result->left_ms[0]) / 1000, double(result->left_ms[1]) / 1000,
-                    result->ending.empty() ? "" : ", ", result->ending.c_str());
+                    (record.plies + 1) / 2, double(left[0]) / 1000, double(left[1]) / 1000, ending.empty() ? "" : ", ",
+                    ending.c_str());
         std::fflush(stdout);
-        all_in_time = all_in_time && result->ending.find("time") == std::string::npos;
-        least_left = std::min({least_left, result->left_ms[0], result->left_ms[1]});
+        all_in_time = all_in_time && ending.find(" lost on time") == std::string::npos;
+        least_left = std::min({least_left, left[0], left[1]});
     }
     std::printf("least time left on a clock: %.3f s; %s\n", double(least_left) / 1000,
                 all_in_time ? "no side lost on time" : "A SIDE LOST ON TIME");

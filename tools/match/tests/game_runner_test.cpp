@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "chess_search_engine.h"
 #include "game_runner.h"
 #include "match.h"
 #include "match_options.h"
@@ -79,6 +80,45 @@ TEST(GameRunner, AGameOnAClockTellsTheLeastTimeEachSideHadLeft) {
         EXPECT_LT(*least, 2000);
         EXPECT_GT(*least, -setup.time_margin_ms);
     }
+    // The clocks at the end: the last move's time left, its increment added.
+    for (int side = 0; side < 2; ++side) {
+        EXPECT_GE(record.clocks.remaining_ms[side], *record.least_clock_ms[side] + 50) << side;
+        EXPECT_LE(record.clocks.remaining_ms[side], 2000 + 6 * 50) << side;
+    }
+}
+
+// Moves that open the game come before the engines' first; the observer
+// sees each of the engines' moves with the position it was asked in.
+TEST(GameRunner, OpeningMovesAndAnObserverOfEveryMove) {
+    std::string error;
+    const TimeControl control = *TimeControl::parse("depth=1", error);
+    ChessSearchEngine first("first");
+    ChessSearchEngine second("second");
+    GameSetup setup;
+    setup.variant = "chess";
+    setup.opening = CHESS_START;
+    setup.control = control;
+    setup.rules.max_plies = 5;
+    setup.opening_moves = {{"e2e4"}, {"e7e5"}, {"g1f3"}};
+    std::vector<std::string> positions;
+    std::vector<int> movers;
+    const GameRecord record =
+        play_game({&first, &second}, setup, [&](const std::string& position, int mover, const EngineReply& reply) {
+            positions.push_back(position);
+            movers.push_back(mover);
+            EXPECT_EQ(reply.moves.size(), 1u);
+        });
+    EXPECT_EQ(record.result, "1/2-1/2") << record.reason;
+    EXPECT_EQ(record.plies, 5);
+    ASSERT_EQ(record.positions.size(), 6u);
+    EXPECT_EQ(record.positions[0], "rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq - 1 2");
+    EXPECT_EQ(positions, std::vector<std::string>(record.positions.begin(), record.positions.end() - 1));
+    EXPECT_EQ(movers, (std::vector<int>{1, 0, 1, 0, 1}));
+
+    setup.opening_moves = {{"e2e4"}, {"e2e4"}};
+    const GameRecord refused = play_game({&first, &second}, setup);
+    EXPECT_NE(refused.setup_error.find("e2e4"), std::string::npos) << refused.setup_error;
+    EXPECT_EQ(refused.result, "");
 }
 
 // Two short games of tornval-checkers against itself: both end by the
