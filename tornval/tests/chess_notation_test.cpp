@@ -200,13 +200,15 @@ TEST_F(Pgn, BadFilesFailAndChangeNothing) {
     write_whole_file(folder_ / "badtag.mvg", "[Event \"never closed]\n1. e4 *\n");
     write_whole_file(folder_ / "stray.mvg", "1. e4 ) e5 *\n");
     write_whole_file(folder_ / "empty.mvg", "");
+    // A draughts game without moves: its tags alone would read as chess.
+    write_whole_file(folder_ / "draughts.mvg", "[Event \"x\"]\n[GameType \"21\"]\n\n*\n");
     std::filesystem::create_directories(folder_ / "folder.mvg");
 
     ChessGame game;
     ASSERT_TRUE(play(game, "d2d4 d7d5"));
     const std::string fen = game.position_text();
     for (const char* name : {"garbage.mvg", "illegal.mvg", "badfen.mvg", "unclosed.mvg", "badtag.mvg", "stray.mvg",
-                             "empty.mvg", "folder.mvg", "missing.mvg"}) {
+                             "empty.mvg", "draughts.mvg", "folder.mvg", "missing.mvg"}) {
         std::string error;
         EXPECT_FALSE(game.load(folder_ / name, error)) << name;
         EXPECT_FALSE(error.empty()) << name;
