@@ -1,13 +1,10 @@
 #include "protocol/engine_protocol.h"
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -15,6 +12,7 @@
 #include "common/saved_game_places.h"
 #include "protocol/command.h"
 #include "protocol/game_factory.h"
+#include "protocol/last_game.h"
 
 namespace tornval::protocol {
 
@@ -24,7 +22,6 @@ constexpr int MIN_SECONDS = 1;
 constexpr int MAX_SECONDS = 3600;
 constexpr int MIN_MOVE_MILLISECONDS = 10;
 constexpr int MAX_MOVE_MILLISECONDS = MAX_SECONDS * 1000;
-constexpr std::string_view LAST_GAME_FILE = "lastgame.mvg";
 constexpr std::chrono::milliseconds MINIMUM_REPLY_DELAY{400};
 constexpr std::string_view STYLE_PREFIX = "knowledge";
 
@@ -293,11 +290,12 @@ void EngineProtocol::save(const std::string& path) {
         write("error (cannot save): save needs a file name");
         return;
     }
+    const std::string file = names_last_game(path) ? last_game_file(game_->variant()) : path;
     std::string errors;
-    for (const std::string& place : saved_game_places(path)) {
+    for (const std::string& place : saved_game_places(file)) {
         std::string error;
-        if ((place == path || make_parent_folders(place, error)) && game_->save(place, error)) {
-            if (place != path) write("# saved as " + place);
+        if ((place == file || make_parent_folders(place, error)) && game_->save(place, error)) {
+            if (place != file) write("# saved as " + place);
             return;
         }
         errors += (errors.empty() ? "" : "; ") + error;
@@ -310,17 +308,13 @@ void EngineProtocol::load(const std::string& path) {
         write("error (cannot load): load needs a file name");
         return;
     }
-    const std::vector<std::string> places = saved_game_places(path);
-    const auto found = std::find_if(places.begin(), places.end(), [](const std::string& place) {
-        std::error_code code;
-        return std::filesystem::exists(place, code);
-    });
-    if (found == places.end()) {
-        if (std::filesystem::path(path).filename() == LAST_GAME_FILE) {
-            write("# no saved game " + path);
-        } else {
-            write("error (cannot load): no such file " + path);
-        }
+    if (names_last_game(path)) {
+        load_last_game();
+        return;
+    }
+    const std::optional<std::string> found = find_saved_game(path);
+    if (!found) {
+        write("error (cannot load): no such file " + path);
         return;
     }
     const std::string& file = *found;
@@ -339,6 +333,44 @@ void EngineProtocol::load(const std::string& path) {
         write("# variant " + game_->variant());
     }
     let_user_move_next();
+}
+
+void EngineProtocol::load_last_game() {
+    const std::string variant = game_->variant();
+    const std::string name = last_game_file(variant);
+    std::optional<std::string> found = find_saved_game(name);
+    if (!found && name != LAST_GAME_FILE) {
+        // Earlier versions kept checkers' last game in the chess file.
+        const std::optional<std::string> shared = find_saved_game(std::string(LAST_GAME_FILE));
+        if (shared && saved_game_variant(*shared) == variant) {
+            std::string moved_to;
+            write(move_shared_checkers_game(*shared, moved_to));
+            found = moved_to;
+        }
+    }
+    if (!found) {
+        write("# no saved game " + name);
+        return;
+    }
+    const std::string& file = *found;
+    if (file != name) write("# loading " + file);
+    stop_job();
+    std::string error;
+    if (game_->load(file, error)) {
+        let_user_move_next();
+        return;
+    }
+    // The last game never switches the variant: a game of the other one is
+    // left where it is, or moved to its own name, and this game goes on.
+    const std::string other = saved_game_variant(file);
+    if (other.empty()) {
+        write("error (cannot load): " + error);
+    } else if (other == CHECKERS && name == LAST_GAME_FILE) {
+        std::string moved_to;
+        write(move_shared_checkers_game(file, moved_to));
+    } else {
+        write("# " + file + " holds a " + other + " game; it is not loaded as the last " + variant + " game");
+    }
 }
 
 void EngineProtocol::perft(const std::string& argument) {

@@ -54,6 +54,8 @@ private:
     void set_board(const std::string& text);
     void save(const std::string& path);
     void load(const std::string& path);
+    // Loads the last game of the variant played (see protocol/last_game.h).
+    void load_last_game();
     void perft(const std::string& argument);
     void switch_variant(const std::string& name);
     void help();
