@@ -72,8 +72,9 @@ TEST_F(LastGame, ChessThenCheckersThenChessEachResumeTheirOwnGame) {
     EXPECT_NE(name->find("(chess)"), std::string::npos) << *name;
 }
 
-// lastgame.mvg of an earlier version, holding a checkers game.
-class SharedLastGame : public LastGame, public ::testing::WithParamInterface<bool> {
+// lastgame.mvg of an earlier version, holding a checkers game; the
+// parameter is the engine that loads the last game first.
+class SharedLastGame : public LastGame, public ::testing::WithParamInterface<std::string> {
 protected:
     void SetUp() override {
         EngineProcess checkers = start(checkers_program());
@@ -82,27 +83,35 @@ protected:
         checkers.send("save " + (engine_dir / "lastgame.mvg"));
         ASSERT_EQ(checkers.moves(), "c3d4");
     }
+
+    // The bridge to a UCI engine, which plays chess; no engine is needed to load and save.
+    [[nodiscard]] EngineProcess start_bridge() const {
+        return EngineProcess(TORNVAL_BINARY, "tornval", engine_dir.path().string(),
+                             {"--uci-engine", (engine_dir / "no-such-engine")});
+    }
 };
 
 TEST_P(SharedLastGame, HoldingCheckersMovesToCheckersAndChessStartsFresh) {
-    const bool chess_first = GetParam();
-    if (chess_first) {
-        EngineProcess chess = start(chess_program());
-        const std::optional<std::string> reply = chess.ask("load lastgame.mvg");
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->rfind("# ", 0), 0u) << *reply;
+    if (GetParam() != "checkers") {
+        EngineProcess chess = GetParam() == "bridge" ? start_bridge() : start(chess_program());
+        std::vector<std::string> replies;
+        chess.send("load lastgame.mvg");
+        chess.send("marlivant");
+        chess.read_until_prefix("# tornval", &replies);
+        ASSERT_FALSE(replies.empty());
+        EXPECT_NE(replies.back().find("moved to lastgame-checkers.mvg"), std::string::npos) << replies.back();
         EXPECT_EQ(chess.board(), CHESS_START);
-        const std::optional<std::string> name = chess.ask("marlivant");
-        ASSERT_TRUE(name);
-        EXPECT_NE(name->find("(chess)"), std::string::npos) << *name;
+        chess.send("force");
+        chess.send("e2e4");
+        chess.send("save lastgame.mvg");
+        ASSERT_EQ(chess.moves(), "e2e4");
     }
     EXPECT_EQ(resumed_moves(checkers_program()), "c3d4");
     EXPECT_TRUE(fs::is_regular_file(engine_dir / "lastgame-checkers.mvg"));
-    EXPECT_FALSE(fs::exists(engine_dir / "lastgame.mvg")) << "the game was moved, not left for chess to overwrite";
-    EXPECT_EQ(resumed_moves(chess_program()), "");
+    EXPECT_EQ(resumed_moves(chess_program()), GetParam() == "checkers" ? "" : "e2e4");
 }
 
-INSTANTIATE_TEST_SUITE_P(ChessOrCheckersFirst, SharedLastGame, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(FirstToLoad, SharedLastGame, ::testing::Values("chess", "checkers", "bridge"));
 
 TEST_F(LastGame, OtherGamesFileInCheckersPlaceIsLeftAndTheVariantStays) {
     // Saved there by hand: a chess game under checkers' name.
