@@ -23,6 +23,13 @@ struct GameEnd {
     std::string status_line;  // "Checkmate: White wins", never holding '/'
 };
 
+// The players as a saved game names them: the side that moves first (White;
+// in checkers the bottom side, PDN's Black) and the other; empty where unknown.
+struct Players {
+    std::string first;
+    std::string second;
+};
+
 // Receives the search's information lines; each must begin with "#".
 using InfoSink = std::function<void(const std::string& line)>;
 
@@ -54,6 +61,13 @@ public:
     // so const readers may run meanwhile; returns soon after stop is set.
     [[nodiscard]] virtual std::vector<std::string> think(const SearchLimits& limits, const std::atomic<bool>& stop,
                                                          const InfoSink& info) const = 0;
+
+    // Who chooses the engine's moves, as saved games name it.
+    [[nodiscard]] virtual std::string engine_name() const { return "tornval " TORNVAL_VERSION; }
+    // The players the game's file named when it was loaded, or as set since.
+    [[nodiscard]] virtual Players players() const = 0;
+    // The players that the saved game names.
+    virtual void set_players(const Players& players) = 0;
 
     [[nodiscard]] virtual bool save(const std::string& path, std::string& error) const = 0;
     virtual bool load(const std::string& path, std::string& error) = 0;

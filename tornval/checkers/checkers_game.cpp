@@ -210,11 +210,18 @@ std::vector<std::string> CheckersGame::think(const SearchLimits& limits, const s
     return hops;
 }
 
+Players CheckersGame::players() const { return {known_tag_value(black_), known_tag_value(white_)}; }
+
+void CheckersGame::set_players(const Players& players) {
+    black_ = players.first;
+    white_ = players.second;
+}
+
 bool CheckersGame::save(const std::string& path, std::string& error) const {
     PdnGame game;
     game.start = steps_[0].board;
     game.set_up = !(steps_[0].board == Board::start());
-    game.event = event_.empty() ? "Casual game" : event_;
+    game.event = known_tag_value(event_).empty() ? std::string(OWN_GAME_EVENT) : event_;
     game.date = date_.empty() ? today_as_tag() : date_;
     game.black = black_.empty() ? "?" : black_;
     game.white = white_.empty() ? "?" : white_;

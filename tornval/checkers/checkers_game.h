@@ -50,6 +50,9 @@ public:
     // The engine's whole move as its hops, empty when there is none.
     [[nodiscard]] std::vector<std::string> think(const SearchLimits& limits, const std::atomic<bool>& stop,
                                                  const InfoSink& info) const override;
+    // PDN's Black and White tags (first side, second side); "?" counts as unknown.
+    [[nodiscard]] Players players() const override;
+    void set_players(const Players& players) override;
     // Writes the whole game as PDN text, including moves undone but not
     // replaced; the hops of a jump left unfinished at its end are left out.
     [[nodiscard]] bool save(const std::string& path, std::string& error) const override;

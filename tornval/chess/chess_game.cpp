@@ -162,10 +162,26 @@ std::vector<std::string> ChessGame::think(const SearchLimits& limits, const std:
     return {best.to_uci()};
 }
 
+Players ChessGame::players() const {
+    PgnGame game;
+    game.tags = tags_;
+    return {known_tag_value(game.tag("White")), known_tag_value(game.tag("Black"))};
+}
+
+void ChessGame::set_players(const Players& players) {
+    std::erase_if(tags_, [](const auto& tag) { return tag.first == "White" || tag.first == "Black"; });
+    if (!players.first.empty()) tags_.emplace_back("White", players.first);
+    if (!players.second.empty()) tags_.emplace_back("Black", players.second);
+}
+
 bool ChessGame::save(const std::string& path, std::string& error) const {
     PgnGame game;
     game.tags = tags_;
     if (game.tag("Date").empty()) game.tags.emplace_back("Date", today_as_tag());
+    if (known_tag_value(game.tag("Event")).empty()) {
+        std::erase_if(game.tags, [](const auto& tag) { return tag.first == "Event"; });
+        game.tags.emplace_back("Event", std::string(OWN_GAME_EVENT));
+    }
     game.start = start_;
     game.moves = moves_;
 

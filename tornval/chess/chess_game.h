@@ -36,7 +36,11 @@ public:
     [[nodiscard]] GameEnd game_end() const override;
     [[nodiscard]] std::vector<std::string> think(const SearchLimits& limits, const std::atomic<bool>& stop,
                                                  const InfoSink& info) const override;
-    // Writes the whole game, also the moves after the cursor, as PGN.
+    // The White and Black tags; "?" counts as unknown.
+    [[nodiscard]] Players players() const override;
+    void set_players(const Players& players) override;
+    // Writes the whole game, also the moves after the cursor, as PGN; Event
+    // and Date say "Marlivant game" and today when the game has none.
     [[nodiscard]] bool save(const std::string& path, std::string& error) const override;
     // Reads the first game of a PGN file and stands at its last position.
     bool load(const std::string& path, std::string& error) override;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/saved_game_places.h"
+#include "common/user_name.h"
 #include "protocol/command.h"
 #include "protocol/game_factory.h"
 #include "protocol/last_game.h"
@@ -150,12 +151,14 @@ void EngineProtocol::on_search_done(const Event& event) {
     }
     for (const std::string& move : event.moves) {
         std::string error;
+        const int side = game_->side_to_move();
         if (!game_->play_move(move, error)) {
             write("error (engine move rejected): " + move + " " + error);
             engine_side_ = NO_SIDE;
             write_position();
             return;
         }
+        sides_.engine_played(side);
         write("move " + move);
     }
     write_position();
@@ -180,10 +183,12 @@ void EngineProtocol::play_user_move(const std::string& move) {
         return;
     }
     std::string error;
+    const int side = game_->side_to_move();
     if (!game_->play_move(move, error)) {
         write("error (illegal move): " + move);
         return;
     }
+    sides_.user_played(side);
     if (resume_on_user_move_) {
         engine_side_ = game_->side_to_move();
         resume_on_user_move_ = false;
@@ -198,6 +203,7 @@ void EngineProtocol::play_user_move(const std::string& move) {
 void EngineProtocol::new_game() {
     stop_job();
     game_->new_game();
+    sides_.begin(false);
     engine_side_ = 1;
     resume_on_user_move_ = false;
 }
@@ -205,6 +211,7 @@ void EngineProtocol::new_game() {
 void EngineProtocol::go() {
     stop_job();
     engine_side_ = game_->side_to_move();
+    sides_.engine_played(engine_side_);
     resume_on_user_move_ = false;
     if (game_->game_end().over) {
         write_game_end_if_over();
@@ -282,6 +289,7 @@ void EngineProtocol::set_board(const std::string& text) {
         write("error (bad position): " + error);
         return;
     }
+    sides_.begin(false);
     let_user_move_next();
 }
 
@@ -291,6 +299,8 @@ void EngineProtocol::save(const std::string& path) {
         return;
     }
     const std::string file = names_last_game(path) ? last_game_file(game_->variant()) : path;
+    const std::string engine = game_->engine_name() + " (knowledge " + std::to_string(limits_.knowledge) + ")";
+    game_->set_players(sides_.names(game_->players(), engine_side_, engine, user_name()));
     std::string errors;
     for (const std::string& place : saved_game_places(file)) {
         std::string error;
@@ -332,6 +342,7 @@ void EngineProtocol::load(const std::string& path) {
         game_ = std::move(other);
         write("# variant " + game_->variant());
     }
+    sides_.begin(true);
     let_user_move_next();
 }
 
@@ -357,6 +368,7 @@ void EngineProtocol::load_last_game() {
     stop_job();
     std::string error;
     if (game_->load(file, error)) {
+        sides_.begin(true);
         let_user_move_next();
         return;
     }
@@ -409,6 +421,7 @@ void EngineProtocol::switch_variant(const std::string& name) {
     stop_job();
     game_ = std::move(game);
     game_->new_game();
+    sides_.begin(false);
     engine_side_ = 1;
     resume_on_user_move_ = false;
 }

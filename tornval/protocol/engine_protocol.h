@@ -11,6 +11,7 @@
 #include "protocol/event_queue.h"
 #include "protocol/game_factory.h"
 #include "protocol/output.h"
+#include "protocol/player_sides.h"
 #include "protocol/search_worker.h"
 
 namespace tornval::protocol {
@@ -34,7 +35,7 @@ public:
 
 private:
     enum class Job { NONE, THINK, PERFT };
-    static constexpr int NO_SIDE = -1;
+    static constexpr int NO_SIDE = PlayerSides::NO_SIDE;
 
     // The next event; a search on a movetime clock is told to stop when
     // its time is up, and its move is the next event.
@@ -80,6 +81,8 @@ private:
     // Set by undo, redo, up and end while the engine plays a side: the
     // user's next move gives the engine the other side again.
     bool resume_on_user_move_ = false;
+    // Who played which side, for the players a saved game names.
+    PlayerSides sides_;
     // Set by "movetime": the search runs this long, then stops and answers.
     std::optional<std::chrono::milliseconds> move_time_;
     std::optional<std::chrono::steady_clock::time_point> think_deadline_;
