@@ -30,6 +30,12 @@ struct Players {
     std::string second;
 };
 
+// A move as other programs write it, read at a game's current position.
+struct WrittenMove {
+    bool is_move = false;            // the text has the form of a move of the game's notation
+    std::vector<std::string> moves;  // what play_move takes for it, in order; empty when it is not legal here
+};
+
 // Receives the search's information lines; each must begin with "#".
 using InfoSink = std::function<void(const std::string& line)>;
 
@@ -50,6 +56,10 @@ public:
     // Plays a move at the cursor, dropping any moves after it; false and an
     // error text when it is not legal.
     virtual bool play_move(std::string_view move, std::string& error) = 0;
+    // A move in the notation saved games use (chess: standard algebraic
+    // notation such as Nf3, exd5, O-O or e8=Q+; checkers: square numbers
+    // such as 11-15 or 22x15x24), read at the current position.
+    [[nodiscard]] virtual WrittenMove read_written_move(std::string_view text) const = 0;
     virtual bool undo() = 0;
     virtual bool redo() = 0;
     virtual void to_start() = 0;

@@ -8,6 +8,7 @@
 #include "chess/movegen.h"
 #include "chess/perft.h"
 #include "chess/pgn.h"
+#include "chess/san.h"
 #include "chess/search.h"
 
 namespace tornval::chess {
@@ -124,6 +125,13 @@ bool ChessGame::play_move(std::string_view move, std::string& error) {
     current_.make_move(*legal);
     ++cursor_;
     return true;
+}
+
+WrittenMove ChessGame::read_written_move(std::string_view text) const {
+    if (!has_san_form(text)) return {};
+    const std::optional<Move> move = parse_san(current_, text);
+    if (!move) return {true, {}};
+    return {true, {move->to_uci()}};
 }
 
 bool ChessGame::undo() {

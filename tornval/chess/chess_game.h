@@ -28,6 +28,8 @@ public:
     [[nodiscard]] int side_to_move() const override;
     // A coordinate move (e2e4; e7e8 promotes to a queen, e7e8n to a knight).
     bool play_move(std::string_view move, std::string& error) override;
+    // SAN as PGN files write it; also coordinates (e2e4).
+    [[nodiscard]] WrittenMove read_written_move(std::string_view text) const override;
     bool undo() override;
     bool redo() override;
     void to_start() override;

@@ -14,6 +14,7 @@
 #include "protocol/command.h"
 #include "protocol/game_factory.h"
 #include "protocol/last_game.h"
+#include "protocol/move_text.h"
 
 namespace tornval::protocol {
 
@@ -30,6 +31,7 @@ constexpr std::array HELP_LINES = {
     "# tornval commands, one per line:",
     "# new                    a new game: you move first, the engine plays the other side",
     "# e2e4, e7e8n            a move in coordinates (a checkers jump: one hop per move)",
+    "# Nf3, 1. e4, 11-15      moves as saved games write them; numbers, results, comments skipped",
     "# go                     the engine plays the side to move, now and from then on",
     "# force                  stop thinking; play no side and accept moves for both",
     "# undo, redo             one move back or forward (the engine waits for your next move)",
@@ -88,7 +90,6 @@ bool EngineProtocol::handle(const Event& event) {
 bool EngineProtocol::handle_line(std::string_view line) {
     const Command command = parse_command(line);
     const std::string& word = command.word;
-    const std::string& rest = command.rest;
     if (word.empty()) {
         return true;
     }
@@ -96,9 +97,18 @@ bool EngineProtocol::handle_line(std::string_view line) {
         worker_.request_stop();
         return false;
     }
-    if (looks_like_move(word) && rest.empty()) {
+    if (looks_like_move(word) && command.rest.empty() && !move_text_.inside_annotation()) {
         play_user_move(word);
-    } else if (word == "getboard") {
+    } else if (run_command(word, command.rest)) {
+        move_text_.close();
+    } else {
+        play_move_text(line);
+    }
+    return true;
+}
+
+bool EngineProtocol::run_command(const std::string& word, const std::string& rest) {
+    if (word == "getboard") {
         write_position();
     } else if (word == "getmoves") {
         const std::string moves = game_->moves_text();
@@ -132,9 +142,27 @@ bool EngineProtocol::handle_line(std::string_view line) {
     } else if (word == "help") {
         help();
     } else {
-        write("error (unknown command): " + echo_text(line));
+        return false;
     }
     return true;
+}
+
+void EngineProtocol::play_move_text(std::string_view line) {
+    for (const std::string& word : move_text_.words(line)) {
+        if (is_game_result(word, game_->variant())) continue;
+        const WrittenMove written = game_->read_written_move(word);
+        if (!written.is_move) {
+            write("error (unknown command): " + echo_text(line));
+            return;
+        }
+        if (written.moves.empty()) {
+            write("error (illegal move): " + echo_text(word));
+            return;
+        }
+        for (const std::string& move : written.moves) {
+            if (!play_user_move(move)) return;
+        }
+    }
 }
 
 void EngineProtocol::on_search_done(const Event& event) {
@@ -172,21 +200,21 @@ void EngineProtocol::on_job_done(const Event& event) {
     }
 }
 
-void EngineProtocol::play_user_move(const std::string& move) {
+bool EngineProtocol::play_user_move(const std::string& move) {
     if (job_ == Job::THINK || game_->side_to_move() == engine_side_) {
         write("error (not your turn): " + move);
-        return;
+        return false;
     }
     stop_job();
     if (game_->game_end().over) {
         write("error (game over): " + move);
-        return;
+        return false;
     }
     std::string error;
     const int side = game_->side_to_move();
     if (!game_->play_move(move, error)) {
         write("error (illegal move): " + move);
-        return;
+        return false;
     }
     sides_.user_played(side);
     if (resume_on_user_move_) {
@@ -195,9 +223,10 @@ void EngineProtocol::play_user_move(const std::string& move) {
     }
     if (game_->game_end().over) {
         write_game_end_if_over();
-        return;
+        return true;
     }
     think_if_engine_to_move();
+    return true;
 }
 
 void EngineProtocol::new_game() {
