@@ -23,6 +23,19 @@ struct GameEnd {
     std::string status_line;  // "Checkmate: White wins", never holding '/'
 };
 
+// The players as a saved game names them: the side that moves first (White;
+// in checkers the bottom side, PDN's Black) and the other; empty where unknown.
+struct Players {
+    std::string first;
+    std::string second;
+};
+
+// A move as other programs write it, read at a game's current position.
+struct WrittenMove {
+    bool is_move = false;            // the text has the form of a move of the game's notation
+    std::vector<std::string> moves;  // what play_move takes for it, in order; empty when it is not legal here
+};
+
 // Receives the search's information lines; each must begin with "#".
 using InfoSink = std::function<void(const std::string& line)>;
 
@@ -43,6 +56,10 @@ public:
     // Plays a move at the cursor, dropping any moves after it; false and an
     // error text when it is not legal.
     virtual bool play_move(std::string_view move, std::string& error) = 0;
+    // A move in the notation saved games use (chess: standard algebraic
+    // notation such as Nf3, exd5, O-O or e8=Q+; checkers: square numbers
+    // such as 11-15 or 22x15x24), read at the current position.
+    [[nodiscard]] virtual WrittenMove read_written_move(std::string_view text) const = 0;
     virtual bool undo() = 0;
     virtual bool redo() = 0;
     virtual void to_start() = 0;
@@ -54,6 +71,13 @@ public:
     // so const readers may run meanwhile; returns soon after stop is set.
     [[nodiscard]] virtual std::vector<std::string> think(const SearchLimits& limits, const std::atomic<bool>& stop,
                                                          const InfoSink& info) const = 0;
+
+    // Who chooses the engine's moves, as saved games name it.
+    [[nodiscard]] virtual std::string engine_name() const { return "tornval " TORNVAL_VERSION; }
+    // The players the game's file named when it was loaded, or as set since.
+    [[nodiscard]] virtual Players players() const = 0;
+    // The players that the saved game names.
+    virtual void set_players(const Players& players) = 0;
 
     [[nodiscard]] virtual bool save(const std::string& path, std::string& error) const = 0;
     virtual bool load(const std::string& path, std::string& error) = 0;

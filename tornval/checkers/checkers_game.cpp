@@ -33,6 +33,17 @@ MoveList legal_moves(const Board& board, int must_jump_from) {
 
 std::string hop_text(int from, int to) { return square_name(from) + square_name(to); }
 
+// A whole move as the hops play_move takes.
+std::vector<std::string> hop_texts(const Move& move) {
+    std::vector<std::string> hops;
+    int from = move.from;
+    for (int hop = 0; hop < move.hop_count; ++hop) {
+        hops.push_back(hop_text(from, move.landings[hop]));
+        from = move.landings[hop];
+    }
+    return hops;
+}
+
 std::string side_name(int colour) { return colour == WHITE ? "White" : "Black"; }
 
 }  // namespace
@@ -135,6 +146,23 @@ bool CheckersGame::play_move(std::string_view move, std::string& error) {
     return true;
 }
 
+WrittenMove CheckersGame::read_written_move(std::string_view text) const {
+    const std::optional<std::vector<int>> path = parse_pdn_path(text);
+    if (!path) {
+        return {};
+    }
+    const PathMatch match = match_pdn_path(legal_moves(current().board, current().must_jump_from), *path);
+    WrittenMove written{true, {}};
+    if (match.move) {
+        written.moves = hop_texts(*match.move);
+    } else if (match.starts_capture) {
+        for (std::size_t hop = 1; hop < path->size(); ++hop) {
+            written.moves.push_back(hop_text((*path)[hop - 1], (*path)[hop]));
+        }
+    }
+    return written;
+}
+
 bool CheckersGame::undo() {
     if (cursor_ == 0) {
         return false;
@@ -199,22 +227,21 @@ std::vector<std::string> CheckersGame::think(const SearchLimits& limits, const s
     request.history = history_keys(cursor_);
     request.quiet_plies = current().quiet_plies;
     const std::optional<Move> move = search_best_move(request, limits, stop, info);
-    std::vector<std::string> hops;
-    if (move) {
-        int from = move->from;
-        for (int hop = 0; hop < move->hop_count; ++hop) {
-            hops.push_back(hop_text(from, move->landings[hop]));
-            from = move->landings[hop];
-        }
-    }
-    return hops;
+    return move ? hop_texts(*move) : std::vector<std::string>{};
+}
+
+Players CheckersGame::players() const { return {known_tag_value(black_), known_tag_value(white_)}; }
+
+void CheckersGame::set_players(const Players& players) {
+    black_ = players.first;
+    white_ = players.second;
 }
 
 bool CheckersGame::save(const std::string& path, std::string& error) const {
     PdnGame game;
     game.start = steps_[0].board;
     game.set_up = !(steps_[0].board == Board::start());
-    game.event = event_.empty() ? "Casual game" : event_;
+    game.event = known_tag_value(event_).empty() ? std::string(OWN_GAME_EVENT) : event_;
     game.date = date_.empty() ? today_as_tag() : date_;
     game.black = black_.empty() ? "?" : black_;
     game.white = white_.empty() ? "?" : white_;

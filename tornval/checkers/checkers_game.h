@@ -36,6 +36,10 @@ public:
     [[nodiscard]] int side_to_move() const override;
     // Plays one hop such as "c3d4" or "c3e5" at the cursor.
     bool play_move(std::string_view move, std::string& error) override;
+    // PDN's square numbers (11-15, 22x15x24; a capture may leave out
+    // landings), as the hops of the move; the first hops of a longer
+    // capture are those hops alone, and the piece then jumps on.
+    [[nodiscard]] WrittenMove read_written_move(std::string_view text) const override;
     // Steps one hop back; false at the first position.
     bool undo() override;
     // Steps one hop forward; false at the last position.
@@ -50,6 +54,9 @@ public:
     // The engine's whole move as its hops, empty when there is none.
     [[nodiscard]] std::vector<std::string> think(const SearchLimits& limits, const std::atomic<bool>& stop,
                                                  const InfoSink& info) const override;
+    // PDN's Black and White tags (first side, second side); "?" counts as unknown.
+    [[nodiscard]] Players players() const override;
+    void set_players(const Players& players) override;
     // Writes the whole game as PDN text, including moves undone but not
     // replaced; the hops of a jump left unfinished at its end are left out.
     [[nodiscard]] bool save(const std::string& path, std::string& error) const override;

@@ -37,8 +37,9 @@ std::optional<int> parse_square(std::string_view text) {
     return parse_square_number(text);
 }
 
-// The squares of a move token such as "11-15", "9x18x27", "1115" or "c3-d4".
-std::optional<std::vector<int>> parse_path(std::string_view token) {
+}  // namespace
+
+std::optional<std::vector<int>> parse_pdn_path(std::string_view token) {
     std::vector<int> squares;
     if (token.size() == 4 && std::all_of(token.begin(), token.end(), is_digit)) {
         const auto from = parse_square(token.substr(0, 2));
@@ -67,6 +68,8 @@ std::optional<std::vector<int>> parse_path(std::string_view token) {
     }
     return squares;
 }
+
+namespace {
 
 // Whether the landings written in a path (all after the first square) can
 // be those of move: every one in order, the last being the move's end.
@@ -99,6 +102,31 @@ bool path_starts(const Move& move, const std::vector<int>& path) {
     }
     return true;
 }
+
+}  // namespace
+
+PathMatch match_pdn_path(const MoveList& moves, const std::vector<int>& path) {
+    PathMatch match;
+    int fitting = 0;
+    for (const Move& move : moves) {
+        if (move.hop_count + 1 == static_cast<int>(path.size()) && path_fits(move, path)) {
+            match.move = move;
+            return match;
+        }
+        if (path_fits(move, path)) {
+            match.move = move;
+            ++fitting;
+        }
+        match.starts_capture = match.starts_capture || path_starts(move, path);
+    }
+    if (fitting > 1) {
+        match.move.reset();
+        match.ambiguous = true;
+    }
+    return match;
+}
+
+namespace {
 
 // The reader of one game's text; see read_pdn.
 class PdnReader {
@@ -283,7 +311,7 @@ private:
         if (token.empty()) {
             return;
         }
-        const auto path = parse_path(token);
+        const auto path = parse_pdn_path(token);
         if (!path) {
             error_ = "unexpected text '" + shown(token) + "' in the moves";
             return;
@@ -306,28 +334,14 @@ private:
         seen_moves_ = true;
         MoveList moves;
         generate_moves(board_, moves);
-        const Move* chosen = nullptr;
-        int fitting = 0;
-        bool starts = false;
-        for (const Move& move : moves) {
-            if (move.hop_count + 1 == static_cast<int>(whole.size()) && path_fits(move, whole)) {
-                chosen = &move;
-                fitting = 1;
-                break;
-            }
-            if (path_fits(move, whole)) {
-                chosen = &move;
-                ++fitting;
-            }
-            starts = starts || path_starts(move, whole);
-        }
-        if (fitting == 1) {
-            game_.moves.push_back(*chosen);
-            make_move(board_, *chosen);
+        const PathMatch match = match_pdn_path(moves, whole);
+        if (match.move) {
+            game_.moves.push_back(*match.move);
+            make_move(board_, *match.move);
             pending_.clear();
-        } else if (fitting > 1) {
+        } else if (match.ambiguous) {
             error_ = "move " + shown(token) + " is ambiguous";
-        } else if (starts) {
+        } else if (match.starts_capture) {
             pending_ = whole;
         } else {
             error_ = "illegal move " + shown(token) + " (move " + std::to_string(game_.moves.size() / 2 + 1) + ")";

@@ -36,6 +36,19 @@ struct PdnGame {
 // game of English draughts or a move is not legal.
 [[nodiscard]] std::optional<PdnGame> read_pdn(std::string_view text, std::string& error);
 
+// The squares of a move token: "11-15", "9x18x27", "1115" (two square
+// numbers of two digits) or "c3-d4"; nothing for any other text.
+[[nodiscard]] std::optional<std::vector<int>> parse_pdn_path(std::string_view token);
+
+// Which of the legal moves a path of squares names. A capture's path may
+// leave out landings, as long as the last square is the move's end.
+struct PathMatch {
+    std::optional<Move> move;     // the one move it names, preferring one with every landing written
+    bool ambiguous = false;       // it fits more than one move
+    bool starts_capture = false;  // it is the first hops of a longer capture
+};
+[[nodiscard]] PathMatch match_pdn_path(const MoveList& moves, const std::vector<int>& path);
+
 // A move in PDN's numbers: "11-15" or "9x18x27".
 [[nodiscard]] std::string pdn_move_text(const Move& move);
 

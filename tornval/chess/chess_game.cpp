@@ -8,6 +8,7 @@
 #include "chess/movegen.h"
 #include "chess/perft.h"
 #include "chess/pgn.h"
+#include "chess/san.h"
 #include "chess/search.h"
 
 namespace tornval::chess {
@@ -126,6 +127,13 @@ bool ChessGame::play_move(std::string_view move, std::string& error) {
     return true;
 }
 
+WrittenMove ChessGame::read_written_move(std::string_view text) const {
+    if (!has_san_form(text)) return {};
+    const std::optional<Move> move = parse_san(current_, text);
+    if (!move) return {true, {}};
+    return {true, {move->to_uci()}};
+}
+
 bool ChessGame::undo() {
     if (cursor_ == 0) return false;
     --cursor_;
@@ -162,10 +170,26 @@ std::vector<std::string> ChessGame::think(const SearchLimits& limits, const std:
     return {best.to_uci()};
 }
 
+Players ChessGame::players() const {
+    PgnGame game;
+    game.tags = tags_;
+    return {known_tag_value(game.tag("White")), known_tag_value(game.tag("Black"))};
+}
+
+void ChessGame::set_players(const Players& players) {
+    std::erase_if(tags_, [](const auto& tag) { return tag.first == "White" || tag.first == "Black"; });
+    if (!players.first.empty()) tags_.emplace_back("White", players.first);
+    if (!players.second.empty()) tags_.emplace_back("Black", players.second);
+}
+
 bool ChessGame::save(const std::string& path, std::string& error) const {
     PgnGame game;
     game.tags = tags_;
     if (game.tag("Date").empty()) game.tags.emplace_back("Date", today_as_tag());
+    if (known_tag_value(game.tag("Event")).empty()) {
+        std::erase_if(game.tags, [](const auto& tag) { return tag.first == "Event"; });
+        game.tags.emplace_back("Event", std::string(OWN_GAME_EVENT));
+    }
     game.start = start_;
     game.moves = moves_;
 

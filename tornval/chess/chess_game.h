@@ -28,6 +28,8 @@ public:
     [[nodiscard]] int side_to_move() const override;
     // A coordinate move (e2e4; e7e8 promotes to a queen, e7e8n to a knight).
     bool play_move(std::string_view move, std::string& error) override;
+    // SAN as PGN files write it; also coordinates (e2e4).
+    [[nodiscard]] WrittenMove read_written_move(std::string_view text) const override;
     bool undo() override;
     bool redo() override;
     void to_start() override;
@@ -36,7 +38,11 @@ public:
     [[nodiscard]] GameEnd game_end() const override;
     [[nodiscard]] std::vector<std::string> think(const SearchLimits& limits, const std::atomic<bool>& stop,
                                                  const InfoSink& info) const override;
-    // Writes the whole game, also the moves after the cursor, as PGN.
+    // The White and Black tags; "?" counts as unknown.
+    [[nodiscard]] Players players() const override;
+    void set_players(const Players& players) override;
+    // Writes the whole game, also the moves after the cursor, as PGN; Event
+    // and Date say "Marlivant game" and today when the game has none.
     [[nodiscard]] bool save(const std::string& path, std::string& error) const override;
     // Reads the first game of a PGN file and stands at its last position.
     bool load(const std::string& path, std::string& error) override;

@@ -107,6 +107,14 @@ private:
     std::size_t pos_ = 0;
 };
 
+// PDN's GameType tag: 0 is chess, other numbers other games (21 English
+// draughts); the number may be followed by a comma and more fields.
+bool is_chess_game_type(std::string_view value) {
+    const std::size_t digits = value.find_first_not_of("0123456789");
+    const std::string_view number = value.substr(0, digits);
+    return number.find_first_not_of('0') == std::string_view::npos && !number.empty();
+}
+
 bool is_result(std::string_view token) {
     return token == "1-0" || token == "0-1" || token == "1/2-1/2" || token == "*";
 }
@@ -201,6 +209,10 @@ std::optional<PgnGame> read_pgn(std::string_view text, std::string& error) {
                 return std::nullopt;
             }
             any_tag = true;
+            if (tag->first == "GameType" && !is_chess_game_type(tag->second)) {
+                error = "GameType " + tag->second.substr(0, 20) + " is not chess";
+                return std::nullopt;
+            }
             if (tag->first == "FEN")
                 fen = tag->second;
             else if (tag->first != "SetUp")

@@ -31,7 +31,8 @@ struct PgnGame {
 
 // The first game of a PGN text. Comments, NAGs, variations, move numbers and
 // annotation marks are skipped; every move must be legal. nullopt and a reason
-// in error when the text holds no readable game.
+// in error when the text holds no readable game, or a GameType tag names
+// another game than chess (a PDN file of draughts).
 [[nodiscard]] std::optional<PgnGame> read_pgn(std::string_view text, std::string& error);
 
 }  // namespace tornval::chess

@@ -128,6 +128,25 @@ std::string to_san(const Position& pos, Move m) {
     return san;
 }
 
+bool has_san_form(std::string_view text) {
+    while (!text.empty() && std::string_view("+#!?").find(text.back()) != std::string_view::npos) text.remove_suffix(1);
+    if (text == "O-O" || text == "0-0" || text == "O-O-O" || text == "0-0-0") return true;
+    const auto is_file = [](char c) { return c >= 'a' && c <= 'h'; };
+    const auto is_rank = [](char c) { return c >= '1' && c <= '8'; };
+    if (!text.empty() && std::string_view("KQRBN").find(text.front()) != std::string_view::npos) {
+        text.remove_prefix(1);
+    } else if (text.size() >= 3 && std::string_view("QRBNqrbn").find(text.back()) != std::string_view::npos) {
+        text.remove_suffix(1);
+        if (text.back() == '=') text.remove_suffix(1);
+    }
+    if (text.size() < 2 || !is_file(text[text.size() - 2]) || !is_rank(text.back())) return false;
+    text.remove_suffix(2);
+    if (!text.empty() && (text.back() == 'x' || text.back() == ':')) text.remove_suffix(1);
+    if (!text.empty() && is_rank(text.back())) text.remove_suffix(1);
+    if (!text.empty() && is_file(text.back())) text.remove_suffix(1);
+    return text.empty();
+}
+
 std::optional<Move> parse_san(const Position& pos, std::string_view text) {
     while (!text.empty() && std::string_view("+#!?").find(text.back()) != std::string_view::npos) text.remove_suffix(1);
     if (text.empty()) return std::nullopt;

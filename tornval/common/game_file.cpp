@@ -44,6 +44,10 @@ bool write_game_file(const std::string& path, std::string_view text, std::string
         [&](std::ostream& file) { file.write(text.data(), static_cast<std::streamsize>(text.size())); }, error);
 }
 
+std::string known_tag_value(std::string_view value) {
+    return value.find_first_not_of("? ") == std::string_view::npos ? std::string() : std::string(value);
+}
+
 std::string today_as_tag() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};

@@ -15,6 +15,12 @@ namespace tornval {
 // failed write never leaves a half-written game behind.
 [[nodiscard]] bool write_game_file(const std::string& path, std::string_view text, std::string& error);
 
+// The Event tag of a game played here, when the game has none of its own.
+inline constexpr std::string_view OWN_GAME_EVENT = "Marlivant game";
+
+// A tag's value, or empty when it only says that the value is unknown ("?").
+[[nodiscard]] std::string known_tag_value(std::string_view value);
+
 // Today's date as saved games' Date tag writes it, "2026.12.15".
 [[nodiscard]] std::string today_as_tag();
 

@@ -1,20 +1,20 @@
 #include "protocol/engine_protocol.h"
 
-#include <algorithm>
 #include <array>
 #include <chrono>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "common/saved_game_places.h"
+#include "common/user_name.h"
 #include "protocol/command.h"
 #include "protocol/game_factory.h"
+#include "protocol/last_game.h"
+#include "protocol/move_text.h"
 
 namespace tornval::protocol {
 
@@ -24,7 +24,6 @@ constexpr int MIN_SECONDS = 1;
 constexpr int MAX_SECONDS = 3600;
 constexpr int MIN_MOVE_MILLISECONDS = 10;
 constexpr int MAX_MOVE_MILLISECONDS = MAX_SECONDS * 1000;
-constexpr std::string_view LAST_GAME_FILE = "lastgame.mvg";
 constexpr std::chrono::milliseconds MINIMUM_REPLY_DELAY{400};
 constexpr std::string_view STYLE_PREFIX = "knowledge";
 
@@ -32,6 +31,7 @@ constexpr std::array HELP_LINES = {
     "# tornval commands, one per line:",
     "# new                    a new game: you move first, the engine plays the other side",
     "# e2e4, e7e8n            a move in coordinates (a checkers jump: one hop per move)",
+    "# Nf3, 1. e4, 11-15      moves as saved games write them; numbers, results, comments skipped",
     "# go                     the engine plays the side to move, now and from then on",
     "# force                  stop thinking; play no side and accept moves for both",
     "# undo, redo             one move back or forward (the engine waits for your next move)",
@@ -90,7 +90,6 @@ bool EngineProtocol::handle(const Event& event) {
 bool EngineProtocol::handle_line(std::string_view line) {
     const Command command = parse_command(line);
     const std::string& word = command.word;
-    const std::string& rest = command.rest;
     if (word.empty()) {
         return true;
     }
@@ -98,9 +97,18 @@ bool EngineProtocol::handle_line(std::string_view line) {
         worker_.request_stop();
         return false;
     }
-    if (looks_like_move(word) && rest.empty()) {
+    if (looks_like_move(word) && command.rest.empty() && !move_text_.inside_annotation()) {
         play_user_move(word);
-    } else if (word == "getboard") {
+    } else if (run_command(word, command.rest)) {
+        move_text_.close();
+    } else {
+        play_move_text(line);
+    }
+    return true;
+}
+
+bool EngineProtocol::run_command(const std::string& word, const std::string& rest) {
+    if (word == "getboard") {
         write_position();
     } else if (word == "getmoves") {
         const std::string moves = game_->moves_text();
@@ -134,9 +142,27 @@ bool EngineProtocol::handle_line(std::string_view line) {
     } else if (word == "help") {
         help();
     } else {
-        write("error (unknown command): " + echo_text(line));
+        return false;
     }
     return true;
+}
+
+void EngineProtocol::play_move_text(std::string_view line) {
+    for (const std::string& word : move_text_.words(line)) {
+        if (is_game_result(word, game_->variant())) continue;
+        const WrittenMove written = game_->read_written_move(word);
+        if (!written.is_move) {
+            write("error (unknown command): " + echo_text(line));
+            return;
+        }
+        if (written.moves.empty()) {
+            write("error (illegal move): " + echo_text(word));
+            return;
+        }
+        for (const std::string& move : written.moves) {
+            if (!play_user_move(move)) return;
+        }
+    }
 }
 
 void EngineProtocol::on_search_done(const Event& event) {
@@ -153,12 +179,14 @@ void EngineProtocol::on_search_done(const Event& event) {
     }
     for (const std::string& move : event.moves) {
         std::string error;
+        const int side = game_->side_to_move();
         if (!game_->play_move(move, error)) {
             write("error (engine move rejected): " + move + " " + error);
             engine_side_ = NO_SIDE;
             write_position();
             return;
         }
+        sides_.engine_played(side);
         write("move " + move);
     }
     write_position();
@@ -172,35 +200,39 @@ void EngineProtocol::on_job_done(const Event& event) {
     }
 }
 
-void EngineProtocol::play_user_move(const std::string& move) {
+bool EngineProtocol::play_user_move(const std::string& move) {
     if (job_ == Job::THINK || game_->side_to_move() == engine_side_) {
         write("error (not your turn): " + move);
-        return;
+        return false;
     }
     stop_job();
     if (game_->game_end().over) {
         write("error (game over): " + move);
-        return;
+        return false;
     }
     std::string error;
+    const int side = game_->side_to_move();
     if (!game_->play_move(move, error)) {
         write("error (illegal move): " + move);
-        return;
+        return false;
     }
+    sides_.user_played(side);
     if (resume_on_user_move_) {
         engine_side_ = game_->side_to_move();
         resume_on_user_move_ = false;
     }
     if (game_->game_end().over) {
         write_game_end_if_over();
-        return;
+        return true;
     }
     think_if_engine_to_move();
+    return true;
 }
 
 void EngineProtocol::new_game() {
     stop_job();
     game_->new_game();
+    sides_.begin(false);
     engine_side_ = 1;
     resume_on_user_move_ = false;
 }
@@ -208,6 +240,7 @@ void EngineProtocol::new_game() {
 void EngineProtocol::go() {
     stop_job();
     engine_side_ = game_->side_to_move();
+    sides_.engine_played(engine_side_);
     resume_on_user_move_ = false;
     if (game_->game_end().over) {
         write_game_end_if_over();
@@ -285,6 +318,7 @@ void EngineProtocol::set_board(const std::string& text) {
         write("error (bad position): " + error);
         return;
     }
+    sides_.begin(false);
     let_user_move_next();
 }
 
@@ -293,11 +327,14 @@ void EngineProtocol::save(const std::string& path) {
         write("error (cannot save): save needs a file name");
         return;
     }
+    const std::string file = names_last_game(path) ? last_game_file(game_->variant()) : path;
+    const std::string engine = game_->engine_name() + " (knowledge " + std::to_string(limits_.knowledge) + ")";
+    game_->set_players(sides_.names(game_->players(), engine_side_, engine, user_name()));
     std::string errors;
-    for (const std::string& place : saved_game_places(path)) {
+    for (const std::string& place : saved_game_places(file)) {
         std::string error;
-        if ((place == path || make_parent_folders(place, error)) && game_->save(place, error)) {
-            if (place != path) write("# saved as " + place);
+        if ((place == file || make_parent_folders(place, error)) && game_->save(place, error)) {
+            if (place != file) write("# saved as " + place);
             return;
         }
         errors += (errors.empty() ? "" : "; ") + error;
@@ -310,17 +347,13 @@ void EngineProtocol::load(const std::string& path) {
         write("error (cannot load): load needs a file name");
         return;
     }
-    const std::vector<std::string> places = saved_game_places(path);
-    const auto found = std::find_if(places.begin(), places.end(), [](const std::string& place) {
-        std::error_code code;
-        return std::filesystem::exists(place, code);
-    });
-    if (found == places.end()) {
-        if (std::filesystem::path(path).filename() == LAST_GAME_FILE) {
-            write("# no saved game " + path);
-        } else {
-            write("error (cannot load): no such file " + path);
-        }
+    if (names_last_game(path)) {
+        load_last_game();
+        return;
+    }
+    const std::optional<std::string> found = find_saved_game(path);
+    if (!found) {
+        write("error (cannot load): no such file " + path);
         return;
     }
     const std::string& file = *found;
@@ -338,7 +371,47 @@ void EngineProtocol::load(const std::string& path) {
         game_ = std::move(other);
         write("# variant " + game_->variant());
     }
+    sides_.begin(true);
     let_user_move_next();
+}
+
+void EngineProtocol::load_last_game() {
+    const std::string variant = game_->variant();
+    const std::string name = last_game_file(variant);
+    std::optional<std::string> found = find_saved_game(name);
+    if (!found && name != LAST_GAME_FILE) {
+        // Earlier versions kept checkers' last game in the chess file.
+        const std::optional<std::string> shared = find_saved_game(std::string(LAST_GAME_FILE));
+        if (shared && saved_game_variant(*shared) == variant) {
+            std::string moved_to;
+            write(move_shared_checkers_game(*shared, moved_to));
+            found = moved_to;
+        }
+    }
+    if (!found) {
+        write("# no saved game " + name);
+        return;
+    }
+    const std::string& file = *found;
+    if (file != name) write("# loading " + file);
+    stop_job();
+    std::string error;
+    if (game_->load(file, error)) {
+        sides_.begin(true);
+        let_user_move_next();
+        return;
+    }
+    // The last game never switches the variant: a game of the other one is
+    // left where it is, or moved to its own name, and this game goes on.
+    const std::string other = saved_game_variant(file);
+    if (other.empty()) {
+        write("error (cannot load): " + error);
+    } else if (other == CHECKERS && name == LAST_GAME_FILE) {
+        std::string moved_to;
+        write(move_shared_checkers_game(file, moved_to));
+    } else {
+        write("# " + file + " holds a " + other + " game; it is not loaded as the last " + variant + " game");
+    }
 }
 
 void EngineProtocol::perft(const std::string& argument) {
@@ -377,6 +450,7 @@ void EngineProtocol::switch_variant(const std::string& name) {
     stop_job();
     game_ = std::move(game);
     game_->new_game();
+    sides_.begin(false);
     engine_side_ = 1;
     resume_on_user_move_ = false;
 }

@@ -10,7 +10,9 @@
 #include "game.h"
 #include "protocol/event_queue.h"
 #include "protocol/game_factory.h"
+#include "protocol/move_text.h"
 #include "protocol/output.h"
+#include "protocol/player_sides.h"
 #include "protocol/search_worker.h"
 
 namespace tornval::protocol {
@@ -34,16 +36,23 @@ public:
 
 private:
     enum class Job { NONE, THINK, PERFT };
-    static constexpr int NO_SIDE = -1;
+    static constexpr int NO_SIDE = PlayerSides::NO_SIDE;
 
     // The next event; a search on a movetime clock is told to stop when
     // its time is up, and its move is the next event.
     Event next_event();
     bool handle_line(std::string_view line);
+    // Runs a command other than quit; false when word names none.
+    bool run_command(const std::string& word, const std::string& rest);
+    // Plays the moves of a line of move text as other programs write it
+    // (see MoveTextReader), skipping all else in it; one error line for a
+    // word that is no move, or no legal one, and the rest is left.
+    void play_move_text(std::string_view line);
     void on_search_done(const Event& event);
     void on_job_done(const Event& event);
 
-    void play_user_move(const std::string& move);
+    // A coordinate move of the user's; false, with an error line, when it is not played.
+    bool play_user_move(const std::string& move);
     void new_game();
     void go();
     void force();
@@ -54,6 +63,8 @@ private:
     void set_board(const std::string& text);
     void save(const std::string& path);
     void load(const std::string& path);
+    // Loads the last game of the variant played (see protocol/last_game.h).
+    void load_last_game();
     void perft(const std::string& argument);
     void switch_variant(const std::string& name);
     void help();
@@ -78,6 +89,10 @@ private:
     // Set by undo, redo, up and end while the engine plays a side: the
     // user's next move gives the engine the other side again.
     bool resume_on_user_move_ = false;
+    // Who played which side, for the players a saved game names.
+    PlayerSides sides_;
+    // What is open in a move text pasted one word per line.
+    MoveTextReader move_text_;
     // Set by "movetime": the search runs this long, then stops and answers.
     std::optional<std::chrono::milliseconds> move_time_;
     std::optional<std::chrono::steady_clock::time_point> think_deadline_;

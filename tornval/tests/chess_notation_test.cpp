@@ -95,6 +95,18 @@ TEST(San, RefusesAmbiguousIllegalAndGarbage) {
     for (const auto& c : cases) EXPECT_FALSE(parse_san(position_of(c.fen), c.text).has_value()) << c.text;
 }
 
+TEST(San, FormOfAMoveIsToldApartFromOtherWords) {
+    for (const char* text : {"e4", "Nf3", "exd5", "Nbd2", "R1a3", "Qa1b2", "Bxe5+", "Qh4#", "e8=Q", "exd8N+", "O-O",
+                             "O-O-O", "0-0", "0-0-0!", "Kd3?!", "e2e4", "e:d5"}) {
+        EXPECT_TRUE(has_san_form(text)) << text;
+    }
+    for (const char* text :
+         {"",      "+",       "Hello,", "quit",    "end", "new",   "E4",    "e9",      "i4", "Nz3", "N",
+          "Nbbd2", "e4xd5xx", "1-0",    "1/2-1/2", "*",   "11-15", "22x15", "O-O-O-O", "1.", "$1",  "{good}"}) {
+        EXPECT_FALSE(has_san_form(text)) << text;
+    }
+}
+
 // Saved games in the test's own temporary directory.
 class Pgn : public testing::Test {
 protected:
@@ -200,13 +212,15 @@ TEST_F(Pgn, BadFilesFailAndChangeNothing) {
     write_whole_file(folder_ / "badtag.mvg", "[Event \"never closed]\n1. e4 *\n");
     write_whole_file(folder_ / "stray.mvg", "1. e4 ) e5 *\n");
     write_whole_file(folder_ / "empty.mvg", "");
+    // A draughts game without moves: its tags alone would read as chess.
+    write_whole_file(folder_ / "draughts.mvg", "[Event \"x\"]\n[GameType \"21\"]\n\n*\n");
     std::filesystem::create_directories(folder_ / "folder.mvg");
 
     ChessGame game;
     ASSERT_TRUE(play(game, "d2d4 d7d5"));
     const std::string fen = game.position_text();
     for (const char* name : {"garbage.mvg", "illegal.mvg", "badfen.mvg", "unclosed.mvg", "badtag.mvg", "stray.mvg",
-                             "empty.mvg", "folder.mvg", "missing.mvg"}) {
+                             "empty.mvg", "draughts.mvg", "folder.mvg", "missing.mvg"}) {
         std::string error;
         EXPECT_FALSE(game.load(folder_ / name, error)) << name;
         EXPECT_FALSE(error.empty()) << name;

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "common/game_file.h"
+#include "common/user_name.h"
 #include "protocol_engine_process.h"
 #include "support/scoped_environment.h"
 #include "support/temporary_directory.h"
@@ -113,6 +115,77 @@ TEST(ProtocolFiles, LastGameSavedAtShutdownIsLoadedAtTheNextStart) {
     second.send("load lastgame.mvg");
     EXPECT_EQ(second.board(), position);
     EXPECT_EQ(second.moves(), "c2c4");
+}
+
+// A tag pair line as PGN and PDN files write it.
+std::string tag(const std::string& name, const std::string& value) { return "[" + name + " \"" + value + "\"]"; }
+
+TEST(ProtocolFiles, SavedGamesNameTheEngineAndTheUserAndReadBack) {
+    struct Case {
+        std::string program;
+        std::string user_move;
+        std::string user_tag;  // the first side's tag: White in PGN, Black in PDN
+        std::string engine_tag;
+    };
+    const fs::path folder = fs::path(TORNVAL_BINARY).parent_path();
+    const Case cases[] = {
+        {TORNVAL_BINARY, "e2e4", "White", "Black"},
+        {(folder / "tornval-checkers").string(), "c3d4", "Black", "White"},
+    };
+    const std::string engine_name = "tornval " TORNVAL_VERSION " (knowledge 2)";
+    for (const Case& c : cases) {
+        TemporaryDirectory dir;
+        const fs::path file = dir.path() / "played.mvg";
+        std::string moves;
+        {
+            EngineProcess engine(c.program, c.program);
+            engine.send("st 1");
+            engine.send("style knowledge2");
+            engine.send(c.user_move);
+            ASSERT_TRUE(engine.read_until_prefix("position ")) << c.program;
+            moves = engine.moves();
+            engine.send("save " + file.string());
+            ASSERT_NE(engine.moves(), "") << c.program;
+        }
+        const std::string text = read_whole_file(file);
+        EXPECT_NE(text.find(tag(c.user_tag, user_name())), std::string::npos) << text;
+        EXPECT_NE(text.find(tag(c.engine_tag, engine_name)), std::string::npos) << text;
+        EXPECT_NE(text.find(tag("Event", "Marlivant game")), std::string::npos) << text;
+        EXPECT_NE(text.find(tag("Date", today_as_tag())), std::string::npos) << text;
+
+        // Loaded and saved again without a move, the game keeps its players.
+        const fs::path again = dir.path() / "again.mvg";
+        EngineProcess reader(c.program, c.program);
+        reader.send("load " + file.string());
+        EXPECT_EQ(reader.moves(), moves) << c.program;
+        reader.send("save " + again.string());
+        ASSERT_EQ(reader.moves(), moves) << c.program;
+        EXPECT_EQ(read_whole_file(again), text);
+    }
+}
+
+TEST(ProtocolFiles, OlderGameWithUnknownPlayersLoadsAndGetsThemOnSaving) {
+    TemporaryDirectory dir;
+    const fs::path old_file = dir.path() / "old.mvg";
+    std::ofstream(old_file) << tag("Event", "?") << "\n"
+                            << tag("Site", "?") << "\n"
+                            << tag("Date", "2020.01.02") << "\n"
+                            << tag("Round", "?") << "\n"
+                            << tag("White", "?") << "\n"
+                            << tag("Black", "?") << "\n"
+                            << tag("Result", "*") << "\n\n1. e4 *\n";
+    EngineProcess engine;
+    engine.send("load " + old_file.string());
+    ASSERT_EQ(engine.moves(), "e2e4");
+    const fs::path saved = dir.path() / "saved.mvg";
+    engine.send("save " + saved.string());
+    ASSERT_EQ(engine.moves(), "e2e4");
+    const std::string text = read_whole_file(saved);
+    // The user moves next, so the engine is taken to have played White.
+    EXPECT_NE(text.find(tag("White", "tornval " TORNVAL_VERSION " (knowledge 3)")), std::string::npos) << text;
+    EXPECT_NE(text.find(tag("Black", user_name())), std::string::npos) << text;
+    EXPECT_NE(text.find(tag("Event", "Marlivant game")), std::string::npos) << text;
+    EXPECT_NE(text.find(tag("Date", "2020.01.02")), std::string::npos) << text;
 }
 
 // Runs tornval as a user whom file permissions bind: tornval itself, or for

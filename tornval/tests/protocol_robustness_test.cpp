@@ -23,7 +23,7 @@ std::vector<std::string> replies_to_junk(EngineProcess& engine, const std::strin
 
 TEST(ProtocolRobustness, UnknownWordsGetOneErrorLineEach) {
     EngineProcess engine;
-    const std::vector<std::string> replies = replies_to_junk(engine, "hello\nxyzzy 1 2 3\nE2E4\ne2e4e5\n1. e4\n");
+    const std::vector<std::string> replies = replies_to_junk(engine, "hello\nxyzzy 1 2 3\nE2E4\ne2e4e5\n1. Zz9\n");
     ASSERT_EQ(replies.size(), 5u);
     for (const std::string& reply : replies) {
         EXPECT_EQ(reply.rfind("error", 0), 0u) << reply;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "chess_test_position.h"
+#include "common/user_name.h"
 #include "protocol_engine_process.h"
 #include "support/temporary_directory.h"
 #include "uci/engine_lookup.h"
@@ -264,6 +265,19 @@ TEST(UciBridgeNames, TornvalUciNameFindsTheEngineBesideItself) {
     EXPECT_EQ(reply->move, "e7e5");
     EXPECT_NE(std::find(reply->before.begin(), reply->before.end(), "# info depth 1 score cp 3 pv e7e5"),
               reply->before.end());
+}
+
+TEST(UciBridgeNames, SavedGameNamesTheUciEngineByItsIdNameAndLevel) {
+    TemporaryDirectory folder;
+    Bridge engine(scripted_engine(folder, "scripted", "echo 'bestmove e7e5'"));
+    engine.send("style knowledge1");
+    engine.send("e2e4");
+    ASSERT_TRUE(read_engine_reply(engine));
+    engine.send("save " + (folder / "bridged.mvg"));
+    ASSERT_EQ(engine.moves(), "e2e4 e7e5");
+    const std::string text = read_whole_file(folder / "bridged.mvg");
+    EXPECT_NE(text.find("[White \"" + user_name() + "\"]"), std::string::npos) << text;
+    EXPECT_NE(text.find("[Black \"Scripted (knowledge 1)\"]"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -30,6 +30,8 @@ bool BridgedChessGame::load(const std::string& path, std::string& error) {
     return true;
 }
 
+std::string BridgedChessGame::engine_name() const { return engine_->engine_name(); }
+
 std::vector<std::string> BridgedChessGame::think(const SearchLimits& limits, const std::atomic<bool>& stop,
                                                  const InfoSink& info) const {
     const std::string moves = moves_text();

@@ -20,6 +20,8 @@ public:
     void new_game() override;
     bool set_position(std::string_view text, std::string& error) override;
     bool load(const std::string& path, std::string& error) override;
+    // The UCI engine's own name ("id name").
+    [[nodiscard]] std::string engine_name() const override;
     [[nodiscard]] std::vector<std::string> think(const SearchLimits& limits, const std::atomic<bool>& stop,
                                                  const InfoSink& info) const override;
 

@@ -56,7 +56,14 @@ bool UciClient::start(const std::atomic<bool>& stop) {
         return false;
     }
     report_("# uci engine: " + engine_name + " (" + path_ + ")");
+    const std::lock_guard lock(id_name_mutex_);
+    id_name_ = engine_name;
     return true;
+}
+
+std::string UciClient::engine_name() const {
+    const std::lock_guard lock(id_name_mutex_);
+    return id_name_.empty() ? name_ : id_name_;
 }
 
 std::string UciClient::best_move(const SearchRequest& request, const std::atomic<bool>& stop, const InfoSink& info) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
     // failed (with an error line) or when stop was set first.
     [[nodiscard]] std::string best_move(const SearchRequest& request, const std::atomic<bool>& stop,
                                         const InfoSink& info);
+    // The engine's "id name" from its last start; before that, the name it was looked up by.
+    [[nodiscard]] std::string engine_name() const;
     // The next search belongs to a new game ("ucinewgame").
     void new_game() { new_game_ = true; }
     // Asks the engine to quit and ends it soon after; safe from any thread.
@@ -74,6 +77,9 @@ private:
     std::vector<EngineOption> options_;
     int knowledge_sent_ = 0;
     bool new_game_ = true;
+    // Written by the searching thread, read when a game is saved.
+    mutable std::mutex id_name_mutex_;
+    std::string id_name_;
 };
 
 }  // namespace tornval::uci
