@@ -19,12 +19,12 @@
 
 #include "chess/movegen.h"
 #include "chess/position.h"
-#include "uci/child_process.h"
 #include "uci/uci_command.h"
+#include "uci/uci_engine_link.h"
 
 namespace {
 
-using tornval::uci::ChildProcess;
+using tornval::uci::UciEngineLink;
 using Clock = std::chrono::steady_clock;
 
 constexpr int STARTUP_MS = 10000;
@@ -33,27 +33,16 @@ constexpr std::int64_t HUNG_AFTER_MS = 5000;
 
 const std::array<const char*, 5> OPENINGS = {"e2e4 e7e5", "d2d4 d7d5", "c2c4 e7e5", "e2e4 c7c5", "g1f3 g8f6"};
 
-// Reads lines until one starts with prefix; false when the wait ends first.
-bool wait_for(ChildProcess& engine, const std::string& prefix, std::int64_t wait_ms, std::string& line) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
-    while (Clock::now() < deadline) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        const ChildProcess::Read read = engine.read_line(line, int(std::max<std::int64_t>(left, 1)));
-        if (read == ChildProcess::Read::CLOSED) return false;
-        if (read == ChildProcess::Read::LINE && line.rfind(prefix, 0) == 0) return true;
-    }
-    return false;
-}
-
-bool start(ChildProcess& engine, const std::string& program) {
+bool start(UciEngineLink& engine, const std::string& program) {
+    process::Launch launch;
+    launch.program = program;
+    launch.arguments = {"--uci"};
     std::string error;
-    std::string line;
-    if (!engine.start(program, {"--uci"}, error)) {
+    if (!engine.process().start(launch, error)) {
         std::fprintf(stderr, "cannot start %s: %s\n", program.c_str(), error.c_str());
         return false;
     }
-    engine.write_line("uci");
-    return wait_for(engine, "uciok", STARTUP_MS, line);
+    return engine.introduce(std::chrono::milliseconds(STARTUP_MS)) == UciEngineLink::Wait::ANSWERED;
 }
 
 struct GameResult {
@@ -63,7 +52,7 @@ struct GameResult {
 };
 
 // One game from an opening; each side's clock is charged from "go" to "bestmove".
-std::optional<GameResult> play_game(std::array<ChildProcess, 2>& engines, const std::string& opening, int moves,
+std::optional<GameResult> play_game(std::array<UciEngineLink, 2>& engines, const std::string& opening, int moves,
                                     std::int64_t clock_ms, std::int64_t increment_ms) {
     tornval::chess::Position pos;
     std::string history;
@@ -71,11 +60,11 @@ std::optional<GameResult> play_game(std::array<ChildProcess, 2>& engines, const 
         pos.make_move(*tornval::chess::parse_uci_move(pos, text));
         history += (history.empty() ? "" : " ") + text;
     }
-    for (ChildProcess& engine : engines) {
-        std::string line;
-        engine.write_line("ucinewgame");
-        engine.write_line("isready");
-        if (!wait_for(engine, "readyok", STARTUP_MS, line)) return std::nullopt;
+    for (UciEngineLink& engine : engines) {
+        engine.send("ucinewgame");
+        if (engine.synchronise(std::chrono::milliseconds(STARTUP_MS)) != UciEngineLink::Wait::ANSWERED) {
+            return std::nullopt;
+        }
     }
     GameResult result{{clock_ms, clock_ms}, 0, {}};
     for (int ply = 0; ply < 2 * moves; ++ply) {
@@ -84,14 +73,14 @@ std::optional<GameResult> play_game(std::array<ChildProcess, 2>& engines, const 
             return result;
         }
         const int side = pos.side_to_move() == tornval::chess::WHITE ? 0 : 1;
-        ChildProcess& engine = engines[std::size_t(side)];
-        engine.write_line("position startpos moves " + history);
+        UciEngineLink& engine = engines[std::size_t(side)];
+        engine.send("position startpos moves " + history);
         const auto started = Clock::now();
-        engine.write_line("go wtime " + std::to_string(result.left_ms[0]) + " btime " +
-                          std::to_string(result.left_ms[1]) + " winc " + std::to_string(increment_ms) + " binc " +
-                          std::to_string(increment_ms));
-        std::string line;
-        if (!wait_for(engine, "bestmove", result.left_ms[std::size_t(side)] + HUNG_AFTER_MS, line)) {
+        engine.send("go wtime " + std::to_string(result.left_ms[0]) + " btime " + std::to_string(result.left_ms[1]) +
+                    " winc " + std::to_string(increment_ms) + " binc " + std::to_string(increment_ms));
+        std::string best;
+        const auto deadline = started + std::chrono::milliseconds(result.left_ms[std::size_t(side)] + HUNG_AFTER_MS);
+        if (engine.read_best_move(deadline, nullptr, best) != UciEngineLink::Wait::ANSWERED) {
             std::fprintf(stderr, "no bestmove from %s\n", side == 0 ? "white" : "black");
             return std::nullopt;
         }
@@ -102,14 +91,13 @@ std::optional<GameResult> play_game(std::array<ChildProcess, 2>& engines, const 
             return result;
         }
         result.left_ms[std::size_t(side)] += increment_ms;
-        const std::vector<std::string> words = tornval::uci::split_words(line);
-        const auto move = words.size() > 1 ? tornval::chess::parse_uci_move(pos, words[1]) : std::nullopt;
+        const auto move = tornval::chess::parse_uci_move(pos, best);
         if (!move) {
-            std::fprintf(stderr, "illegal bestmove: %s\n", line.c_str());
+            std::fprintf(stderr, "illegal bestmove: bestmove %s\n", best.c_str());
             return std::nullopt;
         }
         pos.make_move(*move);
-        history += " " + words[1];
+        history += " " + best;
         result.moves_played = ply / 2 + 1;
     }
     return result;
@@ -128,7 +116,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: uci_clock_match [GAMES [TORNVAL [MOVES [SECONDS [INCREMENT_MS]]]]]\n");
         return 2;
     }
-    std::array<ChildProcess, 2> engines;
+    std::array<UciEngineLink, 2> engines;
     if (!start(engines[0], program) || !start(engines[1], program)) return 1;
 
     std::printf("%d games of %d moves at %.1f s + %lld ms, %s against itself\n", games, moves, double(clock_ms) / 1000,
