@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/process_probe.h"
 #include "support/temporary_directory.h"
 
 namespace {
@@ -72,21 +73,6 @@ bool wait_until(const std::function<bool()>& done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
-}
-
-// True when pid is no child of this process any more: it has been collected.
-bool collected(pid_t pid) {
-    errno = 0;
-    return ::waitpid(pid, nullptr, WNOHANG) == -1 && errno == ECHILD;
-}
-
-// The state letter of /proc/<pid>/stat ("R", "S", "Z" ...), or 0 when gone.
-char process_state(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos || close + 2 >= text.size()) return 0;
-    return text[close + 2];
 }
 
 TEST(ChildProcess, TheChildGetsItsArgv0AndArguments) {
@@ -196,7 +182,7 @@ TEST(ChildProcess, AChildThatEndsIsCollectedAndItsEndDescribed) {
         EXPECT_EQ(read_to_end(child), (Lines{"bye"}));
         EXPECT_EQ(child.finish(std::chrono::seconds(10)), c.description);
         EXPECT_FALSE(child.running());
-        EXPECT_TRUE(collected(pid));
+        EXPECT_TRUE(reaped(pid));
     }
 }
 
@@ -208,7 +194,7 @@ TEST(ChildProcess, HasEndedCollectsAnEndedChildAndLeavesItsOutput) {
     ASSERT_TRUE(wait_until([&] { return child.has_ended(); }));
 
     EXPECT_FALSE(child.running());
-    EXPECT_TRUE(collected(pid));
+    EXPECT_TRUE(reaped(pid));
     ASSERT_TRUE(child.wait_status());
     EXPECT_EQ(process::describe_status(*child.wait_status()), "exited with status 5");
     EXPECT_EQ(child.read_now(child.bytes_waiting()), "last words\n");
@@ -272,13 +258,7 @@ TEST(ChildProcess, WritingToAChildThatNoLongerReadsFailsWithoutSigpipe) {
         EXPECT_FALSE(child.write_line("hello"));
         EXPECT_FALSE(child.write_whole_now("hello\n"));
     }
-    sigset_t pending;
-    sigpending(&pending);
-    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
-    sigset_t blocked;
-    pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
-    EXPECT_EQ(sigismember(&blocked, SIGPIPE), 0) << "the signal mask was not restored";
-    EXPECT_EQ(std::signal(SIGPIPE, SIG_DFL), SIG_DFL) << "the disposition was changed";
+    expect_sigpipe_untouched();
 }
 
 TEST(ChildProcess, AWriteThatWouldWaitIsNotStarted) {
@@ -324,7 +304,7 @@ TEST(ChildProcess, KillEndsTheGroupOfAChildWithAGroupOfItsOwn) {
     child.kill();
 
     EXPECT_FALSE(child.running());
-    EXPECT_TRUE(collected(pid));
+    EXPECT_TRUE(reaped(pid));
     EXPECT_TRUE(wait_until([&] {
         const char state = process_state(helper);
         return state == 0 || state == 'Z';
@@ -344,7 +324,7 @@ TEST(ChildProcess, AReleasedChildRunsOnUntilItEnds) {
 
     // Its input closed, it reads end of input and ends; then it is collected.
     EXPECT_TRUE(wait_until([&] { return process::collect_if_ended(pid); }));
-    EXPECT_TRUE(collected(pid));
+    EXPECT_TRUE(reaped(pid));
 }
 
 TEST(ChildProcess, AskToEndKillsAChildThatStaysAfterTheGrace) {
@@ -358,7 +338,7 @@ TEST(ChildProcess, AskToEndKillsAChildThatStaysAfterTheGrace) {
     ASSERT_EQ(child.read_line(line, ChildProcess::Clock::now() + WAIT), Read::LINE);
     EXPECT_EQ(line.text, "quit");
     EXPECT_EQ(child.finish(std::chrono::seconds(10)), "was killed by signal 9");
-    EXPECT_TRUE(collected(pid));
+    EXPECT_TRUE(reaped(pid));
 }
 
 }  // namespace
