@@ -126,11 +126,12 @@ private:
     // Collects the child with waitpid options (0 or WNOHANG); true once collected.
     bool collect(int options);
 
+    // What ask_to_end reads from another thread is atomic.
     std::atomic<pid_t> child_{-1};  // started and not collected yet
-    pid_t pid_ = -1;
-    bool own_group_ = false;
-    std::optional<int> status_;
+    std::atomic<bool> own_group_{false};
     std::atomic<int> input_{-1};
+    pid_t pid_ = -1;
+    std::optional<int> status_;
     int output_ = -1;
     LineBuffer lines_;
 };
