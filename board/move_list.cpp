@@ -50,7 +50,8 @@ std::optional<MoveList> parse_notation(std::string_view line) {
 std::optional<MoveList> parse_moves_line(std::string_view line) {
     if (line != MOVES_PREFIX && !line.starts_with("moves ")) return std::nullopt;
     MoveList list;
-    for (const std::string_view word : text::split_words(line.substr(MOVES_PREFIX.size()))) list.moves.emplace_back(word);
+    for (const std::string_view word : text::split_words(line.substr(MOVES_PREFIX.size())))
+        list.moves.emplace_back(word);
     list.current = list.moves.size();
     return list;
 }

@@ -89,9 +89,11 @@ std::optional<Thinking> parse_thinking(std::string_view line, std::string_view p
     }
     if (!depth || (!centipawns && !mate)) return std::nullopt;
     thinking.depth = *depth;
-    if (!has_nps && milliseconds && *milliseconds > 0) thinking.nodes_per_second = thinking.nodes * 1000 / *milliseconds;
+    if (!has_nps && milliseconds && *milliseconds > 0)
+        thinking.nodes_per_second = thinking.nodes * 1000 / *milliseconds;
 
-    const std::string_view first_move = text::split_words(thinking.pv).empty() ? std::string_view() : text::split_words(thinking.pv)[0];
+    const std::string_view first_move =
+        text::split_words(thinking.pv).empty() ? std::string_view() : text::split_words(thinking.pv)[0];
     const int sign = second_side_moves(first_move, position_text) ? -1 : 1;
     if (mate) {
         const int moves = sign * *mate;

@@ -15,11 +15,11 @@ inline constexpr int MATE_CENTIPAWNS = 1000;
 
 struct Thinking {
     int depth = 0;
-    std::string score;           // from White's side in pawns: "+0.35", "-1.20", "0.00"; "#3", "#-2" for mates
-    int white_centipawns = 0;    // the same for the graph; a mate counts MATE_CENTIPAWNS
+    std::string score;         // from White's side in pawns: "+0.35", "-1.20", "0.00"; "#3", "#-2" for mates
+    int white_centipawns = 0;  // the same for the graph; a mate counts MATE_CENTIPAWNS
     std::uint64_t nodes = 0;
     std::uint64_t nodes_per_second = 0;
-    std::string pv;              // the expected line, as the engine writes it
+    std::string pv;  // the expected line, as the engine writes it
 
     friend bool operator==(const Thinking&, const Thinking&) = default;
 };

@@ -26,10 +26,10 @@ struct GameEnd {
 // The game's moves as players write them: standard algebraic notation for
 // chess, the numbered squares of draughts notation for checkers.
 struct Notation {
-    std::vector<std::string> moves;   // every move, also those after the current position
-    int first_number = 1;             // the number of the first move
-    bool second_side_first = false;   // the first move is the second side's ("1... e5")
-    std::size_t current = 0;          // how many of the moves lead to the current position
+    std::vector<std::string> moves;  // every move, also those after the current position
+    int first_number = 1;            // the number of the first move
+    bool second_side_first = false;  // the first move is the second side's ("1... e5")
+    std::size_t current = 0;         // how many of the moves lead to the current position
 };
 
 // Receives the search's information lines; each must begin with "#".

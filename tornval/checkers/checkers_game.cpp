@@ -39,8 +39,10 @@ std::string hop_text(int from, int to) { return square_name(from) + square_name(
 std::string pdn_text_of_hops(const std::vector<std::string>& hops) {
     std::string text;
     for (const std::string& hop : hops) {
-        const std::optional<int> from = hop.size() == HOP_TEXT_LENGTH ? parse_square_name(std::string_view(hop).substr(0, 2)) : std::nullopt;
-        const std::optional<int> to = hop.size() == HOP_TEXT_LENGTH ? parse_square_name(std::string_view(hop).substr(2, 2)) : std::nullopt;
+        const std::optional<int> from =
+            hop.size() == HOP_TEXT_LENGTH ? parse_square_name(std::string_view(hop).substr(0, 2)) : std::nullopt;
+        const std::optional<int> to =
+            hop.size() == HOP_TEXT_LENGTH ? parse_square_name(std::string_view(hop).substr(2, 2)) : std::nullopt;
         if (!from || !to) {
             return {};
         }
