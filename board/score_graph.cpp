@@ -1,0 +1,39 @@
+#include "board/score_graph.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+
+ScoreGraph::ScoreGraph(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("score_graph"));
+    setMinimumHeight(60);
+}
+
+void ScoreGraph::set_scores(std::vector<int> centipawns) {
+    if (centipawns == scores_) return;
+    scores_ = std::move(centipawns);
+    update();
+}
+
+void ScoreGraph::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().base());
+    const double middle = height() / 2.0;
+    painter.setPen(QPen(palette().mid().color(), 1));
+    painter.drawLine(QPointF(0, middle), QPointF(width(), middle));
+    if (scores_.empty()) return;
+    const double step = scores_.size() > 1 ? double(width() - 1) / double(scores_.size() - 1) : 0.0;
+    QPainterPath path;
+    for (std::size_t index = 0; index < scores_.size(); ++index) {
+        const int score = std::clamp(scores_[index], -REACH_CENTIPAWNS, REACH_CENTIPAWNS);
+        const QPointF point(step * double(index), middle - middle * score / REACH_CENTIPAWNS);
+        if (index == 0) {
+            path.moveTo(point);
+        } else {
+            path.lineTo(point);
+        }
+    }
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette().text().color(), 2));
+    painter.drawPath(path);
+}
