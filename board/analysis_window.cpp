@@ -50,6 +50,8 @@ AnalysisWindow::AnalysisWindow(EngineSession& session, QWidget* parent)
                            {QStringLiteral("Depth"), QStringLiteral("Score"), QStringLiteral("Nodes"),
                             QStringLiteral("N/s"), QStringLiteral("Line")});
     thinking_->verticalHeader()->hide();
+    for (int column = 0; column < PV_COLUMN; ++column)
+        thinking_->horizontalHeader()->setSectionResizeMode(column, QHeaderView::ResizeToContents);
     graph_ = new ScoreGraph(this);
     hint_button_ = new QPushButton(QStringLiteral("Hint"), this);
     hint_button_->setObjectName(QStringLiteral("hint_button"));
