@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int DEFAULT_WIDTH = 360;
-constexpr int DEFAULT_HEIGHT = 420;
+constexpr int DEFAULT_HEIGHT = 520;
 constexpr int PV_COLUMN = 4;
 
 QTableWidget* make_table(QWidget* parent, const char* name, const QStringList& headers) {
@@ -46,6 +46,7 @@ AnalysisWindow::AnalysisWindow(EngineSession& session, QWidget* parent)
     moves_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     end_label_ = new QLabel(this);
     end_label_->setObjectName(QStringLiteral("end_label"));
+    end_label_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     thinking_ = make_table(this, "thinking_table",
                            {QStringLiteral("Depth"), QStringLiteral("Score"), QStringLiteral("Nodes"),
                             QStringLiteral("N/s"), QStringLiteral("Line")});
@@ -66,7 +67,7 @@ AnalysisWindow::AnalysisWindow(EngineSession& session, QWidget* parent)
     layout->addWidget(moves_, 3);
     layout->addWidget(end_label_);
     layout->addWidget(thinking_, 2);
-    layout->addWidget(graph_, 1);
+    layout->addWidget(graph_, 2);
     layout->addLayout(hint_row);
 
     // Ctrl+M closes the window from itself, as it opens and closes it from the board.

@@ -24,9 +24,11 @@ void ScoreGraph::paintEvent(QPaintEvent*) {
     if (scores_.empty()) return;
     const double step = scores_.size() > 1 ? double(width() - 1) / double(scores_.size() - 1) : 0.0;
     QPainterPath path;
+    std::vector<QPointF> points;
     for (std::size_t index = 0; index < scores_.size(); ++index) {
         const int score = std::clamp(scores_[index], -REACH_CENTIPAWNS, REACH_CENTIPAWNS);
         const QPointF point(step * double(index), middle - middle * score / REACH_CENTIPAWNS);
+        points.push_back(point);
         if (index == 0) {
             path.moveTo(point);
         } else {
@@ -36,4 +38,7 @@ void ScoreGraph::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(palette().text().color(), 2));
     painter.drawPath(path);
+    // A dot on each score, so that a single one shows too.
+    painter.setBrush(palette().text());
+    for (const QPointF& point : points) painter.drawEllipse(point, 2.5, 2.5);
 }
