@@ -30,6 +30,7 @@ constexpr std::chrono::milliseconds MINIMUM_REPLY_DELAY{400};
 constexpr std::string_view STYLE_PREFIX = "knowledge";
 // A hint is a short search: the player waits for it.
 constexpr int HINT_MAX_SECONDS = 2;
+constexpr int FULL_KNOWLEDGE = 3;
 
 constexpr std::array HELP_LINES = {
     "# tornval commands, one per line:",
@@ -500,6 +501,8 @@ void EngineProtocol::hint() {
     const Game* game = game_.get();
     SearchLimits limits = limits_;
     limits.max_seconds = std::min(limits.max_seconds, HINT_MAX_SECONDS);
+    // A hint is the engine's best advice, whatever strength it plays at.
+    limits.knowledge = FULL_KNOWLEDGE;
     const std::uint64_t id = ++job_id_;
     job_ = Job::HINT;
     worker_.start([this, game, limits, id](const std::atomic<bool>& stop) {
