@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "board/Unit1.h"
+#include "board/analysis_window.h"
 #include "common/paths.h"
 #include "console/engine_start.h"
 #include "console/frm_engine_u.h"
@@ -40,8 +41,11 @@ MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
     about_ = std::make_unique<TAboutBox>(dialogs_, QString::fromStdString(options_.executable_dir));
     readme_ =
         std::make_unique<Tfrm_readme>(dialogs_, documentation_folders(QString::fromStdString(options_.executable_dir)));
-    board_->set_companions({console_.get(), about_.get(), readme_.get(), [this] { return save_settings(); }});
+    analysis_ = std::make_unique<AnalysisWindow>(session_);
+    board_->set_companions(
+        {console_.get(), about_.get(), readme_.get(), analysis_.get(), [this] { return save_settings(); }});
     board_->set_forms_ready(true);
+    analysis_->apply_settings(stored);
 }
 
 MarlivantApp::~MarlivantApp() { close_windows(); }
@@ -57,6 +61,7 @@ void MarlivantApp::end_session() { (void)session_.send(protocol::QUIT); }
 
 void MarlivantApp::close_windows() {
     if (board_) board_->set_forms_ready(false);
+    analysis_.reset();
     readme_.reset();
     about_.reset();
     if (console_) end_session();
@@ -67,6 +72,7 @@ void MarlivantApp::close_windows() {
 bool MarlivantApp::save_settings() {
     settings::Settings value;
     board_->gather_settings(value);
+    if (analysis_) analysis_->gather_settings(value);
     if (console_) {
         console_->gather_settings(value);
         // The engine, as the console's edits show it.

@@ -6,6 +6,7 @@
 
 #include "engine/engine_session.h"
 
+class AnalysisWindow;
 class TAboutBox;
 class TForm1;
 class Tfrm_engine;
@@ -40,6 +41,7 @@ public:
     [[nodiscard]] Tfrm_engine& console() { return *console_; }
     [[nodiscard]] TAboutBox& about() { return *about_; }
     [[nodiscard]] Tfrm_readme& readme() { return *readme_; }
+    [[nodiscard]] AnalysisWindow& analysis() { return *analysis_; }
 
     // Gathers every window's settings and writes the settings file; on a
     // refusal tells the user and returns false, leaving the old file.
@@ -63,4 +65,5 @@ private:
     std::unique_ptr<Tfrm_engine> console_;
     std::unique_ptr<TAboutBox> about_;
     std::unique_ptr<Tfrm_readme> readme_;
+    std::unique_ptr<AnalysisWindow> analysis_;
 };

@@ -1,6 +1,7 @@
 // Cost of one tick of the board timer and of appending a transcript line.
 // Run: bench_tick [--benchmark_filter=...]. A tick must not grow with the
 // transcript: the 1,000,000-line figure stays within 1.5x the 1,000-line one.
+#include "board/analysis_state.h"
 #include "board/position_poller.h"
 #include "engine/transcript.h"
 
@@ -56,6 +57,35 @@ void BM_TickWithoutReplies(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TickWithoutReplies)->Arg(1'000)->Arg(100'000)->Arg(1'000'000);
+
+// The same tick with the window Moves and analysis open: besides the board's
+// tick, the window reads the batch of lines that arrived in those 100 ms (a
+// position, a move list and the engine's thinking), whatever the length of
+// the transcript before them.
+void BM_TickWithAnalysisOpen(benchmark::State& state) {
+    Transcript transcript = chatter(static_cast<std::size_t>(state.range(0)));
+    const std::array<std::string, 6> batch = {
+        "position rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2",
+        "# notation 2 1. e4 e5",
+        "# depth 10 seldepth 18 score cp 31 nodes 812345 nps 1002345 hashfull 40 time 810 pv g1f3 b8c6 f1b5 a7a6",
+        "# depth 11 seldepth 20 score cp 28 nodes 1612345 nps 1012345 hashfull 70 time 1590 pv g1f3 b8c6 f1b5 a7a6",
+        "# depth 12 seldepth 24 score cp 30 nodes 3012345 nps 1022345 hashfull 97 time 2950 pv g1f3 b8c6 f1b5 g8f6",
+        "# hint Nf3",
+    };
+    for (const std::string& line : batch) transcript.append(line);
+    NoOpHost host(transcript);
+    PositionPoller poller;
+    analysis::AnalysisState analysis;
+    while (!poller.startup_done()) poller.tick(host);
+    const std::size_t first = transcript.size() - batch.size();
+    for (auto _ : state) {
+        poller.tick(host);
+        for (std::size_t index = first; index < transcript.size(); ++index) analysis.read_line(transcript.line(index));
+        benchmark::DoNotOptimize(analysis.take_position_changed());
+        benchmark::DoNotOptimize(analysis.thinking().size());
+    }
+}
+BENCHMARK(BM_TickWithAnalysisOpen)->Arg(1'000)->Arg(100'000)->Arg(1'000'000);
 
 void BM_TranscriptAppend(benchmark::State& state) {
     constexpr std::size_t CLEAR_AT = 1 << 16;

@@ -13,6 +13,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "board/analysis_window.h"
 #include "board/board_text.h"
 #include "board/board_view.h"
 #include "board/clipboard_exchange.h"
@@ -168,6 +169,9 @@ void TForm1::build_menus() {
         knowledge_items_[i] = knowledge->actions().back();
     }
     add_items(options, {{nullptr}, {"Save1", "Save", {}, [this] { (void)Save1Click(); }}});
+
+    add_items(add_menu(bar, nullptr, "View1", "View"),
+              {{"Movesandanalysis1", "Moves and analysis", ctrl(Qt::Key_M), [this] { Movesandanalysis1Click(); }}});
 
     add_items(add_menu(bar, nullptr, "Help1", "Help"), {
                                                            {"Getstart1", "Info", {}, [this] { Getstart1Click(); }},
@@ -520,6 +524,12 @@ void TForm1::choose_knowledge(int level) {
 }
 
 bool TForm1::Save1Click() { return companions_.save_settings && companions_.save_settings(); }
+
+// View menu
+
+void TForm1::Movesandanalysis1Click() {
+    if (companions_.analysis) companions_.analysis->toggle();
+}
 
 // Help menu
 

@@ -11,6 +11,7 @@
 #include "board/position_poller.h"
 #include "settings/settings.h"
 
+class AnalysisWindow;
 class BoardView;
 class EngineSession;
 class QAction;
@@ -41,6 +42,7 @@ public:
         Tfrm_engine* console = nullptr;
         TAboutBox* about = nullptr;
         Tfrm_readme* readme = nullptr;
+        AnalysisWindow* analysis = nullptr;
         // Gathers every window's settings and writes them; false (after
         // telling the user) when the file cannot be written.
         std::function<bool()> save_settings;
@@ -79,6 +81,8 @@ public:
     void checkers1Click();
     // Writes the settings file; false (after telling the user) when refused.
     bool Save1Click();
+    // View menu: opens or closes the window Moves and analysis.
+    void Movesandanalysis1Click();
     // Help menu
     void Getstart1Click();
     void About1Click();

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Makes the README's picture of the board in play: starts the built
 # marlivant with tornval under a private X server, plays a few moves by
-# clicking like a person, and saves the board window to docs/images/board.png.
+# clicking like a person, and saves the board window to docs/images/board.png
+# and the board with the window Moves and analysis beside it (opened by
+# Ctrl+M before White's third move, then asked for a hint) to
+# docs/images/board-and-analysis.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BIN=build/bin
@@ -35,9 +38,18 @@ press() {
   xdotool mousemove --window "$window" $((file * 47 + 23)) $((menu + (8 - rank) * 40 + 20)) click 1
   sleep 0.3
 }
+xdotool windowmove --sync "$window" 10 30
 # Three quick moves for White; tornval answers each within the time limit.
 for move in "e2 e4" "g1 f3" "f1 c4"; do
   set -- $move
+  if [ "$1" = f1 ]; then
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    xdotool key --clearmodifiers ctrl+m
+    sleep 1
+    analysis=$(xdotool search --all --onlyvisible --pid $app --name '^Moves and analysis$' | head -1)
+    xdotool windowmove --sync "$analysis" 420 30
+    sleep 0.5
+  fi
   press "$1"
   press "$2"
   sleep 8
@@ -45,3 +57,8 @@ done
 mkdir -p docs/images
 import -window "$window" docs/images/board.png
 echo "saved docs/images/board.png"
+# The Hint button at the window's lower left.
+xdotool mousemove --window "$analysis" 50 497 click 1
+sleep 3
+import -window root -crop 800x570+0+10 +repage docs/images/board-and-analysis.png
+echo "saved docs/images/board-and-analysis.png"

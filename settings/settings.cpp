@@ -10,6 +10,7 @@ namespace {
 constexpr const char* FORM = "Form";
 constexpr const char* FORM_OPTION = "Form_option";
 constexpr const char* FRM_ENGINE = "frm_engine";
+constexpr const char* ANALYSIS = "Analysis";
 
 std::optional<int> read_optional_integer(const IniFile& file, const char* section, const char* key) {
     const std::optional<long> number = file.read_number(section, key);
@@ -42,6 +43,8 @@ Settings load(const std::string& path) {
     value.prog_dir = file.read_raw(FRM_ENGINE, "prog_dir");
     value.prog_name = file.read_raw(FRM_ENGINE, "prog_name");
     value.console = read_bounds(file, FRM_ENGINE);
+    value.analysis = read_bounds(file, ANALYSIS);
+    if (file.read_number(ANALYSIS, "Open")) value.analysis_open = file.read_bool(ANALYSIS, "Open", false);
     return value;
 }
 
@@ -55,6 +58,8 @@ bool save(const std::string& path, const Settings& value, std::string* error) {
     if (value.prog_dir) file.write_string(FRM_ENGINE, "prog_dir", *value.prog_dir);
     if (value.prog_name) file.write_string(FRM_ENGINE, "prog_name", *value.prog_name);
     write_bounds(file, FRM_ENGINE, value.console);
+    write_bounds(file, ANALYSIS, value.analysis);
+    if (value.analysis_open) file.write_bool(ANALYSIS, "Open", *value.analysis_open);
     return file.save(path, error);
 }
 

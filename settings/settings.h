@@ -34,6 +34,9 @@ struct Settings {
     std::optional<std::string> prog_dir;                     // [frm_engine]: the engine's folder
     std::optional<std::string> prog_name;                    // and its program name
     WindowBounds console;
+    // [Analysis]: the window Moves and analysis, kept only once it has been opened.
+    WindowBounds analysis;
+    std::optional<bool> analysis_open;
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -41,9 +44,9 @@ struct Settings {
 // The settings in the file at path, with the defaults for whatever is missing.
 [[nodiscard]] Settings load(const std::string& path);
 
-// Writes the fourteen keys, in their order, into the file at path, keeping
-// every other line of it. False, with the system's reason in error, when the
-// file cannot be written; the old file then stays as it was.
+// Writes the fourteen keys, in their order, and the keys of [Analysis] that
+// the value holds, into the file at path, keeping every other line of it. False, with the system's reason in error,
+// when the file cannot be written; the old file then stays as it was.
 [[nodiscard]] bool save(const std::string& path, const Settings& value, std::string* error = nullptr);
 
 // The engine's path as the title-picture search names it: the folder, with

@@ -36,6 +36,15 @@ struct WrittenMove {
     std::vector<std::string> moves;  // what play_move takes for it, in order; empty when it is not legal here
 };
 
+// The game's moves as players write them: standard algebraic notation for
+// chess, the numbered squares of draughts notation for checkers.
+struct Notation {
+    std::vector<std::string> moves;  // every move, also those after the current position
+    int first_number = 1;            // the number of the first move
+    bool second_side_first = false;  // the first move is the second side's ("1... e5")
+    std::size_t current = 0;         // how many of the moves lead to the current position
+};
+
 // Receives the search's information lines; each must begin with "#".
 using InfoSink = std::function<void(const std::string& line)>;
 
@@ -65,6 +74,15 @@ public:
     virtual void to_start() = 0;
     virtual void to_end() = 0;
     [[nodiscard]] virtual GameEnd game_end() const = 0;
+
+    // The whole game in the notation players read.
+    [[nodiscard]] virtual Notation notation() const = 0;
+    // One move at the current position, as think returns it, in that
+    // notation; empty when it is no legal move.
+    [[nodiscard]] virtual std::string notation_of(const std::vector<std::string>& move) const = 0;
+    // Goes to the position after the first count moves of notation(); false
+    // and no change when there are fewer.
+    virtual bool go_to(std::size_t count) = 0;
 
     // Chooses the moves to play now (one chess move; every hop of a checkers
     // jump), empty when there is none. Works on its own copy of the position,

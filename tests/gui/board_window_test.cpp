@@ -307,7 +307,10 @@ TEST_F(BoardWindow, MenuCaptionsAndShortcutsAreExact) {
         {item("Load1"), QKeySequence(Qt::CTRL | Qt::Key_V)},
     };
     for (const auto& [item, keys] : shortcuts) EXPECT_EQ(item->shortcut(), keys) << item->text().toStdString();
-    EXPECT_EQ(board->menuBar()->actions().size(), 3);
+    // Game, Options and Help stay where they are; View, the one menu added, stands before Help.
+    QStringList menus;
+    for (QAction* menu : board->menuBar()->actions()) menus << menu->text();
+    EXPECT_EQ(menus, (QStringList{"Game", "Options", "View", "Help"}));
 }
 
 TEST_F(BoardWindow, SaveGameAsAddsTheExtensionOnlyWhenMvgIsNowhere) {

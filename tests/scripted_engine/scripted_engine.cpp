@@ -22,6 +22,9 @@
 //   getmoves        "moves" followed by the moves applied, space separated
 //   undo, redo      take back the last move, play the last one taken back
 //   up, end         take back every move, play every one taken back
+//   notation        "# notation N 1. e2e4 e7e5 2. ...": every move played and
+//                   taken back, numbered, the first N of them played
+//   goto N          takes back every move, then plays N of them again
 //   marlivant, load, save, style, st, go, force, help: accepted, no answer
 //
 // Script commands, for tests:
@@ -291,6 +294,19 @@ public:
         return text;
     }
 
+    // The notation reply, in the moves' own coordinates.
+    [[nodiscard]] std::string notation() const {
+        std::vector<std::string> moves;
+        for (const Step& step : played_) moves.push_back(step.move);
+        for (auto step = taken_back_.rbegin(); step != taken_back_.rend(); ++step) moves.push_back(step->move);
+        std::string text = "# notation " + std::to_string(played_.size());
+        for (std::size_t index = 0; index < moves.size(); ++index) {
+            if (index % 2 == 0) text += ' ' + std::to_string(index / 2 + 1) + '.';
+            text += ' ' + moves[index];
+        }
+        return text;
+    }
+
 private:
     // A move and the position on the other side of it.
     struct Step {
@@ -380,6 +396,13 @@ int main(int argc, char** argv) {
             }
         } else if (line == "end") {
             while (game.redo()) {
+            }
+        } else if (line == "notation") {
+            say(game.notation());
+        } else if (word == "goto") {
+            while (game.undo()) {
+            }
+            for (int count = std::atoi(std::string(rest).c_str()); count > 0 && game.redo(); --count) {
             }
         } else if (word == "say") {
             say(rest);

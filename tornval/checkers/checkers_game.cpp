@@ -3,6 +3,7 @@
 #include "common/game_file.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 #include "checkers/movegen.h"
@@ -42,6 +43,28 @@ std::vector<std::string> hop_texts(const Move& move) {
         from = move.landings[hop];
     }
     return hops;
+}
+
+// Hops such as "c3d4" or "a3c5", "c5e7" as one PDN move ("9-14", "9x18x27");
+// empty when a hop is no pair of square names.
+std::string pdn_text_of_hops(const std::vector<std::string>& hops) {
+    std::string text;
+    for (const std::string& hop : hops) {
+        const std::optional<int> from =
+            hop.size() == HOP_TEXT_LENGTH ? parse_square_name(std::string_view(hop).substr(0, 2)) : std::nullopt;
+        const std::optional<int> to =
+            hop.size() == HOP_TEXT_LENGTH ? parse_square_name(std::string_view(hop).substr(2, 2)) : std::nullopt;
+        if (!from || !to) {
+            return {};
+        }
+        const bool jump = std::abs(square_row(*from) - square_row(*to)) == 2;
+        if (text.empty()) {
+            text = std::to_string(*from + 1);
+        }
+        text += jump ? 'x' : '-';
+        text += std::to_string(*to + 1);
+    }
+    return text;
 }
 
 std::string side_name(int colour) { return colour == WHITE ? "White" : "Black"; }
@@ -323,6 +346,44 @@ std::uint64_t CheckersGame::perft(int depth) const {
         nodes += checkers::perft(child, depth - 1);
     }
     return nodes;
+}
+
+std::vector<std::size_t> CheckersGame::move_ends() const {
+    std::vector<std::size_t> ends;
+    for (std::size_t index = 1; index < steps_.size(); ++index) {
+        if (steps_[index].must_jump_from == NO_SQUARE) {
+            ends.push_back(index);
+        }
+    }
+    return ends;
+}
+
+Notation CheckersGame::notation() const {
+    Notation notation;
+    notation.second_side_first = steps_[0].board.side != WHITE;
+    std::vector<std::string> hops;
+    for (std::size_t index = 1; index < steps_.size(); ++index) {
+        hops.push_back(steps_[index].hop);
+        if (steps_[index].must_jump_from == NO_SQUARE) {
+            notation.moves.push_back(pdn_text_of_hops(hops));
+            hops.clear();
+            if (index <= cursor_) {
+                notation.current = notation.moves.size();
+            }
+        }
+    }
+    return notation;
+}
+
+std::string CheckersGame::notation_of(const std::vector<std::string>& move) const { return pdn_text_of_hops(move); }
+
+bool CheckersGame::go_to(std::size_t count) {
+    const std::vector<std::size_t> ends = move_ends();
+    if (count > ends.size()) {
+        return false;
+    }
+    cursor_ = count == 0 ? 0 : ends[count - 1];
+    return true;
 }
 
 }  // namespace tornval::checkers

@@ -51,6 +51,13 @@ public:
     // A win when the side to move has no hop, a draw by repetition or by the
     // rule of 40 moves a side without a capture or a man's move.
     [[nodiscard]] GameEnd game_end() const override;
+    // Whole moves in PDN squares ("11-15", "22x15x24"); the hops of an
+    // unfinished jump at the end are left out.
+    [[nodiscard]] Notation notation() const override;
+    // The hops of one whole move as a PDN move.
+    [[nodiscard]] std::string notation_of(const std::vector<std::string>& move) const override;
+    // Goes to the end of the count-th whole move.
+    bool go_to(std::size_t count) override;
     // The engine's whole move as its hops, empty when there is none.
     [[nodiscard]] std::vector<std::string> think(const SearchLimits& limits, const std::atomic<bool>& stop,
                                                  const InfoSink& info) const override;
@@ -84,6 +91,8 @@ private:
     // The step after playing the hop from-to in step; false and a reason
     // when the hop is not legal there.
     [[nodiscard]] static bool next_step(const Step& step, int from, int to, Step& next, std::string& error);
+    // The step indexes at which each whole move ends, in order.
+    [[nodiscard]] std::vector<std::size_t> move_ends() const;
     // Starts the history at a first position.
     void reset(const Board& board);
 

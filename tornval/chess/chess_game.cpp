@@ -230,4 +230,30 @@ std::uint64_t ChessGame::perft(int depth) const {
     return chess::perft(pos, depth);
 }
 
+Notation ChessGame::notation() const {
+    Notation notation;
+    notation.first_number = start_.fullmove_number();
+    notation.second_side_first = start_.side_to_move() == BLACK;
+    notation.current = std::size_t(cursor_);
+    Position position = start_;
+    for (const Move m : moves_) {
+        notation.moves.push_back(to_san(position, m));
+        position.make_move(m);
+    }
+    return notation;
+}
+
+std::string ChessGame::notation_of(const std::vector<std::string>& move) const {
+    if (move.size() != 1) return {};
+    const std::optional<Move> legal = parse_uci_move(current_, move.front());
+    return legal ? to_san(current_, *legal) : std::string();
+}
+
+bool ChessGame::go_to(std::size_t count) {
+    if (count > moves_.size()) return false;
+    while (std::size_t(cursor_) > count) undo();
+    while (std::size_t(cursor_) < count) redo();
+    return true;
+}
+
 }  // namespace tornval::chess

@@ -36,6 +36,10 @@ public:
     void to_end() override;
     // Checkmate, stalemate, insufficient material, fifty moves or threefold repetition.
     [[nodiscard]] GameEnd game_end() const override;
+    // The moves in SAN, numbered from the first position's move number.
+    [[nodiscard]] Notation notation() const override;
+    [[nodiscard]] std::string notation_of(const std::vector<std::string>& move) const override;
+    bool go_to(std::size_t count) override;
     [[nodiscard]] std::vector<std::string> think(const SearchLimits& limits, const std::atomic<bool>& stop,
                                                  const InfoSink& info) const override;
     // The White and Black tags; "?" counts as unknown.

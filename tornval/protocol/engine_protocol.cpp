@@ -15,6 +15,7 @@
 #include "protocol/game_factory.h"
 #include "protocol/last_game.h"
 #include "protocol/move_text.h"
+#include "protocol/notation_text.h"
 
 namespace tornval::protocol {
 
@@ -26,6 +27,9 @@ constexpr int MIN_MOVE_MILLISECONDS = 10;
 constexpr int MAX_MOVE_MILLISECONDS = MAX_SECONDS * 1000;
 constexpr std::chrono::milliseconds MINIMUM_REPLY_DELAY{400};
 constexpr std::string_view STYLE_PREFIX = "knowledge";
+// A hint is a short search: the player waits for it.
+constexpr int HINT_MAX_SECONDS = 2;
+constexpr int FULL_KNOWLEDGE = 3;
 
 constexpr std::array HELP_LINES = {
     "# tornval commands, one per line:",
@@ -44,6 +48,9 @@ constexpr std::array HELP_LINES = {
     "# movetime N             think N milliseconds per move (10 to 3600000) and answer at once",
     "# style knowledgeN       strength: 1 beginner, 2 weakened, 3 full strength",
     "# variant chess|checkers switch the game; a new game starts",
+    "# notation               the game's moves as players write them: # notation CURRENT 1. e4 e5 ...",
+    "# goto N                 to the position after the game's first N moves (the engine waits)",
+    "# hint                   the move the engine suggests for the side to move: # hint MOVE",
     "# perft N                count the move paths N plies deep from this position",
     "# marlivant              name and version",
     "# help                   this list",
@@ -139,6 +146,12 @@ bool EngineProtocol::run_command(const std::string& word, const std::string& res
         perft(rest);
     } else if (word == "variant") {
         switch_variant(rest);
+    } else if (word == "notation") {
+        write_notation();
+    } else if (word == "goto") {
+        go_to(rest);
+    } else if (word == "hint") {
+        hint();
     } else if (word == "help") {
         help();
     } else {
@@ -194,7 +207,7 @@ void EngineProtocol::on_search_done(const Event& event) {
 }
 
 void EngineProtocol::on_job_done(const Event& event) {
-    if (job_ == Job::PERFT && event.job == job_id_) {
+    if ((job_ == Job::PERFT || job_ == Job::HINT) && event.job == job_id_) {
         worker_.join();
         job_ = Job::NONE;
     }
@@ -271,7 +284,7 @@ void EngineProtocol::navigate(std::string_view command) {
         }
     } else if (command == "up") {
         game_->to_start();
-    } else {
+    } else if (command == "end") {
         game_->to_end();
     }
 }
@@ -529,5 +542,56 @@ void EngineProtocol::write_game_end_if_over() {
 }
 
 void EngineProtocol::write(std::string_view line) { output_.write_line(line); }
+
+void EngineProtocol::write_notation() {
+    write(notation_line(game_->notation()));
+    const GameEnd end = game_->game_end();
+    if (end.over && !end.status_line.empty()) {
+        write("# end " + end.status_line);
+    }
+}
+
+void EngineProtocol::go_to(const std::string& argument) {
+    const std::size_t count = game_->notation().moves.size();
+    const std::optional<int> number = parse_number(argument, 0, static_cast<int>(count));
+    if (!number) {
+        write("error (bad move number): goto " + echo_text(argument) + " (from 0 to " + std::to_string(count) + ")");
+        return;
+    }
+    navigate("goto");
+    game_->go_to(static_cast<std::size_t>(*number));
+}
+
+void EngineProtocol::hint() {
+    if (job_ == Job::THINK) {
+        write("error (thinking): hint waits until the engine has moved");
+        return;
+    }
+    if (game_->game_end().over) {
+        write("error (game over): hint");
+        return;
+    }
+    stop_job();
+    const Game* game = game_.get();
+    SearchLimits limits = limits_;
+    limits.max_seconds = std::min(limits.max_seconds, HINT_MAX_SECONDS);
+    // A hint is the engine's best advice, whatever strength it plays at.
+    limits.knowledge = FULL_KNOWLEDGE;
+    const std::uint64_t id = ++job_id_;
+    job_ = Job::HINT;
+    worker_.start([this, game, limits, id](const std::atomic<bool>& stop) {
+        std::vector<std::string> move;
+        try {
+            move = game->think(limits, stop, [this](const std::string& line) { write(as_info_line(line)); });
+        } catch (const std::exception& failure) {
+            write(std::string("# search failed: ") + failure.what());
+        }
+        if (!stop) {
+            const std::string text = move.empty() ? std::string() : game->notation_of(move);
+            write(text.empty() ? "# hint none" : "# hint " + text);
+        }
+        events_.push(Event{Event::Kind::JOB_DONE, {}, id, {}});
+    });
+}
 
 }  // namespace tornval::protocol

@@ -35,7 +35,7 @@ public:
     [[nodiscard]] bool handle(const Event& event);
 
 private:
-    enum class Job { NONE, THINK, PERFT };
+    enum class Job { NONE, THINK, PERFT, HINT };
     static constexpr int NO_SIDE = PlayerSides::NO_SIDE;
 
     // The next event; a search on a movetime clock is told to stop when
@@ -68,6 +68,12 @@ private:
     void perft(const std::string& argument);
     void switch_variant(const std::string& name);
     void help();
+    // "notation": the numbered moves, and the game's end in words when it is over.
+    void write_notation();
+    // "goto N": walks to the position after N moves, as undo and redo do.
+    void go_to(const std::string& argument);
+    // "hint": a short search of the side to move whose move is told, not played.
+    void hint();
 
     // Ends a running job at once and forgets its result.
     void stop_job();

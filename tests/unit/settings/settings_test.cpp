@@ -51,6 +51,25 @@ TEST(Settings, SavedValueReadsBackEqualAndOtherLinesStay) {
     EXPECT_EQ(read_whole_file(path).rfind("; kept\n[Other]\nkey=value\n", 0), 0u);
 }
 
+TEST(Settings, TheAnalysisWindowKeepsItsOwnSectionOnlyOnceItHasOne) {
+    TemporaryDirectory temp;
+    const std::string path = temp / "m.INI";
+    ASSERT_TRUE(settings::save(path, settings::Settings{}));
+    EXPECT_EQ(read_whole_file(path).find("[Analysis]"), std::string::npos) << "never opened: nothing written";
+
+    settings::Settings value;
+    value.analysis = {10, 20, 360, 520};
+    value.analysis_open = true;
+    ASSERT_TRUE(settings::save(path, value));
+    EXPECT_NE(read_whole_file(path).find("[Analysis]\nTop=10\nLeft=20\nWidth=360\nHeight=520\nOpen=1\n"),
+              std::string::npos)
+        << read_whole_file(path);
+    EXPECT_EQ(settings::load(path), value);
+    value.analysis_open = false;
+    ASSERT_TRUE(settings::save(path, value));
+    EXPECT_EQ(settings::load(path).analysis_open, false);
+}
+
 TEST(Settings, TitleEnginePathTrimsTheFolderAndFillsMissingKeys) {
     struct Case {
         std::optional<std::string> prog_dir;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/move_list.h"
+#include "board/thinking_line.h"
+
+// What the window Moves and analysis shows, read from the engine's lines as
+// they arrive: the moves, the thinking of the current search, the hint, the
+// game's end and the scores of the searches so far. Each line is read once,
+// so its cost does not depend on the length of the transcript.
+namespace analysis {
+
+class AnalysisState {
+public:
+    // Reads one line of the engine's output.
+    void read_line(std::string_view line);
+    // Notes a command sent to the engine ("hint" clears the last hint).
+    void note_command(std::string_view command);
+
+    // True once a new position has arrived since the last call: the move
+    // list is then asked for again.
+    [[nodiscard]] bool take_position_changed();
+    // The command that asks for the move list: "notation", or "getmoves"
+    // once the engine has refused "notation".
+    [[nodiscard]] std::string move_list_command() const;
+    // The command that goes to the position after count moves; nothing when
+    // the engine knows no notation (its move texts give no count to go to).
+    [[nodiscard]] std::optional<std::string> go_to_command(std::size_t count) const;
+
+    [[nodiscard]] const MoveList& moves() const { return moves_; }
+    // The lines of the current search, oldest first.
+    [[nodiscard]] const std::vector<Thinking>& thinking() const { return thinking_; }
+    // The score of each search as it ended, from White's side, oldest first.
+    [[nodiscard]] const std::vector<int>& score_history() const { return score_history_; }
+    // "Nf3" after "# hint Nf3"; empty before; the engine's error when it refused.
+    [[nodiscard]] const std::string& hint() const { return hint_; }
+    // "Checkmate: White wins" while the position shown ends the game.
+    [[nodiscard]] const std::string& game_end() const { return game_end_; }
+
+private:
+    void end_search();
+
+    std::string position_text_;
+    bool position_changed_ = true;
+    bool notation_refused_ = false;
+    bool hint_asked_ = false;
+    MoveList moves_;
+    std::vector<Thinking> thinking_;
+    bool search_ended_ = true;
+    std::vector<int> score_history_;
+    std::string hint_;
+    std::string game_end_;
+};
+
+}  // namespace analysis

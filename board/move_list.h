@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The game's moves as the window Moves and analysis lists them: read from the
+// engine's "# notation" reply, or from a plain "moves" line of an engine that
+// gives no notation, laid out as a table of move pairs.
+namespace analysis {
+
+struct MoveList {
+    std::vector<std::string> moves;
+    std::size_t current = 0;         // how many of the moves lead to the position shown
+    int first_number = 1;            // the number of the first row
+    bool second_side_first = false;  // the first row's first cell stays empty
+
+    friend bool operator==(const MoveList&, const MoveList&) = default;
+};
+
+// A cell of the table: a row per move number, column 0 for the first side's
+// move and 1 for the other's.
+struct MoveCell {
+    int row = 0;
+    int column = 0;
+    friend bool operator==(const MoveCell&, const MoveCell&) = default;
+};
+
+// Reads "# notation CURRENT 1. e4 e5 2. Nf3" (or "12... Kd7 13. a8=N");
+// nothing for any other line or a malformed one.
+[[nodiscard]] std::optional<MoveList> parse_notation(std::string_view line);
+// Reads "moves e2e4 e7e5": every move, the last one current.
+[[nodiscard]] std::optional<MoveList> parse_moves_line(std::string_view line);
+
+[[nodiscard]] int row_count(const MoveList& list);
+// The cell of the move at index.
+[[nodiscard]] MoveCell cell_of(const MoveList& list, std::size_t index);
+// The index of the move in a cell; nothing for an empty cell.
+[[nodiscard]] std::optional<std::size_t> move_at(const MoveList& list, MoveCell cell);
+// The number shown on a row: "1." and so on.
+[[nodiscard]] std::string row_number(const MoveList& list, int row);
+
+}  // namespace analysis

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// One line of the engine's thinking, as the window Moves and analysis shows
+// it: tornval's "# depth ..." lines and the bridge's "# info depth ..." lines
+// of a UCI engine.
+namespace analysis {
+
+// A mate is shown within the graph's reach, beyond every ordinary score.
+inline constexpr int MATE_CENTIPAWNS = 1000;
+
+struct Thinking {
+    int depth = 0;
+    std::string score;         // from White's side in pawns: "+0.35", "-1.20", "0.00"; "#3", "#-2" for mates
+    int white_centipawns = 0;  // the same for the graph; a mate counts MATE_CENTIPAWNS
+    std::uint64_t nodes = 0;
+    std::uint64_t nodes_per_second = 0;
+    std::string pv;  // the expected line, as the engine writes it
+
+    friend bool operator==(const Thinking&, const Thinking&) = default;
+};
+
+// Reads a thinking line; nothing for any other line. The engine scores from
+// the side it thinks for; the side is that of the piece standing on the
+// first move's from-square in position_text (the newest position line's
+// text, with capitals for White or the first checkers side), so that the
+// score reads from White's side either way. Without a position the score
+// stays as the engine gives it.
+[[nodiscard]] std::optional<Thinking> parse_thinking(std::string_view line, std::string_view position_text);
+
+// Centipawns as pawns with two decimals and a sign: "+0.35", "-1.20", "0.00".
+[[nodiscard]] std::string pawns_text(int centipawns);
+
+}  // namespace analysis

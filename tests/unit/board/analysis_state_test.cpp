@@ -1,0 +1,90 @@
+#include "board/analysis_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using analysis::AnalysisState;
+
+const std::string AFTER_E4 = "position rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
+
+void read(AnalysisState& state, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) state.read_line(line);
+}
+
+TEST(AnalysisState, ASearchShowsItsLinesAndLeavesItsLastScoreInTheHistory) {
+    AnalysisState state;
+    read(state, {AFTER_E4, "# depth 1 score cp 10 nodes 20 nps 20000 pv e7e6",
+                 "# depth 2 score cp 30 nodes 90 nps 45000 pv e7e5 g1f3"});
+    ASSERT_EQ(state.thinking().size(), 2u);
+    EXPECT_EQ(state.thinking().back().score, "-0.30");
+    EXPECT_TRUE(state.score_history().empty());
+    read(state, {"move e7e5"});
+    EXPECT_EQ(state.score_history(), std::vector<int>{-30});
+    // The next search replaces the lines shown.
+    read(state, {"# depth 1 score cp 5 nodes 20 nps 20000 pv g1f3"});
+    ASSERT_EQ(state.thinking().size(), 1u);
+    EXPECT_EQ(state.thinking().front().depth, 1);
+}
+
+TEST(AnalysisState, ASearchRestartingAtALowerDepthClearsTheLines) {
+    AnalysisState state;
+    read(state, {"# depth 1 score cp 10 nodes 1 nps 1 pv e2e4", "# depth 2 score cp 10 nodes 1 nps 1 pv e2e4",
+                 "# depth 1 score cp 3 nodes 1 nps 1 pv d2d4"});
+    ASSERT_EQ(state.thinking().size(), 1u);
+    EXPECT_EQ(state.thinking().front().pv, "d2d4");
+}
+
+TEST(AnalysisState, EveryNewPositionAsksForTheMoveListOnce) {
+    AnalysisState state;
+    EXPECT_TRUE(state.take_position_changed());
+    EXPECT_FALSE(state.take_position_changed());
+    read(state, {"# notation 1 1. e4", "# depth 1 score cp 1 nodes 1 nps 1 pv e7e5"});
+    EXPECT_FALSE(state.take_position_changed());
+    read(state, {AFTER_E4});
+    EXPECT_TRUE(state.take_position_changed());
+    EXPECT_EQ(state.move_list_command(), "notation");
+    EXPECT_EQ(state.go_to_command(1), "goto 1");
+}
+
+TEST(AnalysisState, TheNotationGivesTheMovesAndAnEndLineTheGamesEnd) {
+    AnalysisState state;
+    read(state, {"# notation 4 1. f3 e5 2. g4 Qh4#", "# end Checkmate: Black wins"});
+    EXPECT_EQ(state.moves().moves.size(), 4u);
+    EXPECT_EQ(state.game_end(), "Checkmate: Black wins");
+    read(state, {"# notation 3 1. f3 e5 2. g4 Qh4#"});
+    EXPECT_EQ(state.moves().current, 3u);
+    EXPECT_EQ(state.game_end(), "");
+}
+
+TEST(AnalysisState, AnEngineWithoutNotationListsItsOwnMoveTexts) {
+    AnalysisState state;
+    EXPECT_TRUE(state.take_position_changed());
+    read(state, {"error (unknown command): notation"});
+    EXPECT_TRUE(state.take_position_changed());
+    EXPECT_EQ(state.move_list_command(), "getmoves");
+    EXPECT_EQ(state.go_to_command(1), std::nullopt);
+    read(state, {"moves e2e4 e7e5"});
+    EXPECT_EQ(state.moves().moves, (std::vector<std::string>{"e2e4", "e7e5"}));
+    EXPECT_EQ(state.moves().current, 2u);
+}
+
+TEST(AnalysisState, AHintIsShownAndAnEngineThatRefusesItShowsItsError) {
+    AnalysisState state;
+    state.note_command("hint");
+    read(state, {"# depth 1 score cp 5 nodes 1 nps 1 pv g1f3", "# hint Nf3"});
+    EXPECT_EQ(state.hint(), "Nf3");
+    EXPECT_TRUE(state.score_history().empty());
+    state.note_command("hint");
+    EXPECT_EQ(state.hint(), "");
+    read(state, {"error (unknown command): hint"});
+    EXPECT_EQ(state.hint(), "error (unknown command): hint");
+    // An error that came without a hint asked for stays out of the window.
+    read(state, {"error (illegal move): e2e5 hint"});
+    EXPECT_EQ(state.hint(), "error (unknown command): hint");
+}
+
+}  // namespace
