@@ -119,8 +119,7 @@ std::uint64_t mix(std::uint64_t x) {
 // search that finds them taken (two games thinking at once) uses its own.
 struct SharedTable {
     std::mutex mutex;
-    TranspositionTable table{DEFAULT_HASH_MEGABYTES};
-    std::unique_ptr<OrderingHistory> history = std::make_unique<OrderingHistory>();
+    SearchTables tables;
 };
 
 SharedTable& shared_table() {
@@ -773,7 +772,7 @@ SearchResult Searcher::run() {
         return {};
     }
     if (legal.size() == 1) {
-        return {legal[0], expected_reply(legal[0]), std::nullopt};
+        return {legal[0], expected_reply(legal[0]), std::nullopt, nodes_};
     }
     const TTEntry* entry = table_.probe(pos_.key());
     OrderingContext context;
@@ -832,7 +831,7 @@ SearchResult Searcher::run() {
         }
     }
     const Move best = pick_move();
-    return {best, expected_reply(best), last_score};
+    return {best, expected_reply(best), last_score, nodes_};
 }
 
 }  // namespace
@@ -847,13 +846,21 @@ SearchResult search(const Position& root, const std::vector<std::uint64_t>& game
         SharedTable& shared = shared_table();
         std::unique_lock lock(shared.mutex, std::try_to_lock);
         if (lock.owns_lock()) {
-            shared.table.new_search();
-            return Searcher(root, game_history, options, stop, info, shared.table, *shared.history).run();
+            shared.tables.table().new_search();
+            return Searcher(root, game_history, options, stop, info, shared.tables.table(), shared.tables.history())
+                .run();
         }
     }
     TranspositionTable table(WEAK_TT_MEGABYTES);
     const auto history = std::make_unique<OrderingHistory>();
     return Searcher(root, game_history, options, stop, info, table, *history).run();
+}
+
+SearchResult search(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchOptions& options,
+                    const std::atomic<bool>& stop, const InfoSink& info, SearchTables& tables) {
+    kpk_prepare();
+    tables.table().new_search();
+    return Searcher(root, game_history, options, stop, info, tables.table(), tables.history()).run();
 }
 
 Move search_best_move(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchLimits& limits,
@@ -871,14 +878,13 @@ Move search_best_move(const Position& root, const std::vector<std::uint64_t>& ga
 void resize_hash(std::size_t megabytes) {
     SharedTable& shared = shared_table();
     const std::lock_guard lock(shared.mutex);
-    shared.table.resize(megabytes);
+    shared.tables.resize(megabytes);
 }
 
 void clear_hash() {
     SharedTable& shared = shared_table();
     const std::lock_guard lock(shared.mutex);
-    shared.table.clear();
-    shared.history->clear();
+    shared.tables.clear();
 }
 
 }  // namespace tornval::chess

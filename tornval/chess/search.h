@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chess/position.h"
+#include "chess/search_tables.h"
 #include "common/time_budget.h"
 #include "game.h"
 
@@ -31,11 +32,13 @@ struct SearchOptions {
 };
 
 // The move chosen and, when the search has one, the reply it expects and
-// the score of the last finished iteration (none when the move was forced).
+// the score of the last finished iteration (none when the move was forced);
+// and the nodes it searched.
 struct SearchResult {
     Move best;
     Move ponder;
     std::optional<int> score;
+    std::uint64_t nodes = 0;
 };
 
 // Chooses a move for the side to move in root. game_history holds the
@@ -47,6 +50,11 @@ struct SearchResult {
 [[nodiscard]] SearchResult search(const Position& root, const std::vector<std::uint64_t>& game_history,
                                   const SearchOptions& options, const std::atomic<bool>& stop, const InfoSink& info);
 
+// The same search with the tables given, which it keeps what it learns in.
+[[nodiscard]] SearchResult search(const Position& root, const std::vector<std::uint64_t>& game_history,
+                                  const SearchOptions& options, const std::atomic<bool>& stop, const InfoSink& info,
+                                  SearchTables& tables);
+
 // The search of the engine protocol: at most limits.max_seconds, with info
 // lines as comments ("# depth ...").
 [[nodiscard]] Move search_best_move(const Position& root, const std::vector<std::uint64_t>& game_history,
@@ -55,7 +63,6 @@ struct SearchResult {
 // The transposition table that full-strength searches share from move to
 // move: its size in megabytes, and forgetting its contents. Both wait for a
 // running full-strength search to end.
-inline constexpr std::size_t DEFAULT_HASH_MEGABYTES = 32;
 void resize_hash(std::size_t megabytes);
 void clear_hash();
 
