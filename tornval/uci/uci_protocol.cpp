@@ -11,6 +11,7 @@
 
 #include "chess/clock_time.h"
 #include "chess/movegen.h"
+#include "chess/search_bench.h"
 #include "protocol/command.h"
 #include "uci/uci_command.h"
 
@@ -83,6 +84,8 @@ bool UciProtocol::handle_line(std::string_view line) {
         stop();
     } else if (word == "ponderhit") {
         ponder_hit();
+    } else if (word == "bench") {
+        bench(words);
     }
     // "debug" and "register" need nothing from this engine.
     return true;
@@ -238,6 +241,18 @@ void UciProtocol::ponder_hit() {
     if (state_ == State::HELD && !hold_until_stop_) {
         write_best_move();
     }
+}
+
+void UciProtocol::bench(const std::vector<std::string>& words) {
+    const std::optional<std::int64_t> depth =
+        words.empty() ? chess::BENCH_DEPTH : parse_integer(words.front(), 1, chess::MAX_BENCH_DEPTH);
+    if (!depth) {
+        info_string("bench takes a depth from 1 to " + std::to_string(chess::MAX_BENCH_DEPTH));
+        return;
+    }
+    finish_search();
+    const chess::BenchResult result = chess::run_bench(int(*depth), [this](const std::string& line) { write(line); });
+    for (const std::string& line : chess::bench_summary(result)) write(line);
 }
 
 void UciProtocol::on_search_done(const protocol::Event& event) {

@@ -50,6 +50,8 @@ private:
     void go(const std::vector<std::string>& words);
     void stop();
     void ponder_hit();
+    // Runs the bench (after any search), writing its lines; answers nothing meanwhile.
+    void bench(const std::vector<std::string>& words);
     void on_search_done(const protocol::Event& event);
 
     // Ends the search at once, if any, and writes its move.
