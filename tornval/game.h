@@ -50,10 +50,12 @@ public:
     [[nodiscard]] virtual GameEnd game_end() const = 0;
 
     // Chooses the moves to play now (one chess move; every hop of a checkers
-    // jump), empty when there is none. Works on its own copy of the position,
-    // so const readers may run meanwhile; returns soon after stop is set.
+    // jump), empty when there is none. Works on its own copy of the position
+    // and on what the game's searches keep from move to move, which nothing
+    // else touches, so const readers may run meanwhile; returns soon after
+    // stop is set.
     [[nodiscard]] virtual std::vector<std::string> think(const SearchLimits& limits, const std::atomic<bool>& stop,
-                                                         const InfoSink& info) const = 0;
+                                                         const InfoSink& info) = 0;
 
     [[nodiscard]] virtual bool save(const std::string& path, std::string& error) const = 0;
     virtual bool load(const std::string& path, std::string& error) = 0;

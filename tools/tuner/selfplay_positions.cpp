@@ -50,12 +50,13 @@ constexpr int MAX_PLIES = 400;
 struct Player {
     std::uint64_t nodes;
     std::atomic<bool> stop{false};
+    chess::SearchTables tables{};
 
     chess::SearchResult move(const chess::Position& pos, const std::vector<std::uint64_t>& keys, std::uint64_t limit) {
         chess::SearchOptions options;
         options.timed = false;
         options.max_nodes = limit;
-        return chess::search(pos, keys, options, stop, nullptr);
+        return chess::search(pos, keys, options, stop, nullptr, tables);
     }
 };
 
@@ -133,7 +134,7 @@ PlayedGame play(std::mt19937_64& random, Player& player, int random_plies) {
         std::string error;
         game.play_move(result.best.to_uci(), error);
     }
-    chess::clear_hash();
+    player.tables.clear();
     return played;
 }
 

@@ -49,7 +49,7 @@ public:
     [[nodiscard]] GameEnd game_end() const override;
     // The engine's whole move as its hops, empty when there is none.
     [[nodiscard]] std::vector<std::string> think(const SearchLimits& limits, const std::atomic<bool>& stop,
-                                                 const InfoSink& info) const override;
+                                                 const InfoSink& info) override;
     // Writes the whole game as PDN text, including moves undone but not
     // replaced; the hops of a jump left unfinished at its end are left out.
     [[nodiscard]] bool save(const std::string& path, std::string& error) const override;

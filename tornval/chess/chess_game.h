@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "chess/move.h"
 #include "chess/position.h"
+#include "chess/search_tables.h"
 #include "game.h"
 
 namespace tornval::chess {
@@ -34,8 +36,9 @@ public:
     void to_end() override;
     // Checkmate, stalemate, insufficient material, fifty moves or threefold repetition.
     [[nodiscard]] GameEnd game_end() const override;
+    // Full strength keeps the search's tables from move to move, also into the next game.
     [[nodiscard]] std::vector<std::string> think(const SearchLimits& limits, const std::atomic<bool>& stop,
-                                                 const InfoSink& info) const override;
+                                                 const InfoSink& info) override;
     // Writes the whole game, also the moves after the cursor, as PGN.
     [[nodiscard]] bool save(const std::string& path, std::string& error) const override;
     // Reads the first game of a PGN file and stands at its last position.
@@ -66,6 +69,8 @@ private:
     std::string loaded_result_;
     std::vector<Move> moves_;
     int cursor_ = 0;
+    // Made by the first search, so that a game that never thinks takes no table.
+    std::unique_ptr<SearchTables> tables_;
 };
 
 }  // namespace tornval::chess

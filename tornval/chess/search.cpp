@@ -4,8 +4,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <memory>
-#include <mutex>
 #include <random>
 #include <string>
 
@@ -112,19 +110,6 @@ std::uint64_t mix(std::uint64_t x) {
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
     return x ^ (x >> 31);
-}
-
-// The table and the move-ordering history kept between the full-strength
-// searches of the program, so that one move's search helps the next. A
-// search that finds them taken (two games thinking at once) uses its own.
-struct SharedTable {
-    std::mutex mutex;
-    SearchTables tables;
-};
-
-SharedTable& shared_table() {
-    static SharedTable shared;
-    return shared;
 }
 
 struct RootMove {
@@ -837,34 +822,19 @@ SearchResult Searcher::run() {
 }  // namespace
 
 SearchResult search(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchOptions& options,
-                    const std::atomic<bool>& stop, const InfoSink& info) {
+                    const std::atomic<bool>& stop, const InfoSink& info, SearchTables& tables) {
     // The endgame table is filled before the first search needs it.
     kpk_prepare();
-    // Full strength uses the shared table when it is free; weaker levels,
-    // and a second search at once, use a small one of their own.
-    if (options.knowledge >= 3) {
-        SharedTable& shared = shared_table();
-        std::unique_lock lock(shared.mutex, std::try_to_lock);
-        if (lock.owns_lock()) {
-            shared.tables.table().new_search();
-            return Searcher(root, game_history, options, stop, info, shared.tables.table(), shared.tables.history())
-                .run();
-        }
+    if (options.knowledge < 3) {
+        SearchTables weak(WEAK_TT_MEGABYTES);
+        return Searcher(root, game_history, options, stop, info, weak.table(), weak.history()).run();
     }
-    TranspositionTable table(WEAK_TT_MEGABYTES);
-    const auto history = std::make_unique<OrderingHistory>();
-    return Searcher(root, game_history, options, stop, info, table, *history).run();
-}
-
-SearchResult search(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchOptions& options,
-                    const std::atomic<bool>& stop, const InfoSink& info, SearchTables& tables) {
-    kpk_prepare();
     tables.table().new_search();
     return Searcher(root, game_history, options, stop, info, tables.table(), tables.history()).run();
 }
 
 Move search_best_move(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchLimits& limits,
-                      const std::atomic<bool>& stop, const InfoSink& info) {
+                      const std::atomic<bool>& stop, const InfoSink& info, SearchTables& tables) {
     SearchOptions options;
     options.knowledge = limits.knowledge;
     options.budget = time_budget(limits.max_seconds);
@@ -872,19 +842,7 @@ Move search_best_move(const Position& root, const std::vector<std::uint64_t>& ga
     if (info) {
         comments = [&info](const std::string& line) { info("# " + line); };
     }
-    return search(root, game_history, options, stop, comments).best;
-}
-
-void resize_hash(std::size_t megabytes) {
-    SharedTable& shared = shared_table();
-    const std::lock_guard lock(shared.mutex);
-    shared.tables.resize(megabytes);
-}
-
-void clear_hash() {
-    SharedTable& shared = shared_table();
-    const std::lock_guard lock(shared.mutex);
-    shared.tables.clear();
+    return search(root, game_history, options, stop, comments, tables).best;
 }
 
 }  // namespace tornval::chess

@@ -47,10 +47,11 @@ struct SearchResult {
 // has no legal move. Returns soon after stop is set, with the best move so
 // far. info receives one line per finished iteration: "depth D seldepth S
 // score cp X nodes N nps P hashfull H time T pv ...".
-[[nodiscard]] SearchResult search(const Position& root, const std::vector<std::uint64_t>& game_history,
-                                  const SearchOptions& options, const std::atomic<bool>& stop, const InfoSink& info);
-
-// The same search with the tables given, which it keeps what it learns in.
+//
+// A full-strength search works with tables, its player's, and leaves what
+// it learnt there for the player's next search. Weaker levels add to every
+// evaluation a noise drawn for their search alone, which must not outlive
+// it: they search with a small fresh pair of tables and leave tables alone.
 [[nodiscard]] SearchResult search(const Position& root, const std::vector<std::uint64_t>& game_history,
                                   const SearchOptions& options, const std::atomic<bool>& stop, const InfoSink& info,
                                   SearchTables& tables);
@@ -58,12 +59,7 @@ struct SearchResult {
 // The search of the engine protocol: at most limits.max_seconds, with info
 // lines as comments ("# depth ...").
 [[nodiscard]] Move search_best_move(const Position& root, const std::vector<std::uint64_t>& game_history,
-                                    const SearchLimits& limits, const std::atomic<bool>& stop, const InfoSink& info);
-
-// The transposition table that full-strength searches share from move to
-// move: its size in megabytes, and forgetting its contents. Both wait for a
-// running full-strength search to end.
-void resize_hash(std::size_t megabytes);
-void clear_hash();
+                                    const SearchLimits& limits, const std::atomic<bool>& stop, const InfoSink& info,
+                                    SearchTables& tables);
 
 }  // namespace tornval::chess

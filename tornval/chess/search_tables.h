@@ -16,7 +16,8 @@ inline constexpr std::size_t DEFAULT_HASH_MEGABYTES = 32;
 // search; nothing else may touch them while a search runs.
 class SearchTables {
 public:
-    explicit SearchTables(std::size_t megabytes = DEFAULT_HASH_MEGABYTES);
+    SearchTables() : SearchTables(DEFAULT_HASH_MEGABYTES) {}
+    explicit SearchTables(std::size_t megabytes);
 
     [[nodiscard]] TranspositionTable& table() { return table_; }
     [[nodiscard]] OrderingHistory& history() { return *history_; }

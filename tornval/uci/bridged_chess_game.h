@@ -21,7 +21,7 @@ public:
     bool set_position(std::string_view text, std::string& error) override;
     bool load(const std::string& path, std::string& error) override;
     [[nodiscard]] std::vector<std::string> think(const SearchLimits& limits, const std::atomic<bool>& stop,
-                                                 const InfoSink& info) const override;
+                                                 const InfoSink& info) override;
 
 private:
     std::shared_ptr<UciClient> engine_;
