@@ -3,12 +3,16 @@
 #include <algorithm>
 
 #include "checkers/search_constants.h"
+#include "common/table_replacement.h"
 
 namespace tornval::checkers {
 
 namespace {
 
 constexpr std::size_t BYTES_PER_MEGABYTE = 1024 * 1024;
+// How much shallower than a stored result of this search a new one of the
+// same position, not exact, may be and still replace it.
+constexpr int SHALLOWER_KEPT = 0;
 
 }  // namespace
 
@@ -35,27 +39,12 @@ const TTEntry* TranspositionTable::probe(std::uint64_t key) const {
 }
 
 void TranspositionTable::store(TTEntry entry) {
-    Cluster& cluster = clusters_[cluster_index(entry.key)];
-    TTEntry* target = nullptr;
-    int lowest_worth = 0;
-    for (TTEntry& slot : cluster.entries) {
-        if (slot.generation == 0 || slot.key == entry.key) {
-            target = &slot;
-            break;
-        }
-        const int age = static_cast<std::uint8_t>(generation_ - slot.generation);
-        const int worth = slot.depth - 8 * age;
-        if (target == nullptr || worth < lowest_worth) {
-            target = &slot;
-            lowest_worth = worth;
-        }
-    }
-    if (target->generation == generation_ && target->key == entry.key && entry.bound != Bound::EXACT &&
-        entry.depth < target->depth) {
+    TTEntry& target = replacement_slot(clusters_[cluster_index(entry.key)].entries, entry.key, generation_);
+    if (keeps_stored_result(target, entry.key, entry.depth, entry.bound == Bound::EXACT, generation_, SHALLOWER_KEPT)) {
         return;
     }
     entry.generation = generation_;
-    *target = entry;
+    target = entry;
 }
 
 int score_to_tt(int score, int ply) {

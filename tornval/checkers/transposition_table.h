@@ -25,9 +25,9 @@ struct TTEntry {
 };
 
 // A hash table of search results keyed by Zobrist key, in clusters of two
-// entries. A new result replaces, within its cluster, the same position or
-// else the entry worth least: shallow results and those left from earlier
-// searches go first, so deep results of the current search stay.
+// entries. A new result goes where the rule both games' tables share puts it
+// (common/table_replacement.h): the same position, else the entry worth
+// least, so that deep results of the current search stay.
 class TranspositionTable {
 public:
     explicit TranspositionTable(std::size_t megabytes);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "chess/search_constants.h"
+#include "common/table_replacement.h"
 
 namespace tornval::chess {
 
@@ -11,6 +12,9 @@ namespace {
 
 constexpr std::size_t BYTES_PER_MEGABYTE = 1024 * 1024;
 constexpr int SAMPLE_CLUSTERS = 250;
+// How much shallower than a stored result of this search a new one of the
+// same position, not exact, may be and still replace it.
+constexpr int SHALLOWER_KEPT = 2;
 
 }  // namespace
 
@@ -55,29 +59,13 @@ const TTEntry* TranspositionTable::probe(std::uint64_t key) const {
 }
 
 void TranspositionTable::store(std::uint64_t key, int depth, int score, int eval, Bound bound, Move move) {
-    Cluster& cluster = clusters_[cluster_index(key)];
-    TTEntry* target = nullptr;
-    int lowest_worth = 0;
-    for (TTEntry& entry : cluster.entries) {
-        if (entry.generation == 0 || entry.key == key) {
-            target = &entry;
-            break;
-        }
-        const int age = std::uint8_t(generation_ - entry.generation);
-        const int worth = entry.depth - 8 * age;
-        if (target == nullptr || worth < lowest_worth) {
-            target = &entry;
-            lowest_worth = worth;
-        }
+    TTEntry* target = &replacement_slot(clusters_[cluster_index(key)].entries, key, generation_);
+    if (keeps_stored_result(*target, key, depth, bound == Bound::EXACT, generation_, SHALLOWER_KEPT)) {
+        return;
     }
-    if (target->generation != 0 && target->key == key) {
-        // A shallower non-exact result does not push out a deeper one of this search.
-        if (bound != Bound::EXACT && depth < target->depth - 2 && target->generation == generation_) {
-            return;
-        }
-        if (move.is_null()) {
-            move = Move::from_raw(target->move);
-        }
+    // A result without a move keeps the move stored for its position.
+    if (target->generation != 0 && target->key == key && move.is_null()) {
+        move = Move::from_raw(target->move);
     }
     target->key = key;
     target->score = std::int16_t(score);

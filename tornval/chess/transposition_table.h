@@ -23,9 +23,9 @@ struct TTEntry {
 };
 
 // A hash table of search results keyed by Zobrist key, in clusters of four
-// entries. A new result replaces, within its cluster, the same position or
-// else the entry worth least: shallow results and those left from earlier
-// searches go first, so deep results of the current search stay.
+// entries. A new result goes where the rule both games' tables share puts it
+// (common/table_replacement.h): the same position, else the entry worth
+// least, so that deep results of the current search stay.
 class TranspositionTable {
 public:
     explicit TranspositionTable(std::size_t megabytes);
@@ -39,8 +39,9 @@ public:
     void resize(std::size_t megabytes);
     // The entry stored for key, or null when there is none.
     [[nodiscard]] const TTEntry* probe(std::uint64_t key) const;
-    // Stores a result; an existing result of the same position keeps its
-    // move when the new one has none.
+    // Stores a result, unless the current search stored a deeper one of the
+    // same position and the new one is not exact; an existing result of the
+    // same position keeps its move when the new one has none.
     void store(std::uint64_t key, int depth, int score, int eval, Bound bound, Move move);
     // How full the table is, in thousandths, from a sample of its clusters.
     [[nodiscard]] int permille_full() const;
