@@ -232,12 +232,19 @@ TEST(Search, WeakLevelsVaryTheirMovesButPlayOnlyLegalOnes) {
     }
 }
 
+// An untimed search to depth at a knowledge level.
+SearchOptions to_depth(int depth, int knowledge = 3) {
+    SearchOptions options;
+    options.timed = false;
+    options.max_depth = depth;
+    options.knowledge = knowledge;
+    return options;
+}
+
 TEST(SearchTables, WhatASearchLearnsStaysInTheTablesItWasGiven) {
     const Position pos = position_of("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     const std::atomic<bool> never{false};
-    SearchOptions options;
-    options.timed = false;
-    options.max_depth = 6;
+    const SearchOptions options = to_depth(6);
     SearchTables kept;
     const std::uint64_t first = search(pos, {}, options, never, nullptr, kept).nodes;
     EXPECT_LT(search(pos, {}, options, never, nullptr, kept).nodes, first) << "the second search starts informed";
@@ -250,17 +257,12 @@ TEST(SearchTables, WhatASearchLearnsStaysInTheTablesItWasGiven) {
 TEST(SearchTables, WeakerLevelsLeaveThePlayersTablesAlone) {
     const Position pos = position_of(std::string(START_FEN));
     const std::atomic<bool> never{false};
-    SearchOptions full;
-    full.timed = false;
-    full.max_depth = 6;
     SearchTables fresh;
-    const std::uint64_t uninformed = search(pos, {}, full, never, nullptr, fresh).nodes;
+    const std::uint64_t uninformed = search(pos, {}, to_depth(6), never, nullptr, fresh).nodes;
     for (const int knowledge : {1, 2}) {
-        SearchOptions weak = full;
-        weak.knowledge = knowledge;
         SearchTables tables;
-        (void)search(pos, {}, weak, never, nullptr, tables);
-        EXPECT_EQ(search(pos, {}, full, never, nullptr, tables).nodes, uninformed) << knowledge;
+        (void)search(pos, {}, to_depth(6, knowledge), never, nullptr, tables);
+        EXPECT_EQ(search(pos, {}, to_depth(6), never, nullptr, tables).nodes, uninformed) << knowledge;
     }
 }
 
