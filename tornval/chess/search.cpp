@@ -24,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t WEAK_TT_MEGABYTES = 2;
 constexpr int MAX_DEPTH = 64;
 // The clock and the stop flag are looked at once per this many nodes.
-constexpr std::uint64_t CHECK_INTERVAL = 2048;
+constexpr std::uint64_t NODES_BETWEEN_CHECKS = 2048;
 constexpr int FIFTY_MOVE_PLIES = 100;
 // A stored score no longer cuts the search this near the fifty-move rule,
 // where the same position may be a draw by the time the line is played.
@@ -217,7 +217,7 @@ bool Searcher::should_stop() {
     }
     if (options_.max_nodes > 0 && nodes_ >= options_.max_nodes) {
         stopped_ = true;
-    } else if (nodes_ % CHECK_INTERVAL == 0) {
+    } else if (nodes_ % NODES_BETWEEN_CHECKS == 0) {
         // The clock stops the search only once the first iteration has given every root move a score.
         stopped_ = stop_.load(std::memory_order_relaxed) ||
                    (first_iteration_done_ && on_the_clock() && budget_elapsed_ms() >= options_.budget.hard_ms);
