@@ -4,17 +4,9 @@
 
 namespace tornval::checkers {
 
-namespace {
-
-// How much shallower than a stored result of this search a new one of the
-// same position, not exact, may be and still replace it.
-constexpr int SHALLOWER_REPLACES = 0;
-
-}  // namespace
-
 void TranspositionTable::store(TTEntry entry) {
     TTEntry& target = entries_.slot_for(entry.key);
-    if (entries_.keeps(target, entry.key, entry.depth, entry.bound == Bound::EXACT, SHALLOWER_REPLACES)) return;
+    if (entries_.keeps(target, entry.key, entry.depth, entry.bound == Bound::EXACT)) return;
     entry.generation = entries_.generation();
     target = entry;
 }

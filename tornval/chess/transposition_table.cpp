@@ -6,17 +6,9 @@
 
 namespace tornval::chess {
 
-namespace {
-
-// How much shallower than a stored result of this search a new one of the
-// same position, not exact, may be and still replace it.
-constexpr int SHALLOWER_REPLACES = 2;
-
-}  // namespace
-
 void TranspositionTable::store(std::uint64_t key, int depth, int score, int eval, Bound bound, Move move) {
     TTEntry& target = entries_.slot_for(key);
-    if (entries_.keeps(target, key, depth, bound == Bound::EXACT, SHALLOWER_REPLACES)) return;
+    if (entries_.keeps(target, key, depth, bound == Bound::EXACT)) return;
     // A result without a move keeps the move stored for its position.
     if (target.generation != 0 && target.key == key && move.is_null()) move = Move::from_raw(target.move);
     target.key = key;

@@ -14,8 +14,10 @@ namespace tornval {
 // the entry of the same position, else an empty one, else the entry worth
 // least: its depth less AGE_PENALTY for every search since it was stored,
 // so that shallow results and those left from earlier searches go first
-// and deep results of the current search stay. An Entry is any type with a
-// key, a depth and a generation (the search that stored it, 0 when empty).
+// and deep results of the current search stay. A result of the same
+// position that this search stored deeper stays too, unless the new one is
+// exact. An Entry is any type with a key, a depth and a generation (the
+// search that stored it, 0 when empty).
 inline constexpr int AGE_PENALTY = 8;
 
 template <typename Entry, std::size_t SIZE>
@@ -83,12 +85,10 @@ public:
     }
 
     // True when slot, the entry a result for key of depth goes to, holds a
-    // result of the same position from this search that the new one must
-    // leave there: the new one is no exact score and more than
-    // shallower_replaces plies shallower.
-    [[nodiscard]] bool keeps(const Entry& slot, std::uint64_t key, int depth, bool exact,
-                             int shallower_replaces) const {
-        return slot.generation == generation_ && slot.key == key && !exact && depth < slot.depth - shallower_replaces;
+    // deeper result of the same position from this search that the new one,
+    // no exact score, must leave there.
+    [[nodiscard]] bool keeps(const Entry& slot, std::uint64_t key, int depth, bool exact) const {
+        return slot.generation == generation_ && slot.key == key && !exact && depth < slot.depth;
     }
 
     // How full the table is, in thousandths: the entries of this search in a

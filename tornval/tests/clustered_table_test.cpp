@@ -67,14 +67,12 @@ TEST(ClusteredTable, AShallowerResultLeavesADeeperOneOfTheSameSearchUnlessExact)
     OneCluster table(0);
     store_all(table, {{7, 10, 0}});
     const Entry& stored = table.slot_for(7);
-    EXPECT_TRUE(table.keeps(stored, 7, 9, false, 0));
-    EXPECT_FALSE(table.keeps(stored, 7, 10, false, 0)) << "as deep replaces";
-    EXPECT_FALSE(table.keeps(stored, 7, 9, true, 0)) << "an exact score replaces";
-    EXPECT_FALSE(table.keeps(stored, 8, 1, false, 0)) << "another position's result replaces";
-    EXPECT_FALSE(table.keeps(stored, 7, 8, false, 2)) << "within the plies a table lets replace";
-    EXPECT_TRUE(table.keeps(stored, 7, 7, false, 2));
+    EXPECT_TRUE(table.keeps(stored, 7, 9, false));
+    EXPECT_FALSE(table.keeps(stored, 7, 10, false)) << "as deep replaces";
+    EXPECT_FALSE(table.keeps(stored, 7, 9, true)) << "an exact score replaces";
+    EXPECT_FALSE(table.keeps(stored, 8, 1, false)) << "another position's result replaces";
     table.new_search();
-    EXPECT_FALSE(table.keeps(stored, 7, 1, false, 0)) << "a result of an earlier search gives way";
+    EXPECT_FALSE(table.keeps(stored, 7, 1, false)) << "a result of an earlier search gives way";
 }
 
 TEST(ClusteredTable, ProbeFindsStoredPositionsAndClearAndResizeForgetThem) {
