@@ -85,10 +85,12 @@ public:
     virtual bool go_to(std::size_t count) = 0;
 
     // Chooses the moves to play now (one chess move; every hop of a checkers
-    // jump), empty when there is none. Works on its own copy of the position,
-    // so const readers may run meanwhile; returns soon after stop is set.
+    // jump), empty when there is none. Works on its own copy of the position
+    // and on what the game's searches keep from move to move, which nothing
+    // else touches, so const readers may run meanwhile; returns soon after
+    // stop is set.
     [[nodiscard]] virtual std::vector<std::string> think(const SearchLimits& limits, const std::atomic<bool>& stop,
-                                                         const InfoSink& info) const = 0;
+                                                         const InfoSink& info) = 0;
 
     // Who chooses the engine's moves, as saved games name it.
     [[nodiscard]] virtual std::string engine_name() const { return "tornval " TORNVAL_VERSION; }

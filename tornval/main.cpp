@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "chess/search_bench.h"
 #include "cli/command_line.h"
 #include "protocol/command.h"
 #include "protocol/engine_protocol.h"
@@ -68,6 +69,15 @@ Event first_event(EventQueue& events) {
     end_now(output, EXIT_SUCCESS);
 }
 
+// The bench on standard output.
+int bench(int depth) {
+    const chess::BenchResult result =
+        chess::run_bench(depth, [](const std::string& line) { std::cout << line << '\n'
+                                                                        << std::flush; });
+    for (const std::string& line : chess::bench_summary(result)) std::cout << line << '\n';
+    return EXIT_SUCCESS;
+}
+
 // Marlivant's protocol with a UCI engine choosing the moves.
 [[noreturn]] void bridge(Output& output, EventQueue& events, const cli::Invocation& invocation,
                          const std::string& program) {
@@ -102,6 +112,7 @@ int main(int argc, char* argv[]) {
     switch (invocation.mode) {
     case cli::Invocation::Mode::HELP: std::cout << cli::usage_text(); return EXIT_SUCCESS;
     case cli::Invocation::Mode::VERSION: std::cout << "tornval " TORNVAL_VERSION "\n"; return EXIT_SUCCESS;
+    case cli::Invocation::Mode::BENCH: return bench(invocation.bench_depth);
     case cli::Invocation::Mode::BAD_USAGE:
         std::cerr << "tornval: " << invocation.problem << "\n" << cli::usage_text();
         return 2;

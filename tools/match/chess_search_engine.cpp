@@ -84,9 +84,9 @@ chess::SearchResult ChessSearchEngine::search(const chess::Position& pos,
     options.timed = false;
     options.max_nodes = max_nodes;
     options.max_depth = max_depth;
-    return chess::search(pos, game_history, options, stop_, nullptr);
+    return chess::search(pos, game_history, options, stop_, nullptr, tables_);
 }
 
-void ChessSearchEngine::clear() { chess::clear_hash(); }
+void ChessSearchEngine::clear() { tables_.clear(); }
 
 }  // namespace match

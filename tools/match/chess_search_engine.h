@@ -8,6 +8,7 @@
 
 #include "chess/position.h"
 #include "chess/search.h"
+#include "chess/search_tables.h"
 #include "engine.h"
 
 namespace match {
@@ -33,12 +34,14 @@ public:
     [[nodiscard]] tornval::chess::SearchResult search(const tornval::chess::Position& pos,
                                                       const std::vector<std::uint64_t>& game_history,
                                                       std::uint64_t max_nodes, int max_depth = 0);
-    // Forgets what earlier searches stored in the transposition table.
+    // Forgets what earlier searches stored in the table and history.
     void clear();
 
 private:
     std::optional<tornval::chess::Position> start_;
     std::atomic<bool> stop_{false};
+    // Kept from search to search and game to game until clear().
+    tornval::chess::SearchTables tables_;
 };
 
 // A score of tornval's chess search as the runner counts scores: a mate in

@@ -20,7 +20,7 @@ constexpr double HIGHEST_K = 3.0;
 
 }  // namespace
 
-Weights to_tuning(const chess::EvalWeights& weights) {
+Weights weights_of(const chess::EvaluationWeights& weights) {
     Weights values(2 * weights.size());
     for (std::size_t i = 0; i < weights.size(); ++i) {
         values[2 * i] = weights[i].mg;
@@ -29,8 +29,8 @@ Weights to_tuning(const chess::EvalWeights& weights) {
     return values;
 }
 
-chess::EvalWeights rounded(const Weights& weights) {
-    chess::EvalWeights values{};
+chess::EvaluationWeights rounded(const Weights& weights) {
+    chess::EvaluationWeights values{};
     for (std::size_t i = 0; i < values.size(); ++i) {
         values[i] = {int(std::lround(weights[2 * i])), int(std::lround(weights[2 * i + 1]))};
     }
@@ -38,15 +38,15 @@ chess::EvalWeights rounded(const Weights& weights) {
 }
 
 bool Dataset::add(const chess::Position& pos, double result) {
-    chess::EvalTrace trace;
-    (void)chess::evaluate_traced(pos, chess::DEFAULT_WEIGHTS, trace);
-    if (trace.special) return false;
+    chess::EvaluationTerms terms;
+    (void)chess::evaluate_with_terms(pos, chess::TUNED_WEIGHTS, terms);
+    if (terms.special) return false;
     results_.push_back(result);
-    mg_share_.push_back(double(trace.phase) / chess::FULL_PHASE);
-    eg_share_.push_back(double(chess::FULL_PHASE - trace.phase) / chess::FULL_PHASE * trace.scale / chess::SCALE_FULL);
+    mg_share_.push_back(double(terms.phase) / chess::FULL_PHASE);
+    eg_share_.push_back(double(chess::FULL_PHASE - terms.phase) / chess::FULL_PHASE * terms.scale / chess::SCALE_FULL);
     first_term_.push_back(terms_.size());
-    for (std::size_t i = 0; i < trace.coefficients.size(); ++i) {
-        if (trace.coefficients[i] != 0) terms_.push_back({std::uint16_t(i), trace.coefficients[i]});
+    for (std::size_t i = 0; i < terms.counts.size(); ++i) {
+        if (terms.counts[i] != 0) terms_.push_back({std::uint16_t(i), terms.counts[i]});
     }
     return true;
 }
@@ -56,8 +56,8 @@ double Dataset::evaluate(std::size_t i, const Weights& weights) const {
     double eg = 0;
     const std::size_t end = i + 1 < first_term_.size() ? first_term_[i + 1] : terms_.size();
     for (std::size_t t = first_term_[i]; t < end; ++t) {
-        mg += terms_[t].coefficient * weights[2 * std::size_t(terms_[t].weight)];
-        eg += terms_[t].coefficient * weights[2 * std::size_t(terms_[t].weight) + 1];
+        mg += terms_[t].count * weights[2 * std::size_t(terms_[t].weight)];
+        eg += terms_[t].count * weights[2 * std::size_t(terms_[t].weight) + 1];
     }
     return mg * mg_share_[i] + eg * eg_share_[i];
 }
@@ -66,8 +66,8 @@ void Dataset::add_slope(std::size_t i, double factor, Weights& gradient) const {
     const std::size_t end = i + 1 < first_term_.size() ? first_term_[i + 1] : terms_.size();
     for (std::size_t t = first_term_[i]; t < end; ++t) {
         const std::size_t w = terms_[t].weight;
-        gradient[2 * w] += factor * terms_[t].coefficient * mg_share_[i];
-        gradient[2 * w + 1] += factor * terms_[t].coefficient * eg_share_[i];
+        gradient[2 * w] += factor * terms_[t].count * mg_share_[i];
+        gradient[2 * w + 1] += factor * terms_[t].count * eg_share_[i];
     }
 }
 
@@ -105,13 +105,13 @@ double fit_k(const Dataset& data, const Weights& weights) {
     return tuner::fit_scale(data, weights, scale_of_k(LOWEST_K), scale_of_k(HIGHEST_K)) / scale_of_k(1.0);
 }
 
-std::string weights_source(const chess::EvalWeights& weights) {
+std::string weights_source(const chess::EvaluationWeights& weights) {
     std::ostringstream out;
-    out << "#include \"chess/eval_weights.h\"\n\n"
+    out << "#include \"chess/evaluation_weights.h\"\n\n"
         << "// Written by texel_tuner (tools/tuner) from self-play games; see docs/strength.md.\n"
         << "namespace tornval::chess {\n\n"
         << "// clang-format off\n"
-        << "const EvalWeights DEFAULT_WEIGHTS = {{\n";
+        << "const EvaluationWeights TUNED_WEIGHTS = {{\n";
     for (const chess::weight::Group& group : chess::weight::GROUPS) {
         out << "    // " << group.name << "\n";
         for (int i = 0; i < group.size; i += 8) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "chess/eval_weights.h"
+#include "chess/evaluation_weights.h"
 #include "chess/position.h"
 #include "texel_tuning.h"
 
@@ -18,15 +18,15 @@ namespace chess_tuning {
 using tuner::Weights;
 
 // mg and eg of weight i at 2i and 2i+1.
-[[nodiscard]] Weights to_tuning(const tornval::chess::EvalWeights& weights);
-[[nodiscard]] tornval::chess::EvalWeights rounded(const Weights& weights);
+[[nodiscard]] Weights weights_of(const tornval::chess::EvaluationWeights& weights);
+[[nodiscard]] tornval::chess::EvaluationWeights rounded(const Weights& weights);
 
 // The weights before this one are the material's.
 constexpr std::size_t MATERIAL_END = 2 * std::size_t(tornval::chess::weight::MATERIAL + 5);
 
 // Labelled positions reduced to what the evaluation's weights make of them:
-// for each, the game's result for white and the sparse coefficients of its
-// evaluation trace, with the middlegame and endgame shares folded in.
+// for each, the game's result for white and the counts of its evaluation's
+// terms that are not zero, with the middlegame and endgame shares folded in.
 class Dataset final : public tuner::LabelledPositions {
 public:
     // Adds a position with white's result (1, 0.5 or 0); false, adding
@@ -42,7 +42,7 @@ public:
 private:
     struct Term {
         std::uint16_t weight;
-        std::int16_t coefficient;
+        std::int16_t count;
     };
     std::vector<double> results_;
     std::vector<double> mg_share_;  // phase / FULL_PHASE
@@ -77,7 +77,7 @@ struct LabelledPosition {
 // The k that fits the results best with these weights.
 [[nodiscard]] double fit_k(const Dataset& data, const Weights& weights);
 
-// The C++ source of eval_weights.cpp holding these weights.
-[[nodiscard]] std::string weights_source(const tornval::chess::EvalWeights& weights);
+// The C++ source of evaluation_weights.cpp holding these weights.
+[[nodiscard]] std::string weights_source(const tornval::chess::EvaluationWeights& weights);
 
 }  // namespace chess_tuning

@@ -6,10 +6,9 @@
 //
 // Only quiet positions count (see is_quiet). Every tenth game (or, in files
 // without "# game" lines, every tenth block of a thousand positions) is held
-// back (see is_held_back): the fit stops once it no longer carries over to
-// them, and keeps the weights that predicted them best. The weights start
-// from those the engine was built with; the result is written as the source
-// of eval_weights.cpp.
+// back: the fit stops once it no longer carries over to them, and keeps the
+// weights that predicted them best. The weights start from those the engine
+// was built with; the result is written as the source of evaluation_weights.cpp.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -92,7 +91,7 @@ int main(int argc, char* argv[]) {
     }
     std::fprintf(stderr, "%zu positions to fit, %zu held back, %zu lines skipped\n", training.size(), held_back.size(),
                  reader.skipped());
-    tuner::Weights weights = chess_tuning::to_tuning(tornval::chess::DEFAULT_WEIGHTS);
+    tuner::Weights weights = chess_tuning::weights_of(tornval::chess::TUNED_WEIGHTS);
     const double k = settings.k > 0 ? settings.k : chess_tuning::fit_k(training, weights);
     const double scale = chess_tuning::scale_of_k(k);
     std::fprintf(stderr, "k %.4f: loss %.6f, held back %.6f\n", k, tuner::loss(training, weights, scale),
@@ -100,8 +99,8 @@ int main(int argc, char* argv[]) {
     settings.tuning.held_back = held_back.size() > 0 ? &held_back : nullptr;
     const int kept_epoch = tuner::descend(training, weights, scale, settings.tuning, report);
     std::fprintf(stderr, "kept the weights of epoch %d\n", kept_epoch);
-    const tornval::chess::EvalWeights result = chess_tuning::rounded(weights);
-    const tuner::Weights exact = chess_tuning::to_tuning(result);
+    const tornval::chess::EvaluationWeights result = chess_tuning::rounded(weights);
+    const tuner::Weights exact = chess_tuning::weights_of(result);
     std::fprintf(stderr, "rounded: loss %.6f, held back %.6f\n", tuner::loss(training, exact, scale),
                  tuner::loss(held_back, exact, scale));
     const std::string source = chess_tuning::weights_source(result);

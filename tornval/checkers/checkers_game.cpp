@@ -240,7 +240,7 @@ GameEnd CheckersGame::end_at(std::size_t index) const {
 }
 
 std::vector<std::string> CheckersGame::think(const SearchLimits& limits, const std::atomic<bool>& stop,
-                                             const InfoSink& info) const {
+                                             const InfoSink& info) {
     if (game_end().over) {
         return {};
     }

@@ -60,7 +60,7 @@ public:
     bool go_to(std::size_t count) override;
     // The engine's whole move as its hops, empty when there is none.
     [[nodiscard]] std::vector<std::string> think(const SearchLimits& limits, const std::atomic<bool>& stop,
-                                                 const InfoSink& info) const override;
+                                                 const InfoSink& info) override;
     // PDN's Black and White tags (first side, second side); "?" counts as unknown.
     [[nodiscard]] Players players() const override;
     void set_players(const Players& players) override;

@@ -24,6 +24,7 @@ constexpr int MAX_DEPTH = 64;
 // search a few plies only, take a small one.
 constexpr std::size_t TT_MEGABYTES = 16;
 constexpr std::size_t WEAK_TT_MEGABYTES = 2;
+// The clock and the stop flag are looked at once per this many nodes.
 constexpr int NODES_BETWEEN_CHECKS = 1024;
 
 // The strength of one knowledge level: how deep, which evaluation, how much

@@ -1,80 +1,25 @@
 #include "checkers/transposition_table.h"
 
-#include <algorithm>
-
 #include "checkers/search_constants.h"
 
 namespace tornval::checkers {
 
-namespace {
-
-constexpr std::size_t BYTES_PER_MEGABYTE = 1024 * 1024;
-
-}  // namespace
-
-TranspositionTable::TranspositionTable(std::size_t megabytes)
-    : clusters_(std::max<std::size_t>(1, megabytes * BYTES_PER_MEGABYTE / sizeof(Cluster))) {}
-
-void TranspositionTable::new_search() {
-    // Zero marks an empty entry, so the generation skips it when it wraps.
-    generation_ = static_cast<std::uint8_t>(generation_ == 255 ? 1 : generation_ + 1);
-}
-
-std::size_t TranspositionTable::cluster_index(std::uint64_t key) const {
-    // The high half of the product maps keys evenly onto any number of clusters.
-    return static_cast<std::size_t>((static_cast<unsigned __int128>(key) * clusters_.size()) >> 64);
-}
-
-const TTEntry* TranspositionTable::probe(std::uint64_t key) const {
-    for (const TTEntry& entry : clusters_[cluster_index(key)].entries) {
-        if (entry.generation != 0 && entry.key == key) {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
-
 void TranspositionTable::store(TTEntry entry) {
-    Cluster& cluster = clusters_[cluster_index(entry.key)];
-    TTEntry* target = nullptr;
-    int lowest_worth = 0;
-    for (TTEntry& slot : cluster.entries) {
-        if (slot.generation == 0 || slot.key == entry.key) {
-            target = &slot;
-            break;
-        }
-        const int age = static_cast<std::uint8_t>(generation_ - slot.generation);
-        const int worth = slot.depth - 8 * age;
-        if (target == nullptr || worth < lowest_worth) {
-            target = &slot;
-            lowest_worth = worth;
-        }
-    }
-    if (target->generation == generation_ && target->key == entry.key && entry.bound != Bound::EXACT &&
-        entry.depth < target->depth) {
-        return;
-    }
-    entry.generation = generation_;
-    *target = entry;
+    TTEntry& target = entries_.slot_for(entry.key);
+    if (entries_.keeps(target, entry.key, entry.depth, entry.bound == Bound::EXACT)) return;
+    entry.generation = entries_.generation();
+    target = entry;
 }
 
 int score_to_tt(int score, int ply) {
-    if (score >= WIN_IN_MAX_PLY) {
-        return score + ply;
-    }
-    if (score <= -WIN_IN_MAX_PLY) {
-        return score - ply;
-    }
+    if (score >= WIN_IN_MAX_PLY) return score + ply;
+    if (score <= -WIN_IN_MAX_PLY) return score - ply;
     return score;
 }
 
 int score_from_tt(int score, int ply) {
-    if (score >= WIN_IN_MAX_PLY) {
-        return score - ply;
-    }
-    if (score <= -WIN_IN_MAX_PLY) {
-        return score + ply;
-    }
+    if (score >= WIN_IN_MAX_PLY) return score - ply;
+    if (score <= -WIN_IN_MAX_PLY) return score + ply;
     return score;
 }
 

@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "checkers/square.h"
+#include "common/clustered_table.h"
 
 namespace tornval::checkers {
 
@@ -25,31 +25,24 @@ struct TTEntry {
 };
 
 // A hash table of search results keyed by Zobrist key, in clusters of two
-// entries. A new result replaces, within its cluster, the same position or
-// else the entry worth least: shallow results and those left from earlier
-// searches go first, so deep results of the current search stay.
+// entries; a new result goes where the rule both games' tables share puts
+// it (common/clustered_table.h), so that deep results of the current
+// search stay.
 class TranspositionTable {
 public:
-    explicit TranspositionTable(std::size_t megabytes);
+    explicit TranspositionTable(std::size_t megabytes) : entries_(megabytes) {}
 
     // Starts a new search: what earlier searches stored ages.
-    void new_search();
-    // The entry stored for key, or nullptr.
-    [[nodiscard]] const TTEntry* probe(std::uint64_t key) const;
-    // Stores an entry (its generation is set here); a shallower result that
-    // is not exact does not push out a deeper one of the same search.
+    void new_search() { entries_.new_search(); }
+    // The entry stored for key, or null when there is none.
+    [[nodiscard]] const TTEntry* probe(std::uint64_t key) const { return entries_.probe(key); }
+    // Stores an entry (its generation is set here), unless the current
+    // search stored a deeper one of the same position and the new one is
+    // not exact.
     void store(TTEntry entry);
 
 private:
-    static constexpr std::size_t CLUSTER_SIZE = 2;
-    struct Cluster {
-        TTEntry entries[CLUSTER_SIZE];
-    };
-
-    [[nodiscard]] std::size_t cluster_index(std::uint64_t key) const;
-
-    std::vector<Cluster> clusters_;
-    std::uint8_t generation_ = 1;
+    ClusteredTable<TTEntry, 2> entries_;
 };
 
 // Win scores count plies from the root; the table keeps them counted from

@@ -163,9 +163,10 @@ std::vector<std::uint64_t> ChessGame::previous_keys() const { return keys_along(
 GameEnd ChessGame::game_end() const { return end_of_game(current_, previous_keys()); }
 
 std::vector<std::string> ChessGame::think(const SearchLimits& limits, const std::atomic<bool>& stop,
-                                          const InfoSink& info) const {
+                                          const InfoSink& info) {
     const Position root = current_;
-    const Move best = search_best_move(root, previous_keys(), limits, stop, info);
+    if (!tables_) tables_ = std::make_unique<SearchTables>();
+    const Move best = search_best_move(root, previous_keys(), limits, stop, info, *tables_);
     if (best.is_null()) return {};
     return {best.to_uci()};
 }

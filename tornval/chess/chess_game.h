@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "chess/move.h"
 #include "chess/position.h"
+#include "chess/search_tables.h"
 #include "game.h"
 
 namespace tornval::chess {
@@ -40,8 +42,9 @@ public:
     [[nodiscard]] Notation notation() const override;
     [[nodiscard]] std::string notation_of(const std::vector<std::string>& move) const override;
     bool go_to(std::size_t count) override;
+    // Full strength keeps the search's tables from move to move, also into the next game.
     [[nodiscard]] std::vector<std::string> think(const SearchLimits& limits, const std::atomic<bool>& stop,
-                                                 const InfoSink& info) const override;
+                                                 const InfoSink& info) override;
     // The White and Black tags; "?" counts as unknown.
     [[nodiscard]] Players players() const override;
     void set_players(const Players& players) override;
@@ -76,6 +79,8 @@ private:
     std::string loaded_result_;
     std::vector<Move> moves_;
     int cursor_ = 0;
+    // Made by the first search, so that a game that never thinks takes no table.
+    std::unique_ptr<SearchTables> tables_;
 };
 
 }  // namespace tornval::chess

@@ -93,13 +93,13 @@ int plain_material(const Position& pos, Colour c) {
     return total;
 }
 
-// The evaluation of one position with one set of weights; TRACE also records
-// how often each weight counted.
-template <bool TRACE>
+// The evaluation of one position with one set of weights; COUNT_TERMS also
+// records how often each weight's term counted.
+template <bool COUNT_TERMS>
 class Evaluator {
 public:
-    Evaluator(const Position& pos, const EvalWeights& weights, EvalTrace* trace)
-        : pos_(pos), weights_(weights), trace_(trace) {}
+    Evaluator(const Position& pos, const EvaluationWeights& weights, EvaluationTerms* terms)
+        : pos_(pos), weights_(weights), terms_(terms) {}
 
     // White's view.
     int run();
@@ -107,8 +107,8 @@ public:
 private:
     void add(Colour c, int index, int count = 1) {
         score_[c] += weights_[std::size_t(index)] * count;
-        if constexpr (TRACE) {
-            trace_->coefficients[std::size_t(index)] += std::int16_t(c == WHITE ? count : -count);
+        if constexpr (COUNT_TERMS) {
+            terms_->counts[std::size_t(index)] += std::int16_t(c == WHITE ? count : -count);
         }
     }
     void pieces(Colour us);
@@ -122,8 +122,8 @@ private:
     bool known_ending(int& score) const;
 
     const Position& pos_;
-    const EvalWeights& weights_;
-    EvalTrace* trace_;
+    const EvaluationWeights& weights_;
+    EvaluationTerms* terms_;
     std::array<Score, 2> score_{};
     std::array<std::array<Bitboard, 6>, 2> attacked_by_{};
     std::array<Bitboard, 2> attacked_{};
@@ -132,8 +132,8 @@ private:
     std::array<int, 2> zone_attackers_{};
 };
 
-template <bool TRACE>
-void Evaluator<TRACE>::pieces(Colour us) {
+template <bool COUNT_TERMS>
+void Evaluator<COUNT_TERMS>::pieces(Colour us) {
     const Colour them = ~us;
     const Bitboard occupied = pos_.occupied();
     const Bitboard our_pawns = pos_.pieces(us, PAWN);
@@ -176,8 +176,8 @@ void Evaluator<TRACE>::pieces(Colour us) {
     if (more_than_one(pos_.pieces(us, BISHOP))) add(us, weight::BISHOP_PAIR);
 }
 
-template <bool TRACE>
-void Evaluator<TRACE>::pawns(Colour us) {
+template <bool COUNT_TERMS>
+void Evaluator<COUNT_TERMS>::pawns(Colour us) {
     const Colour them = ~us;
     const Bitboard ours = pos_.pieces(us, PAWN);
     const Bitboard theirs = pos_.pieces(them, PAWN);
@@ -203,8 +203,8 @@ void Evaluator<TRACE>::pawns(Colour us) {
     }
 }
 
-template <bool TRACE>
-void Evaluator<TRACE>::passed_pawns(Colour us) {
+template <bool COUNT_TERMS>
+void Evaluator<COUNT_TERMS>::passed_pawns(Colour us) {
     const Colour them = ~us;
     const Bitboard ours = pos_.pieces(us, PAWN);
     const Bitboard theirs = pos_.pieces(them, PAWN);
@@ -240,8 +240,8 @@ void Evaluator<TRACE>::passed_pawns(Colour us) {
     }
 }
 
-template <bool TRACE>
-void Evaluator<TRACE>::king_safety(Colour us) {
+template <bool COUNT_TERMS>
+void Evaluator<COUNT_TERMS>::king_safety(Colour us) {
     const Colour them = ~us;
     const Square king = pos_.king_square(us);
     const Bitboard ours = pos_.pieces(us, PAWN);
@@ -289,8 +289,8 @@ void Evaluator<TRACE>::king_safety(Colour us) {
     add(us, weight::KING_DANGER + std::min(units, weight::KING_DANGER_SIZE - 1));
 }
 
-template <bool TRACE>
-void Evaluator<TRACE>::threats(Colour us) {
+template <bool COUNT_TERMS>
+void Evaluator<COUNT_TERMS>::threats(Colour us) {
     const Colour them = ~us;
     const Bitboard targets = pos_.pieces(them) & ~pos_.pieces(them, KING);
     const Bitboard majors = pos_.pieces(them, ROOK) | pos_.pieces(them, QUEEN);
@@ -308,8 +308,8 @@ void Evaluator<TRACE>::threats(Colour us) {
     add(us, weight::HANGING, popcount(targets & attacked_[us] & ~attacked_[them]));
 }
 
-template <bool TRACE>
-int Evaluator<TRACE>::endgame_scale(int eg) const {
+template <bool COUNT_TERMS>
+int Evaluator<COUNT_TERMS>::endgame_scale(int eg) const {
     const Colour strong = eg >= 0 ? WHITE : BLACK;
     const Colour weak = ~strong;
     const int strong_material = plain_material(pos_, strong);
@@ -327,8 +327,8 @@ int Evaluator<TRACE>::endgame_scale(int eg) const {
     return SCALE_FULL;
 }
 
-template <bool TRACE>
-bool Evaluator<TRACE>::known_ending(int& score) const {
+template <bool COUNT_TERMS>
+bool Evaluator<COUNT_TERMS>::known_ending(int& score) const {
     for (const Colour strong : {WHITE, BLACK}) {
         const Colour weak = ~strong;
         if (pos_.pieces(weak) != pos_.pieces(weak, KING)) continue;
@@ -379,11 +379,11 @@ bool Evaluator<TRACE>::known_ending(int& score) const {
     return false;
 }
 
-template <bool TRACE>
-int Evaluator<TRACE>::run() {
+template <bool COUNT_TERMS>
+int Evaluator<COUNT_TERMS>::run() {
     int special = 0;
     if (known_ending(special)) {
-        if constexpr (TRACE) trace_->special = true;
+        if constexpr (COUNT_TERMS) terms_->special = true;
         return special;
     }
     int phase = 0;
@@ -419,9 +419,9 @@ int Evaluator<TRACE>::run() {
     phase = std::min(phase, FULL_PHASE);
     const Score total = score_[WHITE] - score_[BLACK];
     const int scale = endgame_scale(total.eg);
-    if constexpr (TRACE) {
-        trace_->phase = phase;
-        trace_->scale = scale;
+    if constexpr (COUNT_TERMS) {
+        terms_->phase = phase;
+        terms_->scale = scale;
     }
     return (total.mg * phase + total.eg * (FULL_PHASE - phase) * scale / SCALE_FULL) / FULL_PHASE;
 }
@@ -431,13 +431,13 @@ int Evaluator<TRACE>::run() {
 int piece_value(PieceType type) { return type < KING ? SEE_VALUE[std::size_t(type)] : 0; }
 
 int evaluate(const Position& pos) {
-    const int white = Evaluator<false>(pos, DEFAULT_WEIGHTS, nullptr).run();
+    const int white = Evaluator<false>(pos, TUNED_WEIGHTS, nullptr).run();
     return pos.side_to_move() == WHITE ? white : -white;
 }
 
-int evaluate_traced(const Position& pos, const EvalWeights& weights, EvalTrace& trace) {
-    trace = EvalTrace{};
-    return Evaluator<true>(pos, weights, &trace).run();
+int evaluate_with_terms(const Position& pos, const EvaluationWeights& weights, EvaluationTerms& terms) {
+    terms = EvaluationTerms{};
+    return Evaluator<true>(pos, weights, &terms).run();
 }
 
 }  // namespace tornval::chess

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "chess/eval_weights.h"
+#include "chess/evaluation_weights.h"
 #include "chess/position.h"
 
 namespace tornval::chess {
@@ -16,11 +16,11 @@ namespace tornval::chess {
 [[nodiscard]] int evaluate(const Position& pos);
 
 // What the evaluation of one position is made of, for the tuner: how often
-// each weight counted for white less how often for black, the game phase,
+// each weight's term counted for white less how often for black, the game phase,
 // and the scale of the endgame part. A position that the knowledge of
 // endings decides alone is marked special; its weights say nothing.
-struct EvalTrace {
-    std::array<std::int16_t, weight::COUNT> coefficients{};
+struct EvaluationTerms {
+    std::array<std::int16_t, weight::COUNT> counts{};
     int phase = 0;  // 0 with pawns and kings only .. FULL_PHASE with every piece
     int scale = 0;  // the endgame part counts scale / SCALE_FULL
     bool special = false;
@@ -30,8 +30,8 @@ inline constexpr int FULL_PHASE = 24;
 inline constexpr int SCALE_FULL = 64;
 
 // The evaluation with the given weights from white's view, recording what it
-// is made of in trace.
-[[nodiscard]] int evaluate_traced(const Position& pos, const EvalWeights& weights, EvalTrace& trace);
+// is made of in terms.
+[[nodiscard]] int evaluate_with_terms(const Position& pos, const EvaluationWeights& weights, EvaluationTerms& terms);
 
 // Material value of a piece type for move ordering and pruning, in centipawns.
 [[nodiscard]] int piece_value(PieceType type);

@@ -4,8 +4,6 @@
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <memory>
-#include <mutex>
 #include <random>
 #include <string>
 
@@ -26,7 +24,7 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t WEAK_TT_MEGABYTES = 2;
 constexpr int MAX_DEPTH = 64;
 // The clock and the stop flag are looked at once per this many nodes.
-constexpr std::uint64_t CHECK_INTERVAL = 2048;
+constexpr std::uint64_t NODES_BETWEEN_CHECKS = 2048;
 constexpr int FIFTY_MOVE_PLIES = 100;
 // A stored score no longer cuts the search this near the fifty-move rule,
 // where the same position may be a draw by the time the line is played.
@@ -112,20 +110,6 @@ std::uint64_t mix(std::uint64_t x) {
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
     return x ^ (x >> 31);
-}
-
-// The table and the move-ordering history kept between the full-strength
-// searches of the program, so that one move's search helps the next. A
-// search that finds them taken (two games thinking at once) uses its own.
-struct SharedTable {
-    std::mutex mutex;
-    TranspositionTable table{DEFAULT_HASH_MEGABYTES};
-    std::unique_ptr<OrderingHistory> history = std::make_unique<OrderingHistory>();
-};
-
-SharedTable& shared_table() {
-    static SharedTable shared;
-    return shared;
 }
 
 struct RootMove {
@@ -233,7 +217,7 @@ bool Searcher::should_stop() {
     }
     if (options_.max_nodes > 0 && nodes_ >= options_.max_nodes) {
         stopped_ = true;
-    } else if (nodes_ % CHECK_INTERVAL == 0) {
+    } else if (nodes_ % NODES_BETWEEN_CHECKS == 0) {
         // The clock stops the search only once the first iteration has given every root move a score.
         stopped_ = stop_.load(std::memory_order_relaxed) ||
                    (first_iteration_done_ && on_the_clock() && budget_elapsed_ms() >= options_.budget.hard_ms);
@@ -773,7 +757,7 @@ SearchResult Searcher::run() {
         return {};
     }
     if (legal.size() == 1) {
-        return {legal[0], expected_reply(legal[0]), std::nullopt};
+        return {legal[0], expected_reply(legal[0]), std::nullopt, nodes_};
     }
     const TTEntry* entry = table_.probe(pos_.key());
     OrderingContext context;
@@ -832,32 +816,25 @@ SearchResult Searcher::run() {
         }
     }
     const Move best = pick_move();
-    return {best, expected_reply(best), last_score};
+    return {best, expected_reply(best), last_score, nodes_};
 }
 
 }  // namespace
 
 SearchResult search(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchOptions& options,
-                    const std::atomic<bool>& stop, const InfoSink& info) {
+                    const std::atomic<bool>& stop, const InfoSink& info, SearchTables& tables) {
     // The endgame table is filled before the first search needs it.
     kpk_prepare();
-    // Full strength uses the shared table when it is free; weaker levels,
-    // and a second search at once, use a small one of their own.
-    if (options.knowledge >= 3) {
-        SharedTable& shared = shared_table();
-        std::unique_lock lock(shared.mutex, std::try_to_lock);
-        if (lock.owns_lock()) {
-            shared.table.new_search();
-            return Searcher(root, game_history, options, stop, info, shared.table, *shared.history).run();
-        }
+    if (options.knowledge < 3) {
+        SearchTables weak(WEAK_TT_MEGABYTES);
+        return Searcher(root, game_history, options, stop, info, weak.table(), weak.history()).run();
     }
-    TranspositionTable table(WEAK_TT_MEGABYTES);
-    const auto history = std::make_unique<OrderingHistory>();
-    return Searcher(root, game_history, options, stop, info, table, *history).run();
+    tables.table().new_search();
+    return Searcher(root, game_history, options, stop, info, tables.table(), tables.history()).run();
 }
 
 Move search_best_move(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchLimits& limits,
-                      const std::atomic<bool>& stop, const InfoSink& info) {
+                      const std::atomic<bool>& stop, const InfoSink& info, SearchTables& tables) {
     SearchOptions options;
     options.knowledge = limits.knowledge;
     options.budget = time_budget(limits.max_seconds);
@@ -865,20 +842,7 @@ Move search_best_move(const Position& root, const std::vector<std::uint64_t>& ga
     if (info) {
         comments = [&info](const std::string& line) { info("# " + line); };
     }
-    return search(root, game_history, options, stop, comments).best;
-}
-
-void resize_hash(std::size_t megabytes) {
-    SharedTable& shared = shared_table();
-    const std::lock_guard lock(shared.mutex);
-    shared.table.resize(megabytes);
-}
-
-void clear_hash() {
-    SharedTable& shared = shared_table();
-    const std::lock_guard lock(shared.mutex);
-    shared.table.clear();
-    shared.history->clear();
+    return search(root, game_history, options, stop, comments, tables).best;
 }
 
 }  // namespace tornval::chess

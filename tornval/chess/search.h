@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chess/position.h"
+#include "chess/search_tables.h"
 #include "common/time_budget.h"
 #include "game.h"
 
@@ -31,11 +32,13 @@ struct SearchOptions {
 };
 
 // The move chosen and, when the search has one, the reply it expects and
-// the score of the last finished iteration (none when the move was forced).
+// the score of the last finished iteration (none when the move was forced);
+// and the nodes it searched.
 struct SearchResult {
     Move best;
     Move ponder;
     std::optional<int> score;
+    std::uint64_t nodes = 0;
 };
 
 // Chooses a move for the side to move in root. game_history holds the
@@ -44,19 +47,19 @@ struct SearchResult {
 // has no legal move. Returns soon after stop is set, with the best move so
 // far. info receives one line per finished iteration: "depth D seldepth S
 // score cp X nodes N nps P hashfull H time T pv ...".
+//
+// A full-strength search works with tables, its player's, and leaves what
+// it learnt there for the player's next search. Weaker levels add to every
+// evaluation a noise drawn for their search alone, which must not outlive
+// it: they search with a small fresh pair of tables and leave tables alone.
 [[nodiscard]] SearchResult search(const Position& root, const std::vector<std::uint64_t>& game_history,
-                                  const SearchOptions& options, const std::atomic<bool>& stop, const InfoSink& info);
+                                  const SearchOptions& options, const std::atomic<bool>& stop, const InfoSink& info,
+                                  SearchTables& tables);
 
 // The search of the engine protocol: at most limits.max_seconds, with info
 // lines as comments ("# depth ...").
 [[nodiscard]] Move search_best_move(const Position& root, const std::vector<std::uint64_t>& game_history,
-                                    const SearchLimits& limits, const std::atomic<bool>& stop, const InfoSink& info);
-
-// The transposition table that full-strength searches share from move to
-// move: its size in megabytes, and forgetting its contents. Both wait for a
-// running full-strength search to end.
-inline constexpr std::size_t DEFAULT_HASH_MEGABYTES = 32;
-void resize_hash(std::size_t megabytes);
-void clear_hash();
+                                    const SearchLimits& limits, const std::atomic<bool>& stop, const InfoSink& info,
+                                    SearchTables& tables);
 
 }  // namespace tornval::chess

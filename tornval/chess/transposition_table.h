@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "chess/move.h"
+#include "common/clustered_table.h"
 
 namespace tornval::chess {
 
@@ -23,38 +23,31 @@ struct TTEntry {
 };
 
 // A hash table of search results keyed by Zobrist key, in clusters of four
-// entries. A new result replaces, within its cluster, the same position or
-// else the entry worth least: shallow results and those left from earlier
-// searches go first, so deep results of the current search stay.
+// entries; a new result goes where the rule both games' tables share puts
+// it (common/clustered_table.h), so that deep results of the current
+// search stay.
 class TranspositionTable {
 public:
-    explicit TranspositionTable(std::size_t megabytes);
+    explicit TranspositionTable(std::size_t megabytes) : entries_(megabytes) {}
 
     // Starts a new search: what earlier searches stored ages.
-    void new_search();
+    void new_search() { entries_.new_search(); }
     // Forgets everything.
-    void clear();
+    void clear() { entries_.clear(); }
     // Forgets everything and takes about this many megabytes from now on;
     // throws std::bad_alloc, keeping a table of one megabyte, when they cannot be had.
-    void resize(std::size_t megabytes);
+    void resize(std::size_t megabytes) { entries_.resize(megabytes); }
     // The entry stored for key, or null when there is none.
-    [[nodiscard]] const TTEntry* probe(std::uint64_t key) const;
-    // Stores a result; an existing result of the same position keeps its
-    // move when the new one has none.
+    [[nodiscard]] const TTEntry* probe(std::uint64_t key) const { return entries_.probe(key); }
+    // Stores a result, unless the current search stored a deeper one of the
+    // same position and the new one is not exact; an existing result of the
+    // same position keeps its move when the new one has none.
     void store(std::uint64_t key, int depth, int score, int eval, Bound bound, Move move);
     // How full the table is, in thousandths, from a sample of its clusters.
-    [[nodiscard]] int permille_full() const;
+    [[nodiscard]] int permille_full() const { return entries_.permille_full(); }
 
 private:
-    static constexpr std::size_t CLUSTER_SIZE = 4;
-    struct Cluster {
-        TTEntry entries[CLUSTER_SIZE];
-    };
-
-    [[nodiscard]] std::size_t cluster_index(std::uint64_t key) const;
-
-    std::vector<Cluster> clusters_;
-    std::uint8_t generation_ = 1;
+    ClusteredTable<TTEntry, 4> entries_;
 };
 
 // Mate scores count plies from the root; the table keeps them counted from

@@ -491,7 +491,7 @@ void EngineProtocol::think_if_engine_to_move() {
 
 void EngineProtocol::start_thinking() {
     stop_job();
-    const Game* game = game_.get();
+    Game* game = game_.get();
     SearchLimits limits = limits_;
     // On a movetime clock the search's own limit lies beyond it, and a
     // program that asks for milliseconds reads its input all the time.

@@ -14,7 +14,7 @@ namespace {
 
 constexpr SearchLimits FULL_STRENGTH{2, 3};
 
-std::vector<std::string> think(const CheckersGame& game, const SearchLimits& limits = FULL_STRENGTH) {
+std::vector<std::string> think(CheckersGame game, const SearchLimits& limits = FULL_STRENGTH) {
     std::atomic<bool> stop{false};
     std::vector<std::string> lines;
     const std::vector<std::string> hops =
@@ -125,7 +125,7 @@ TEST(CheckersTranspositionTable, WinScoresTravelBetweenPlies) {
 // The shot of FindsAWinningShot leaves Black without a piece after three
 // plies; every depth that sees it must report the same win in two moves.
 TEST(CheckersSearch, AWinIsReportedAtTheSameDistanceAtEveryDepth) {
-    const CheckersGame game = game_at("8/8/8/4p1p1/8/4P1P1/5P2/6P1 w");
+    CheckersGame game = game_at("8/8/8/4p1p1/8/4P1P1/5P2/6P1 w");
     std::atomic<bool> stop{false};
     std::vector<std::string> wins;
     (void)game.think(FULL_STRENGTH, stop, [&](const std::string& line) {

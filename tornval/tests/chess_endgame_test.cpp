@@ -29,7 +29,7 @@ PlayedOut play_out(const std::string& fen, int max_plies) {
     SearchOptions options;
     options.timed = false;
     options.max_nodes = 30000;
-    clear_hash();
+    SearchTables tables;
     PlayedOut played;
     for (; played.plies < max_plies; ++played.plies) {
         const GameEnd end = game.game_end();
@@ -37,7 +37,7 @@ PlayedOut play_out(const std::string& fen, int max_plies) {
             played.result = end.result_line.substr(0, end.result_line.find(' '));
             return played;
         }
-        const Move move = search(game.position(), keys, options, stop, nullptr).best;
+        const Move move = search(game.position(), keys, options, stop, nullptr, tables).best;
         keys.push_back(game.position().key());
         EXPECT_TRUE(game.play_move(move.to_uci(), error)) << error;
     }
@@ -89,9 +89,10 @@ TEST(Endings, DrawnEndingsAreScoredAsDraws) {
     SearchOptions options;
     options.timed = false;
     options.max_depth = 12;
+    SearchTables tables;
     for (const std::string fen :
          {"8/8/8/8/k7/p7/8/2K5 w - - 0 1", "8/4k3/8/4K3/4P3/8/8/8 w - - 0 1", "8/8/8/3k4/8/8/8/1N2KN2 w - - 0 1"}) {
-        const SearchResult result = search(position_of(fen), {}, options, stop, nullptr);
+        const SearchResult result = search(position_of(fen), {}, options, stop, nullptr, tables);
         ASSERT_TRUE(result.score.has_value()) << fen;
         EXPECT_EQ(*result.score, 0) << fen;
     }

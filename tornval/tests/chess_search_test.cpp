@@ -30,10 +30,12 @@ Thought think(const std::string& fen, int knowledge, const std::vector<std::uint
     options.timed = false;
     options.max_depth = THINK_DEPTH;
     const std::atomic<bool> stop{false};
+    SearchTables tables;
     Thought thought;
-    thought.move = search(position_of(fen), history, options, stop, [&thought](const std::string& line) {
-                       thought.info.push_back(line);
-                   }).best;
+    thought.move = search(
+                       position_of(fen), history, options, stop,
+                       [&thought](const std::string& line) { thought.info.push_back(line); }, tables)
+                       .best;
     return thought;
 }
 
@@ -85,8 +87,10 @@ TEST(Search, MateInTwoIsReportedAsMateInTwo) {
 TEST(Search, InfoLinesAreCommentsWithDepthScoreNodesAndPv) {
     const std::atomic<bool> stop{false};
     std::vector<std::string> info;
-    (void)search_best_move(position_of("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"), {},
-                           SearchLimits{1, 3}, stop, [&info](const std::string& line) { info.push_back(line); });
+    SearchTables tables;
+    (void)search_best_move(
+        position_of("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"), {}, SearchLimits{1, 3}, stop,
+        [&info](const std::string& line) { info.push_back(line); }, tables);
     ASSERT_FALSE(info.empty());
     for (const std::string& line : info) {
         EXPECT_EQ(line.rfind("# depth ", 0), 0u) << line;
@@ -125,10 +129,13 @@ TEST(Search, LosingSideRepeatsAPositionOfTheGame) {
 SearchResult search_start(const SearchOptions& options, std::vector<std::string>* info = nullptr,
                           const std::atomic<bool>* stop_flag = nullptr) {
     const std::atomic<bool> never{false};
-    return search(position_of(std::string(START_FEN)), {}, options, stop_flag != nullptr ? *stop_flag : never,
-                  [info](const std::string& line) {
-                      if (info != nullptr) info->push_back(line);
-                  });
+    SearchTables tables;
+    return search(
+        position_of(std::string(START_FEN)), {}, options, stop_flag != nullptr ? *stop_flag : never,
+        [info](const std::string& line) {
+            if (info != nullptr) info->push_back(line);
+        },
+        tables);
 }
 
 TEST(Search, DepthAndNodeLimitsEndAnUntimedSearch) {
@@ -154,8 +161,9 @@ TEST(Search, ACaptureThatLeavesTheLoneKingNoMoveIsNoWinEvenAtTheShallowestDepth)
     SearchOptions options;
     options.timed = false;
     options.max_depth = 1;
-    const SearchResult result =
-        search(position_of("k7/2n5/K7/8/8/8/8/2Q5 w - - 0 1"), {}, options, never, [](const std::string&) {});
+    SearchTables tables;
+    const SearchResult result = search(
+        position_of("k7/2n5/K7/8/8/8/8/2Q5 w - - 0 1"), {}, options, never, [](const std::string&) {}, tables);
     EXPECT_NE(result.best.to_uci(), "c1c7");
     EXPECT_GT(result.score.value_or(0), 300);
 }
@@ -188,7 +196,8 @@ TEST(Search, APonderingSearchIgnoresItsBudgetUntilThePonderingEnds) {
 TEST(Search, StopBeforeTheStartStillGivesALegalMove) {
     const Position pos = position_of(std::string(START_FEN));
     const std::atomic<bool> stop{true};
-    const Move move = search_best_move(pos, {}, SearchLimits{30, 3}, stop, nullptr);
+    SearchTables tables;
+    const Move move = search_best_move(pos, {}, SearchLimits{30, 3}, stop, nullptr, tables);
     EXPECT_TRUE(pos.is_legal(move)) << move.to_uci();
 }
 
@@ -220,6 +229,40 @@ TEST(Search, WeakLevelsVaryTheirMovesButPlayOnlyLegalOnes) {
                 EXPECT_GT(played.size(), 1u) << "the beginner always plays the same move in " << fen;
             }
         }
+    }
+}
+
+// An untimed search to depth at a knowledge level.
+SearchOptions to_depth(int depth, int knowledge = 3) {
+    SearchOptions options;
+    options.timed = false;
+    options.max_depth = depth;
+    options.knowledge = knowledge;
+    return options;
+}
+
+TEST(SearchTables, WhatASearchLearnsStaysInTheTablesItWasGiven) {
+    const Position pos = position_of("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    const std::atomic<bool> never{false};
+    const SearchOptions options = to_depth(6);
+    SearchTables kept;
+    const std::uint64_t first = search(pos, {}, options, never, nullptr, kept).nodes;
+    EXPECT_LT(search(pos, {}, options, never, nullptr, kept).nodes, first) << "the second search starts informed";
+    SearchTables fresh;
+    EXPECT_EQ(search(pos, {}, options, never, nullptr, fresh).nodes, first) << "fresh tables know nothing";
+    kept.clear();
+    EXPECT_EQ(search(pos, {}, options, never, nullptr, kept).nodes, first) << "cleared tables know nothing";
+}
+
+TEST(SearchTables, WeakerLevelsLeaveThePlayersTablesAlone) {
+    const Position pos = position_of(std::string(START_FEN));
+    const std::atomic<bool> never{false};
+    SearchTables fresh;
+    const std::uint64_t uninformed = search(pos, {}, to_depth(6), never, nullptr, fresh).nodes;
+    for (const int knowledge : {1, 2}) {
+        SearchTables tables;
+        (void)search(pos, {}, to_depth(6, knowledge), never, nullptr, tables);
+        EXPECT_EQ(search(pos, {}, to_depth(6), never, nullptr, tables).nodes, uninformed) << knowledge;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chess/search_bench.h"
 #include "cli/command_line.h"
 #include "support/temporary_directory.h"
 #include "uci/engine_lookup.h"
@@ -41,12 +42,15 @@ TEST(CommandLine, ProgramNameAndOptionsChooseWhatTornvalDoes) {
         {{"tornval", "--help"}, Mode::HELP, "", "", {}},
         {{"tornval", "--uci", "--version"}, Mode::VERSION, "", "", {}},
         {{"tornval", "--help", "--nonsense"}, Mode::HELP, "", "", {}},
+        {{"tornval", "bench"}, Mode::BENCH, "", "", {}},
+        {{"tornval-checkers", "bench", "3"}, Mode::BENCH, "", "", {}},
+        {{"tornval", "--uci", "bench"}, Mode::UCI, "chess", "", {}},
     };
     for (const Case& c : cases) {
         const Invocation invocation = parse_command_line(c.arguments);
         const std::string text = ::testing::PrintToString(c.arguments);
         EXPECT_EQ(invocation.mode, c.mode) << text;
-        if (c.mode == Mode::HELP || c.mode == Mode::VERSION) continue;
+        if (c.mode == Mode::HELP || c.mode == Mode::VERSION || c.mode == Mode::BENCH) continue;
         EXPECT_EQ(invocation.variant, c.variant) << text;
         EXPECT_EQ(invocation.engine, c.engine) << text;
         EXPECT_EQ(invocation.engine_arguments, c.engine_arguments) << text;
@@ -62,6 +66,11 @@ TEST(CommandLine, UnknownOptionsAndAMissingEnginePathAreBadUsage) {
         {"tornval", "--uci-engine"},
         {"tornval", "--uci", "--uci-engine", "stockfish"},
         {"tornval-uci-stockfish", "--uci"},
+        {"tornval", "bench", "0"},
+        {"tornval", "bench", "33"},
+        {"tornval", "bench", "x"},
+        {"tornval", "bench", "-3"},
+        {"tornval", "bench", "3", "4"},
     };
     for (const std::vector<std::string>& arguments : cases) {
         const Invocation invocation = parse_command_line(arguments);
@@ -69,6 +78,13 @@ TEST(CommandLine, UnknownOptionsAndAMissingEnginePathAreBadUsage) {
         EXPECT_FALSE(invocation.problem.empty());
     }
     EXPECT_EQ(parse_command_line({"tornval", "--x"}).problem, "unknown option '--x'");
+    EXPECT_EQ(parse_command_line({"tornval", "bench", "0"}).problem, "bench takes a DEPTH from 1 to 32");
+}
+
+TEST(CommandLine, BenchSearchesToItsDepthOrTheOneGiven) {
+    EXPECT_EQ(parse_command_line({"tornval", "bench"}).bench_depth, chess::BENCH_DEPTH);
+    EXPECT_EQ(parse_command_line({"tornval", "bench", "3"}).bench_depth, 3);
+    EXPECT_EQ(parse_command_line({"tornval", "bench", "32"}).bench_depth, 32);
 }
 
 // Runs the built tornval with a shell command line; its exit status and both outputs.
@@ -105,8 +121,21 @@ TEST(CommandLine, AnUnknownOptionGivesTheUsageOnStandardErrorAndExitTwo) {
     EXPECT_EQ(run.err, "tornval: unknown option '--frobnicate'\n" + std::string(usage_text()));
 }
 
+TEST(CommandLine, BenchPrintsThePositionsAndTheNodesOfTheSearch) {
+    const ProgramRun run = run_tornval("bench 2");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out.rfind("Position: 1/", 0), 0u) << run.out;
+    const std::size_t nodes_at = run.out.find("\nNodes searched  : ");
+    ASSERT_NE(nodes_at, std::string::npos) << run.out;
+    const std::string nodes_line = run.out.substr(nodes_at + 1, run.out.find('\n', nodes_at + 1) - nodes_at - 1);
+    EXPECT_EQ(nodes_line, "Nodes searched  : " + std::to_string(chess::run_bench(2, nullptr).nodes));
+    EXPECT_NE(run.out.find("\nNodes/second    : "), std::string::npos) << run.out;
+}
+
 TEST(CommandLine, UsageNamesEveryOption) {
-    for (const char* option : {"--uci ", "--uci-engine PATH", "--help", "--version", "tornval-uci-NAME"}) {
+    for (const char* option :
+         {"--uci ", "--uci-engine PATH", "--help", "--version", "tornval-uci-NAME", "tornval bench [DEPTH]"}) {
         EXPECT_NE(usage_text().find(option), std::string_view::npos) << option;
     }
 }

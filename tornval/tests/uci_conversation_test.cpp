@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chess/search_bench.h"
 #include "chess_test_position.h"
 #include "protocol_engine_process.h"
 
@@ -90,6 +91,27 @@ TEST(UciConversation, UciOptionSpeaksUciWithoutTheUciCommand) {
     const std::optional<Answer> answer = go(engine, "position startpos", "depth 1");
     ASSERT_TRUE(answer);
     EXPECT_TRUE(is_legal_in(START, answer->best)) << answer->best;
+}
+
+TEST(UciConversation, BenchWritesItsNodesAndLeavesThePositionForTheNextGo) {
+    UciEngine engine;
+    engine.send("position startpos moves e2e4");
+    engine.send("bench 2");
+    std::vector<std::string> lines;
+    const std::optional<std::string> nodes = engine.read_until_prefix("Nodes searched", &lines);
+    ASSERT_TRUE(nodes);
+    EXPECT_EQ(*nodes, "Nodes searched  : " + std::to_string(chess::run_bench(2, nullptr).nodes));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front().rfind("Position: 1/", 0), 0u) << lines.front();
+    engine.send("bench 0");
+    const std::vector<std::string> refused = lines_until_ready(engine);
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_EQ(refused[0].rfind("Nodes/second    : ", 0), 0u) << refused[0];
+    EXPECT_EQ(refused[1], "info string bench takes a depth from 1 to 32");
+    engine.send("go depth 1");
+    const std::optional<Answer> answer = read_answer(engine);
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(is_legal_in(AFTER_E4, answer->best)) << answer->best;
 }
 
 TEST(UciConversation, PositionsWithMovesCastlingAndPromotionAreSearchedWhereTheyLead) {

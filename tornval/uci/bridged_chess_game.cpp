@@ -33,7 +33,7 @@ bool BridgedChessGame::load(const std::string& path, std::string& error) {
 std::string BridgedChessGame::engine_name() const { return engine_->engine_name(); }
 
 std::vector<std::string> BridgedChessGame::think(const SearchLimits& limits, const std::atomic<bool>& stop,
-                                                 const InfoSink& info) const {
+                                                 const InfoSink& info) {
     const std::string moves = moves_text();
     SearchRequest request;
     request.position = "position fen " + start_position().fen() + (moves.empty() ? "" : " moves " + moves);

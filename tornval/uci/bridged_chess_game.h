@@ -23,7 +23,7 @@ public:
     // The UCI engine's own name ("id name").
     [[nodiscard]] std::string engine_name() const override;
     [[nodiscard]] std::vector<std::string> think(const SearchLimits& limits, const std::atomic<bool>& stop,
-                                                 const InfoSink& info) const override;
+                                                 const InfoSink& info) override;
 
 private:
     std::shared_ptr<UciClient> engine_;

@@ -42,9 +42,9 @@ std::vector<std::string> split_words(std::string_view line) {
 }
 
 CommandLine parse_command_line(std::string_view line) {
-    static constexpr std::array<std::string_view, 11> COMMAND_WORDS = {
+    static constexpr std::array<std::string_view, 12> COMMAND_WORDS = {
         "uci",      "debug", "isready", "setoption", "register", "ucinewgame",
-        "position", "go",    "stop",    "ponderhit", "quit"};
+        "position", "go",    "stop",    "ponderhit", "quit",     "bench"};
     std::vector<std::string> words = split_words(line);
     const auto command = std::find_if(words.begin(), words.end(), [](const std::string& word) {
         return std::find(COMMAND_WORDS.begin(), COMMAND_WORDS.end(), word) != COMMAND_WORDS.end();

@@ -11,6 +11,7 @@
 
 #include "chess/clock_time.h"
 #include "chess/movegen.h"
+#include "chess/search_bench.h"
 #include "protocol/command.h"
 #include "uci/uci_command.h"
 
@@ -33,10 +34,9 @@ std::size_t max_table_megabytes() {
 
 }  // namespace
 
-UciProtocol::UciProtocol(protocol::Output& output, protocol::EventQueue& events) : output_(output), events_(events) {
-    // The table is made now, so that the first search's clock does not pay for it.
-    chess::clear_hash();
-}
+// The table is made now, so that the first search's clock does not pay for it.
+UciProtocol::UciProtocol(protocol::Output& output, protocol::EventQueue& events, std::size_t hash_megabytes)
+    : output_(output), events_(events), tables_(hash_megabytes) {}
 
 UciProtocol::~UciProtocol() { worker_.stop(); }
 
@@ -83,6 +83,8 @@ bool UciProtocol::handle_line(std::string_view line) {
         stop();
     } else if (word == "ponderhit") {
         ponder_hit();
+    } else if (word == "bench") {
+        bench(words);
     }
     // "debug" and "register" need nothing from this engine.
     return true;
@@ -218,8 +220,8 @@ void UciProtocol::go(const std::vector<std::string>& words) {
     state_ = State::SEARCHING;
     worker_.start([this, id, root = root_, history = history_, options](const std::atomic<bool>& stop) {
         try {
-            result_ =
-                chess::search(root, history, options, stop, [this](const std::string& line) { write("info " + line); });
+            result_ = chess::search(
+                root, history, options, stop, [this](const std::string& line) { write("info " + line); }, tables_);
         } catch (const std::exception& failure) {
             // Any legal move is better than none when the search itself fails.
             write(std::string("info string search failed: ") + failure.what());
@@ -238,6 +240,18 @@ void UciProtocol::ponder_hit() {
     if (state_ == State::HELD && !hold_until_stop_) {
         write_best_move();
     }
+}
+
+void UciProtocol::bench(const std::vector<std::string>& words) {
+    const std::optional<std::int64_t> depth =
+        words.empty() ? chess::BENCH_DEPTH : parse_integer(words.front(), 1, chess::MAX_BENCH_DEPTH);
+    if (!depth) {
+        info_string("bench takes a depth from 1 to " + std::to_string(chess::MAX_BENCH_DEPTH));
+        return;
+    }
+    finish_search();
+    const chess::BenchResult result = chess::run_bench(int(*depth), [this](const std::string& line) { write(line); });
+    for (const std::string& line : chess::bench_summary(result)) write(line);
 }
 
 void UciProtocol::on_search_done(const protocol::Event& event) {
@@ -290,7 +304,7 @@ void UciProtocol::apply_table_changes() {
         pending_clear_ = false;
     }
     if (pending_clear_) {
-        chess::clear_hash();
+        tables_.clear();
         pending_clear_ = false;
     }
 }
@@ -303,7 +317,7 @@ void UciProtocol::set_hash(std::size_t megabytes) {
         megabytes = std::max(limit, MIN_HASH_MEGABYTES);
     }
     try {
-        chess::resize_hash(megabytes);
+        tables_.resize(megabytes);
     } catch (const std::bad_alloc&) {
         info_string("Hash " + std::to_string(megabytes) + " could not be had; using 1");
     }

@@ -27,7 +27,9 @@ class UciProtocol {
 public:
     static constexpr int DEFAULT_MOVE_OVERHEAD_MS = 30;
 
-    UciProtocol(protocol::Output& output, protocol::EventQueue& events);
+    // hash_megabytes: the table's size until a "setoption name Hash".
+    UciProtocol(protocol::Output& output, protocol::EventQueue& events,
+                std::size_t hash_megabytes = chess::DEFAULT_HASH_MEGABYTES);
     UciProtocol(const UciProtocol&) = delete;
     UciProtocol& operator=(const UciProtocol&) = delete;
     ~UciProtocol();
@@ -50,6 +52,8 @@ private:
     void go(const std::vector<std::string>& words);
     void stop();
     void ponder_hit();
+    // Runs the bench (after any search), writing its lines; answers nothing meanwhile.
+    void bench(const std::vector<std::string>& words);
     void on_search_done(const protocol::Event& event);
 
     // Ends the search at once, if any, and writes its move.
@@ -84,6 +88,9 @@ private:
     };
     std::optional<ClockedSearch> clocked_;
     chess::ClockLatency latency_;
+    // The search's table and history, kept from move to move. Only the
+    // search thread touches them while it runs; Hash and Clear Hash wait.
+    chess::SearchTables tables_;
     std::optional<std::size_t> pending_hash_;
     bool pending_clear_ = false;
     State state_ = State::IDLE;

@@ -40,7 +40,7 @@ Dataset dataset_of(const std::vector<std::string>& lines) {
 TEST(ChessTuning, TheTraceRebuildsTheEnginesEvaluationForAnyWeights) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> change(-40, 40);
-    chess::EvalWeights shaken = chess::DEFAULT_WEIGHTS;
+    chess::EvaluationWeights shaken = chess::TUNED_WEIGHTS;
     for (chess::Score& score : shaken) {
         score.mg += change(random);
         score.eg += change(random);
@@ -50,26 +50,26 @@ TEST(ChessTuning, TheTraceRebuildsTheEnginesEvaluationForAnyWeights) {
         ASSERT_TRUE(labelled.has_value()) << line;
         Dataset one;
         ASSERT_TRUE(one.add(labelled->position, labelled->result));
-        for (const chess::EvalWeights* weights :
-             std::vector<const chess::EvalWeights*>{&chess::DEFAULT_WEIGHTS, &shaken}) {
-            chess::EvalTrace trace;
-            const int engine = chess::evaluate_traced(labelled->position, *weights, trace);
-            chess::EvalTrace default_trace;
-            (void)chess::evaluate_traced(labelled->position, chess::DEFAULT_WEIGHTS, default_trace);
-            if (trace.scale != default_trace.scale) continue;  // the data set keeps the default weights' scale
-            EXPECT_NEAR(one.evaluate(0, to_tuning(*weights)), engine, 1.5) << line;
+        for (const chess::EvaluationWeights* weights :
+             std::vector<const chess::EvaluationWeights*>{&chess::TUNED_WEIGHTS, &shaken}) {
+            chess::EvaluationTerms terms;
+            const int engine = chess::evaluate_with_terms(labelled->position, *weights, terms);
+            chess::EvaluationTerms tuned_terms;
+            (void)chess::evaluate_with_terms(labelled->position, chess::TUNED_WEIGHTS, tuned_terms);
+            if (terms.scale != tuned_terms.scale) continue;  // the data set keeps the tuned weights' scale
+            EXPECT_NEAR(one.evaluate(0, weights_of(*weights)), engine, 1.5) << line;
         }
     }
     const chess::Position start;
     const int white_view = chess::evaluate(start);
-    chess::EvalTrace trace;
-    EXPECT_EQ(chess::evaluate_traced(start, chess::DEFAULT_WEIGHTS, trace), white_view)
+    chess::EvaluationTerms terms;
+    EXPECT_EQ(chess::evaluate_with_terms(start, chess::TUNED_WEIGHTS, terms), white_view)
         << "the engine plays with the default weights";
 }
 
 TEST(ChessTuning, TheGradientMatchesFiniteDifferencesOfTheLoss) {
     const Dataset data = dataset_of(LABELLED);
-    const Weights weights = to_tuning(chess::DEFAULT_WEIGHTS);
+    const Weights weights = weights_of(chess::TUNED_WEIGHTS);
     const double scale = scale_of_k(1.2);
     const std::vector<double> gradient = tuner::gradient(data, weights, scale);
     int checked = 0;
@@ -88,7 +88,7 @@ TEST(ChessTuning, TheGradientMatchesFiniteDifferencesOfTheLoss) {
 
 TEST(ChessTuning, TuningLowersTheLossAndKeepsTheMaterial) {
     const Dataset data = dataset_of(LABELLED);
-    Weights weights = to_tuning(chess::DEFAULT_WEIGHTS);
+    Weights weights = weights_of(chess::TUNED_WEIGHTS);
     const double scale = scale_of_k(fit_k(data, weights));
     const double before = tuner::loss(data, weights, scale);
     tuner::DescentSettings settings;
@@ -96,7 +96,7 @@ TEST(ChessTuning, TuningLowersTheLossAndKeepsTheMaterial) {
     settings.first_free = MATERIAL_END;
     tuner::descend(data, weights, scale, settings, nullptr);
     EXPECT_LT(tuner::loss(data, weights, scale), before);
-    const Weights start = to_tuning(chess::DEFAULT_WEIGHTS);
+    const Weights start = weights_of(chess::TUNED_WEIGHTS);
     for (std::size_t i = 0; i < 2 * 5; ++i) {
         EXPECT_EQ(weights[i], start[i]) << "material weight " << i / 2;
     }

@@ -71,7 +71,8 @@ std::optional<chess::Position> named_position(const std::vector<std::string>& wo
 
 class Session {
 public:
-    Session() : protocol_(output_, events_) {}
+    // The smallest table, so that making one for every input costs little.
+    Session() : protocol_(output_, events_, 1) {}
     ~Session() { (void)protocol_.handle(protocol::Event{protocol::Event::Kind::END_OF_INPUT, {}, 0, {}}); }
 
     // Sends one line; false once the engine has ended.
@@ -162,12 +163,6 @@ private:
 };
 
 }  // namespace
-
-// The smallest table, so that clearing it for every input costs little.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    tornval::chess::resize_hash(1);
-    return 0;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);

@@ -1,10 +1,10 @@
-#include "chess/eval_weights.h"
+#include "chess/evaluation_weights.h"
 
 // Written by texel_tuner (tools/tuner) from self-play games; see docs/strength.md.
 namespace tornval::chess {
 
 // clang-format off
-const EvalWeights DEFAULT_WEIGHTS = {{
+const EvaluationWeights TUNED_WEIGHTS = {{
     // MATERIAL
     {90, 110}, {320, 300}, {335, 315}, {480, 530}, {960, 960},
     // PIECE_SQUARE

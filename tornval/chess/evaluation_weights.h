@@ -110,9 +110,9 @@ static_assert(GROUPS.back().first + GROUPS.back().size == COUNT, "the groups cov
 
 }  // namespace weight
 
-using EvalWeights = std::array<Score, weight::COUNT>;
+using EvaluationWeights = std::array<Score, weight::COUNT>;
 
 // The weights the engine plays with, as the tuner last wrote them.
-extern const EvalWeights DEFAULT_WEIGHTS;
+extern const EvaluationWeights TUNED_WEIGHTS;
 
 }  // namespace tornval::chess

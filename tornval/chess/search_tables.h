@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+#include "chess/move_ordering.h"
+#include "chess/transposition_table.h"
+
+namespace tornval::chess {
+
+inline constexpr std::size_t DEFAULT_HASH_MEGABYTES = 32;
+
+// What a player's searches keep from one move to the next, so that one
+// move's search helps the next: the transposition table and the history of
+// the move ordering. Whoever searches owns them and gives them to every
+// search; nothing else may touch them while a search runs.
+class SearchTables {
+public:
+    SearchTables() : SearchTables(DEFAULT_HASH_MEGABYTES) {}
+    explicit SearchTables(std::size_t megabytes);
+
+    [[nodiscard]] TranspositionTable& table() { return table_; }
+    [[nodiscard]] OrderingHistory& history() { return *history_; }
+    // Takes about this many megabytes of table from now on, forgetting what
+    // the table held (the history stays); throws std::bad_alloc, keeping a
+    // table of one megabyte, when they cannot be had.
+    void resize(std::size_t megabytes);
+    // Forgets everything.
+    void clear();
+
+private:
+    TranspositionTable table_;
+    // Apart, as it is too large for a stack the tables may live on.
+    std::unique_ptr<OrderingHistory> history_ = std::make_unique<OrderingHistory>();
+};
+
+}  // namespace tornval::chess
