@@ -572,7 +572,7 @@ void EngineProtocol::hint() {
         return;
     }
     stop_job();
-    const Game* game = game_.get();
+    Game* game = game_.get();
     SearchLimits limits = limits_;
     limits.max_seconds = std::min(limits.max_seconds, HINT_MAX_SECONDS);
     // A hint is the engine's best advice, whatever strength it plays at.
