@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The Debian package as a new user meets it: cpack makes it, apt-get installs
-# it, a user whose home is a fresh folder starts /usr/bin/marlivant under a
-# private X server, plays 1.e4 against the installed tornval by clicking,
-# closes the window, starts Marlivant again and finds the game resumed; then
-# the package is removed and purged, and nothing of it is left under /usr.
+# The Debian package as a new user meets it: cpack makes it and lintian
+# finds no error or warning in it, apt-get installs it, a user whose home is
+# a fresh folder starts /usr/games/marlivant under a private X server, plays
+# 1.e4 against the installed tornval by clicking, closes the window, starts
+# Marlivant again and finds the game resumed; then the package is removed
+# and purged, and nothing of it is left under /usr.
 # Argument: the build folder (built, with the tests). Needs root, or sudo.
 BUILD=$(cd "${1:-build}" && pwd)
-source "$(dirname "$0")/../e2e/lib.sh" /usr/bin/marlivant "" ""
+source "$(dirname "$0")/../e2e/lib.sh" /usr/games/marlivant "" ""
 
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
@@ -38,8 +39,16 @@ for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-
 done
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\.||; s|/$||' | grep -v '^$' >"$WORK/files"
 grep -v '^/usr\(/\|$\)' "$WORK/files" && fail "files outside /usr"
-[ "$(grep -c '^/usr/bin/' "$WORK/files")" -eq 3 ] || fail "bin holds: $(grep '^/usr/bin/' "$WORK/files")"
-ours=$(grep -vxE '/usr|/usr/bin|/usr/share|/usr/share/(applications|doc|icons|icons/hicolor|man|man/man6|metainfo)|/usr/share/icons/hicolor/[0-9x]+(/apps)?' "$WORK/files")
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section)"
+[ "$(grep -c '^/usr/games/' "$WORK/files")" -eq 3 ] || fail "games holds: $(grep '^/usr/games/' "$WORK/files")"
+grep '^/usr/bin' "$WORK/files" && fail "programs in /usr/bin"
+ours=$(grep -vxE '/usr|/usr/games|/usr/share|/usr/share/(applications|doc|icons|icons/hicolor|man|man/man6|metainfo|mime|mime/packages)|/usr/share/icons/hicolor/[0-9x]+(/apps)?' "$WORK/files")
+
+# Debian's own checks: no error and no warning. The notes it still gives are
+# explained in the README.
+lintian --fail-on error,warning --display-info "$deb" >"$WORK/lintian.log" 2>&1 ||
+  { cat "$WORK/lintian.log" >&2; fail "lintian found errors or warnings"; }
+echo "ok: lintian finds no error or warning$( [ -s "$WORK/lintian.log" ] && printf '; its notes:\n%s' "$(cat "$WORK/lintian.log")")"
 
 apt_get install "$deb" >"$WORK/apt.log" 2>&1 || { cat "$WORK/apt.log" >&2; fail "apt-get install failed"; }
 for file in $ours; do [ -e "$file" ] || [ -L "$file" ] || fail "installed package lacks $file"; done
@@ -55,10 +64,15 @@ runtime_dir="$PLAYER_HOME/.runtime"
 as_root install -d -m 700 -o "$PLAYER" -g "$PLAYER" "$runtime_dir"
 
 start_x
-start_installed_marlivant() {
+# Runs a command as the player, in the player's home and environment.
+as_player() {
   (cd "$PLAYER_HOME" && exec "${sudo_cmd[@]}" setpriv --reuid="$PLAYER" --regid="$PLAYER" --init-groups \
-    env -i HOME="$PLAYER_HOME" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$runtime_dir" \
-    LANG=C.UTF-8 /usr/bin/marlivant) >>"$WORK/marlivant.out" 2>&1 &
+    env -i HOME="$PLAYER_HOME" PATH=/usr/games:/usr/bin:/bin DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$runtime_dir" \
+    LANG=C.UTF-8 "$@")
+}
+# Starts the installed Marlivant as the player, with the arguments given.
+start_installed_marlivant() {
+  as_player /usr/games/marlivant "$@" >>"$WORK/marlivant.out" 2>&1 &
   APP_PID=$!
 }
 close_board() {
