@@ -25,6 +25,7 @@
 #include "windows/AboutBox_u.h"
 #include "windows/frm_readme_u.h"
 #include "windows/user_dialogs.h"
+#include "windows/window_placement.h"
 
 namespace {
 
@@ -202,8 +203,9 @@ void TForm1::FormCreate(const settings::Settings& settings, const std::string& t
 }
 
 void TForm1::apply_settings(const settings::Settings& value) {
-    move(value.board.left.value_or(x()), value.board.top.value_or(y()));
-    resize(std::max(value.board.width.value_or(width()), 1), std::max(value.board.height.value_or(height()), 1));
+    // Never smaller than half the designed board area, and on a screen.
+    place_window(*this, value.board,
+                 {DESIGN_CLIENT_WIDTH / 2, menuBar()->sizeHint().height() + DESIGN_CLIENT_HEIGHT / 2});
     Debug1->setEnabled(value.debug_window_enable);
     set_time_sec(value.time);
     set_game_type(value.game_type);

@@ -129,8 +129,8 @@ QPushButton* Tfrm_engine::button(const char* name, const char* caption, const QR
 void Tfrm_engine::FormCreate(const settings::WindowBounds& bounds) {
     edit_prog_dir->setText(to_qt(session_.program_folder()));
     edit_prog_name->setText(to_qt(session_.program_name()));
-    move(bounds.left.value_or(x()), bounds.top.value_or(y()));
-    resize(std::max(bounds.width.value_or(width()), 1), std::max(bounds.height.value_or(height()), 1));
+    // Never smaller than half its designed size, and on a screen.
+    place_window(*this, bounds, {DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2});
     session_.reset();
     cmd_startClick();
     send_command(std::string(protocol::HANDSHAKE));
