@@ -16,6 +16,7 @@ MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
     : options_(std::move(options)), dialogs_(dialogs) {
     settings::Settings stored = settings::load(options_.settings_path);
     const std::vector<std::string>& parameters = options_.parameters;
+    const settings::EngineLocation bundled{options_.executable_dir, std::string(settings::DEFAULT_ENGINE_NAME)};
     // The engine: parameter 1 split into folder and name, else the stored
     // one, else tornval beside marlivant.
     if (!parameters.empty()) {
@@ -25,6 +26,12 @@ MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
         session_.set_program_folder(stored.prog_dir.value_or(options_.executable_dir));
         session_.set_program_name(stored.prog_name.value_or(std::string(settings::DEFAULT_ENGINE_NAME)));
     }
+    session_.set_bundled_engine(bundled);
+    engine_choice_.emplace(stored_engine(stored, options_.executable_dir), bundled);
+    QObject::connect(&session_, &EngineSession::start_tried,
+                     [this](const QString& folder, const QString& name, bool worked) {
+                         engine_choice_->started({folder.toStdString(), name.toStdString()}, worked);
+                     });
     // Parameter 2 chooses the game type over the stored one.
     if (parameters.size() >= 2) stored.game_type = parameters[1];
     const std::string title_engine_path = parameters.empty() ? settings::title_engine_path(stored) : parameters[0];
@@ -41,6 +48,13 @@ MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
 
 MarlivantApp::~MarlivantApp() { close_windows(); }
 
+std::optional<settings::EngineLocation> MarlivantApp::stored_engine(const settings::Settings& stored,
+                                                                    const std::string& executable_dir) {
+    if (!stored.prog_dir && !stored.prog_name) return std::nullopt;
+    return settings::EngineLocation{stored.prog_dir.value_or(executable_dir),
+                                    stored.prog_name.value_or(std::string(settings::DEFAULT_ENGINE_NAME))};
+}
+
 void MarlivantApp::close_windows() {
     if (board_) board_->set_forms_ready(false);
     readme_.reset();
@@ -53,6 +67,11 @@ bool MarlivantApp::save_settings() {
     settings::Settings value;
     board_->gather_settings(value);
     if (console_) console_->gather_settings(value);
+    // Only an engine that has started is kept, so that one which cannot
+    // be started never locks the next runs out.
+    const settings::EngineLocation kept = engine_choice_->to_keep();
+    value.prog_dir = kept.folder;
+    value.prog_name = kept.name;
     std::string reason;
     if (settings::save(options_.settings_path, value, &reason)) return true;
     dialogs_.error(board_.get(),

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/engine_session.h"
+#include "settings/engine_choice.h"
+#include "settings/settings.h"
 
 class TAboutBox;
 class TForm1;
@@ -47,10 +50,15 @@ private:
     // The windows go, last created first; the console's going asks the
     // engine to quit.
     void close_windows();
+    // The engine the settings file names, if it names one.
+    [[nodiscard]] static std::optional<settings::EngineLocation> stored_engine(const settings::Settings& stored,
+                                                                               const std::string& executable_dir);
 
     Options options_;
     const UserDialogs& dialogs_;
     EngineSession session_;
+    // Set before the console starts the engine.
+    std::optional<settings::EngineChoice> engine_choice_;
     std::unique_ptr<TForm1> board_;
     std::unique_ptr<Tfrm_engine> console_;
     std::unique_ptr<TAboutBox> about_;

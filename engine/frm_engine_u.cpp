@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "common/paths.h"
+#include "engine/bundled_engine_offer.h"
 #include "engine/engine_session.h"
 #include "engine/protocol.h"
 #include "engine/transcript_model.h"
@@ -162,6 +163,11 @@ void Tfrm_engine::cmd_startClick() {
         dialogs_.message(this, QString(),
                          QStringLiteral("The engine cannot be started.\nProgram: %1\nReason: %2\n%3")
                              .arg(to_qt(session_.tried_path()), to_qt(session_.start_error()), way_out));
+    if (!session_.running() && user_takes_bundled_engine(this, dialogs_, session_)) {
+        edit_prog_dir->setText(to_qt(session_.bundled_engine()->folder));
+        edit_prog_name->setText(to_qt(session_.bundled_engine()->name));
+        cmd_startClick();
+    }
 }
 
 void Tfrm_engine::cmd_sendClick() { (void)session_.send(to_std(edit_send_command->text())); }

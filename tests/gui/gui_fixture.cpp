@@ -13,6 +13,10 @@ UserDialogs RecordedDialogs::make() {
     result.message = [this](QWidget*, const QString& caption, const QString& text) {
         messages.push_back({caption, text});
     };
+    result.ask = [this](QWidget*, const QString& caption, const QString& text) {
+        questions.push_back({caption, text});
+        return answer_yes;
+    };
     result.error = [this](QWidget*, const QString& text) { errors.push_back(text); };
     result.open_file = [this](QWidget*, const UserDialogs::FileRequest& request) {
         file_requests.push_back(request);
@@ -50,6 +54,12 @@ void WindowsFixture::TearDown() {
 }
 
 std::vector<std::string> WindowsFixture::default_parameters() const { return {engine_path}; }
+
+void WindowsFixture::install_bundled_engine() {
+    const QString tornval = directory.filePath(QStringLiteral("tornval"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(engine_path), tornval));
+    QFile::setPermissions(tornval, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
 
 void WindowsFixture::create_windows(std::vector<std::string> parameters) {
     MarlivantApp::Options options;

@@ -25,6 +25,8 @@ struct RecordedDialogs {
         QString text;
     };
     std::vector<Message> messages;
+    std::vector<Message> questions;
+    bool answer_yes = false;
     std::vector<QString> errors;
     std::vector<UserDialogs::FileRequest> file_requests;
     std::optional<QString> open_answer;
@@ -51,6 +53,9 @@ protected:
     // Ends the run: the windows go, last created first.
     void destroy_windows();
     [[nodiscard]] std::vector<std::string> default_parameters() const;
+    // The scripted engine also as "tornval" beside the board: the engine
+    // that comes with it.
+    void install_bundled_engine();
 
     // A window's child by its name: a menu item, a control.
     template <typename Child>
