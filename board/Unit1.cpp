@@ -15,6 +15,8 @@
 
 #include "board/board_text.h"
 #include "board/board_view.h"
+#include "board/game_file_dialogs.h"
+#include "board/game_file_name.h"
 #include "board/move_entry.h"
 #include "board/position_cells.h"
 #include "common/text.h"
@@ -209,6 +211,7 @@ void TForm1::apply_settings(const settings::Settings& value) {
     Debug1->setEnabled(value.debug_window_enable);
     set_time_sec(value.time);
     set_game_type(value.game_type);
+    last_game_folder_ = QString::fromStdString(value.last_game_folder.value_or(std::string()));
     // 1, 2 or 3 checks that item alone; any other number changes no item.
     if (value.knowledge >= 1 && value.knowledge <= 3)
         for (const OptionItem& item : knowledge_items_) item.action->setChecked(item.value == value.knowledge);
@@ -223,6 +226,7 @@ void TForm1::gather_settings(settings::Settings& value) const {
     value.knowledge = settings::DEFAULT_KNOWLEDGE;
     for (const OptionItem& item : knowledge_items_)
         if (item.action->isChecked()) value.knowledge = item.value;
+    if (!last_game_folder_.isEmpty()) value.last_game_folder = last_game_folder_.toStdString();
 }
 
 // Drawing
@@ -412,13 +416,12 @@ void TForm1::SaveGameAs1Click() {
         first_save_dialog_ = false;
     }
     UserDialogs::FileRequest request;
-    request.filter = QStringLiteral("marlivant game *.mvg (*.mvg)");
-    request.initial_directory = save_dialog_directory_;
+    request.filter = game_file_dialogs::FILTER;
+    request.initial_directory = game_file_dialogs::initial_directory(save_dialog_directory_, last_game_folder_);
     const std::optional<QString> chosen = dialogs_.save_file(this, request);
     if (!chosen) return;
-    QString path = *chosen;
-    if (!path.contains(QStringLiteral(".mvg"))) path += QStringLiteral(".mvg");
-    send_command(protocol::save_command(path.toStdString()));
+    last_game_folder_ = game_file_dialogs::folder_of(*chosen);
+    send_command(protocol::save_command(game_file_path(chosen->toStdString())));
 }
 
 void TForm1::Loadgameas1Click() {
@@ -429,12 +432,13 @@ void TForm1::Loadgameas1Click() {
         }
         UserDialogs::FileRequest request;
         request.title = QStringLiteral("Open game");
-        request.filter = QStringLiteral("marlivant game *.mvg (*.mvg)");
-        request.initial_directory = open_dialog_directory_;
+        request.filter = game_file_dialogs::FILTER;
+        request.initial_directory = game_file_dialogs::initial_directory(open_dialog_directory_, last_game_folder_);
         const std::optional<QString> chosen = dialogs_.open_file(this, request);
         if (!chosen) return;
         const QFileInfo file(*chosen);
         if (!file.isFile()) return;
+        last_game_folder_ = game_file_dialogs::folder_of(*chosen);
         send_command(protocol::load_command(file.absoluteFilePath().toStdString()));
         Synchronize1Click();
     } catch (...) {

@@ -174,6 +174,7 @@ private:
     bool first_open_dialog_ = true;
     QString save_dialog_directory_;
     QString open_dialog_directory_;
+    QString last_game_folder_;  // where a game was last saved or opened
     bool shutdown_done_ = false;
 
     QAction* Reversboard1 = nullptr;

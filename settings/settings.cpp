@@ -10,6 +10,8 @@ namespace {
 constexpr const char* FORM = "Form";
 constexpr const char* FORM_OPTION = "Form_option";
 constexpr const char* FRM_ENGINE = "frm_engine";
+constexpr const char* GAME_DIALOGS = "Game_dialogs";
+constexpr const char* LAST_FOLDER = "last_folder";
 
 std::optional<int> read_optional_integer(const IniFile& file, const char* section, const char* key) {
     const std::optional<long> number = file.read_number(section, key);
@@ -42,6 +44,7 @@ Settings load(const std::string& path) {
     value.prog_dir = file.read_raw(FRM_ENGINE, "prog_dir");
     value.prog_name = file.read_raw(FRM_ENGINE, "prog_name");
     value.console = read_bounds(file, FRM_ENGINE);
+    value.last_game_folder = file.read_raw(GAME_DIALOGS, LAST_FOLDER);
     return value;
 }
 
@@ -55,6 +58,7 @@ bool save(const std::string& path, const Settings& value, std::string* error) {
     if (value.prog_dir) file.write_string(FRM_ENGINE, "prog_dir", *value.prog_dir);
     if (value.prog_name) file.write_string(FRM_ENGINE, "prog_name", *value.prog_name);
     write_bounds(file, FRM_ENGINE, value.console);
+    if (value.last_game_folder) file.write_string(GAME_DIALOGS, LAST_FOLDER, *value.last_game_folder);
     return file.save(path, error);
 }
 

@@ -34,6 +34,7 @@ struct Settings {
     std::optional<std::string> prog_dir;                     // [frm_engine]: the engine's folder
     std::optional<std::string> prog_name;                    // and its program name
     WindowBounds console;
+    std::optional<std::string> last_game_folder;  // [Game_dialogs]: where a game was last saved or opened
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -41,8 +42,9 @@ struct Settings {
 // The settings in the file at path, with the defaults for whatever is missing.
 [[nodiscard]] Settings load(const std::string& path);
 
-// Writes the fourteen keys, in their order, into the file at path, keeping
-// every other line of it. False, with the system's reason in error, when the
+// Writes the fourteen keys, in their order, into the file at path, then the
+// folder of the game dialogs (when known) in a section of its own, keeping
+// every other line of the file. False, with the system's reason in error, when the
 // file cannot be written; the old file then stays as it was.
 [[nodiscard]] bool save(const std::string& path, const Settings& value, std::string* error = nullptr);
 
