@@ -19,6 +19,7 @@
 #include "board/game_file_name.h"
 #include "board/move_entry.h"
 #include "board/position_cells.h"
+#include "board/refusal_reporter.h"
 #include "common/text.h"
 #include "engine/engine_session.h"
 #include "engine/frm_engine_u.h"
@@ -123,6 +124,7 @@ TForm1::TForm1(EngineSession& session, const UserDialogs& dialogs, const setting
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
 
+    refusals_ = new RefusalReporter(session_, dialogs_, *this);
     FormCreate(settings, title_engine_path);
 }
 
@@ -421,7 +423,8 @@ void TForm1::SaveGameAs1Click() {
     const std::optional<QString> chosen = dialogs_.save_file(this, request);
     if (!chosen) return;
     last_game_folder_ = game_file_dialogs::folder_of(*chosen);
-    send_command(protocol::save_command(game_file_path(chosen->toStdString())));
+    refusals_->send_watched(protocol::save_command(game_file_path(chosen->toStdString())),
+                            QStringLiteral("Save game as"), QStringLiteral("The game was not saved."));
 }
 
 void TForm1::Loadgameas1Click() {
@@ -439,11 +442,16 @@ void TForm1::Loadgameas1Click() {
         const QFileInfo file(*chosen);
         if (!file.isFile()) return;
         last_game_folder_ = game_file_dialogs::folder_of(*chosen);
-        send_command(protocol::load_command(file.absoluteFilePath().toStdString()));
-        Synchronize1Click();
+        load_game(file.absoluteFilePath());
     } catch (...) {
         dialogs_.message(this, QStringLiteral("error"), QStringLiteral("unexpected exception"));
     }
+}
+
+void TForm1::load_game(const QString& path) {
+    refusals_->send_watched(protocol::load_command(path.toStdString()), QStringLiteral("Load game as"),
+                            QStringLiteral("The game was not loaded."));
+    Synchronize1Click();
 }
 
 void TForm1::Synchronize1Click() {

@@ -17,6 +17,7 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class QTimer;
+class RefusalReporter;
 class TAboutBox;
 class Tfrm_engine;
 class Tfrm_readme;
@@ -149,6 +150,8 @@ private:
     void choose_time(int seconds);
     void choose_knowledge(int level);
     void press_at(int x, int y);
+    // Sends "load " and the path, showing a refusal, then Synchronize.
+    void load_game(const QString& path);
     [[nodiscard]] QString first_dialog_directory() const;
     bool FormCloseQuery();
     // Saves the settings and lets the engine save its game, once however the run ends.
@@ -175,6 +178,7 @@ private:
     QString save_dialog_directory_;
     QString open_dialog_directory_;
     QString last_game_folder_;  // where a game was last saved or opened
+    RefusalReporter* refusals_ = nullptr;
     bool shutdown_done_ = false;
 
     QAction* Reversboard1 = nullptr;

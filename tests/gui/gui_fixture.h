@@ -80,6 +80,9 @@ protected:
     static bool wait_until(const std::function<bool()>& predicate, int timeout_ms = 5000);
     // Appends engine output to the transcript as if the engine had written it.
     void engine_says(const std::string& line);
+    // The same, and tells the session's listeners as a reading of the
+    // engine's output does.
+    void engine_writes(const std::string& line);
     [[nodiscard]] Transcript& transcript() const { return app->session().transcript(); }
     [[nodiscard]] std::size_t transcript_size() const { return transcript().size(); }
 
