@@ -17,24 +17,31 @@ MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
     settings::Settings stored = settings::load(options_.settings_path);
     const std::vector<std::string>& parameters = options_.parameters;
     const settings::EngineLocation bundled{options_.executable_dir, std::string(settings::DEFAULT_ENGINE_NAME)};
+    // A game to open is played by tornval unless an engine is given.
+    const bool bundled_for_game = !options_.open_file.empty() && parameters.empty();
     // The engine: parameter 1 split into folder and name, else the stored
     // one, else tornval beside marlivant.
     if (!parameters.empty()) {
         session_.set_program_folder(paths::folder_of(parameters[0]));
         session_.set_program_name(paths::name_of(parameters[0]));
+    } else if (bundled_for_game) {
+        session_.set_program_folder(bundled.folder);
+        session_.set_program_name(bundled.name);
     } else {
         session_.set_program_folder(stored.prog_dir.value_or(options_.executable_dir));
         session_.set_program_name(stored.prog_name.value_or(std::string(settings::DEFAULT_ENGINE_NAME)));
     }
     session_.set_bundled_engine(bundled);
-    engine_choice_.emplace(stored_engine(stored, options_.executable_dir), bundled);
+    engine_choice_.emplace(stored_engine(stored, options_.executable_dir), bundled, !bundled_for_game);
     QObject::connect(&session_, &EngineSession::start_tried,
                      [this](const QString& folder, const QString& name, bool worked) {
                          engine_choice_->started({folder.toStdString(), name.toStdString()}, worked);
                      });
     // Parameter 2 chooses the game type over the stored one.
     if (parameters.size() >= 2) stored.game_type = parameters[1];
-    const std::string title_engine_path = parameters.empty() ? settings::title_engine_path(stored) : parameters[0];
+    const std::string title_engine_path = !parameters.empty() ? parameters[0]
+                                          : bundled_for_game  ? bundled.folder + "/" + bundled.name
+                                                              : settings::title_engine_path(stored);
 
     QApplication::setWindowIcon(program_icon());
     board_ = std::make_unique<TForm1>(session_, dialogs_, stored, title_engine_path);
@@ -44,6 +51,7 @@ MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
         std::make_unique<Tfrm_readme>(dialogs_, documentation_folders(QString::fromStdString(options_.executable_dir)));
     board_->set_companions({console_.get(), about_.get(), readme_.get(), [this] { return save_settings(); }});
     board_->set_forms_ready(true);
+    if (!options_.open_file.empty()) board_->open_after_startup(QString::fromStdString(options_.open_file));
 }
 
 MarlivantApp::~MarlivantApp() { close_windows(); }

@@ -25,6 +25,7 @@ public:
         std::vector<std::string> parameters;  // the command line after the program name
         std::string settings_path;            // the settings file
         std::string executable_dir;           // where marlivant, and tornval beside it, live
+        std::string open_file;                // a saved game to load after start-up; empty for none
     };
 
     // Reads the settings, then creates the board window, the console (which

@@ -283,7 +283,17 @@ bool TForm1::reversed() const { return Reversboard1->isChecked(); }
 
 // Polling
 
-void TForm1::Timer1Timer() { poller_.tick(*this); }
+void TForm1::Timer1Timer() {
+    poller_.tick(*this);
+    // A game given on the command line is loaded right after the start-up
+    // commands, so that it replaces the last game they load.
+    if (!game_to_open_.isEmpty() && poller_.startup_done()) {
+        const QString path = std::exchange(game_to_open_, QString());
+        load_game(path);
+    }
+}
+
+void TForm1::open_after_startup(const QString& path) { game_to_open_ = QFileInfo(path).absoluteFilePath(); }
 
 const Transcript& TForm1::transcript() const { return session_.transcript(); }
 

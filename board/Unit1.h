@@ -53,6 +53,9 @@ public:
     ~TForm1() override;
 
     void set_companions(Companions companions) { companions_ = std::move(companions); }
+    // Loads the saved game at path, as Load game as does, once the start-up
+    // commands have gone to the engine.
+    void open_after_startup(const QString& path);
     // Until every window exists the timer does nothing.
     void set_forms_ready(bool ready) { forms_ready_ = ready; }
 
@@ -178,6 +181,7 @@ private:
     QString save_dialog_directory_;
     QString open_dialog_directory_;
     QString last_game_folder_;  // where a game was last saved or opened
+    QString game_to_open_;      // given on the command line, until loaded
     RefusalReporter* refusals_ = nullptr;
     bool shutdown_done_ = false;
 

@@ -1,6 +1,6 @@
 # What an installation adds for the desktop: the desktop entry, the icon in
-# the hicolor theme, the AppStream metainfo, the man pages, the copyright
-# and changelog; and the Debian package that
+# the hicolor theme, the AppStream metainfo, the MIME type of saved games,
+# the man pages, the copyright and changelog; and the Debian package that
 # cpack makes of the whole installation.
 
 # The AppStream component's id, and the project's home page, named by the
@@ -31,6 +31,10 @@ configure_file(${PACKAGING_DIR}/marlivant.metainfo.xml.in
                ${PACKAGING_OUTPUT_DIR}/${MARLIVANT_APPSTREAM_ID}.metainfo.xml @ONLY)
 install(FILES ${PACKAGING_OUTPUT_DIR}/${MARLIVANT_APPSTREAM_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+
+# Saved games (*.mvg) open in Marlivant from a file manager.
+install(FILES ${PACKAGING_DIR}/marlivant-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME marlivant.xml)
 
 # Man pages, compressed as Debian's policy asks (gzip -n: the same bytes on
 # every build).

@@ -61,9 +61,10 @@ void WindowsFixture::install_bundled_engine() {
     QFile::setPermissions(tornval, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-void WindowsFixture::create_windows(std::vector<std::string> parameters) {
+void WindowsFixture::create_windows(std::vector<std::string> parameters, std::string open_file) {
     MarlivantApp::Options options;
     options.parameters = std::move(parameters);
+    options.open_file = std::move(open_file);
     options.settings_path = settings_path;
     options.executable_dir = directory.path().toStdString();
     app = std::make_unique<MarlivantApp>(std::move(options), user_dialogs);

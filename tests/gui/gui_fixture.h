@@ -49,7 +49,7 @@ protected:
 
     // Starts the run as the program does; the board's timer is stopped so
     // that tests drive its ticks.
-    void create_windows(std::vector<std::string> parameters = {});
+    void create_windows(std::vector<std::string> parameters = {}, std::string open_file = {});
     // Ends the run: the windows go, last created first.
     void destroy_windows();
     [[nodiscard]] std::vector<std::string> default_parameters() const;

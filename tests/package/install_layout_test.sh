@@ -2,7 +2,7 @@
 # Installs the build into a fresh prefix whose name has a space, and checks
 # what lands there: the three programs alone in bin (tornval-checkers a
 # relative link), the documentation together with the copyright and
-# changelog, the desktop entry, icon, metainfo and man pages
+# changelog, the desktop entry, icon, metainfo, MIME type and man pages
 # valid by their own tools, and the programs working from there; and that a
 # stripped installation keeps no compiler comments. Argument: the build
 # folder.
@@ -44,8 +44,15 @@ entry="$PREFIX/share/applications/marlivant.desktop"
 check "desktop-file-validate" desktop-file-validate "$entry"
 check "the desktop entry starts the installed programs by their quoted paths" \
   grep -qxF "Exec=\"$PREFIX/bin/marlivant\" \"$PREFIX/bin/tornval-checkers\" checkers" "$entry"
-check "the desktop entry's main command starts the engine saved in the settings" \
-  grep -qxF "Exec=\"$PREFIX/bin/marlivant\"" "$entry"
+check "the desktop entry's main command takes a game file" \
+  grep -qxF "Exec=\"$PREFIX/bin/marlivant\" --open %f" "$entry"
+check "the desktop entry opens saved games" grep -qx 'MimeType=application/x-marlivant-game;' "$entry"
+
+mime="$WORK/mime"
+mkdir -p "$mime/packages"
+cp "$PREFIX/share/mime/packages/marlivant.xml" "$mime/packages/"
+check "the MIME type of *.mvg is read by update-mime-database" \
+  bash -c 'update-mime-database "$1" && grep -qxF "application/x-marlivant-game:*.mvg" "$1/globs"' _ "$mime"
 
 metainfo=$(ls "$PREFIX"/share/metainfo/*.metainfo.xml)
 check "appstreamcli validate --no-net" appstreamcli validate --no-net "$metainfo"
