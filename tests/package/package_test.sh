@@ -3,8 +3,11 @@
 # finds no error or warning in it, apt-get installs it, a user whose home is
 # a fresh folder starts /usr/games/marlivant under a private X server, plays
 # 1.e4 against the installed tornval by clicking, closes the window, starts
-# Marlivant again and finds the game resumed; then the package is removed
-# and purged, and nothing of it is left under /usr.
+# Marlivant again and finds the game resumed. Then what could lock the user
+# out: a bad engine path on the command line leaves the saved engine as it
+# was, a game file opens through the desktop entry's command, and a saved
+# window size of zero still gives a visible window. Last, the package is
+# removed and purged, and nothing of it is left under /usr.
 # Argument: the build folder (built, with the tests). Needs root, or sudo.
 BUILD=$(cd "${1:-build}" && pwd)
 source "$(dirname "$0")/../e2e/lib.sh" /usr/games/marlivant "" ""
@@ -140,6 +143,61 @@ done
 echo "ok: the second start shows the game resumed"
 close_board "$window"
 grep -qE '^1\. e4 [a-hKQRBNO]' "$saved" || fail "the second close lost the game: $(cat "$saved")"
+
+settings="$PLAYER_HOME/.config/marlivant/marlivant.INI"
+saved_engine() { sed -n 's/^prog_\(dir\|name\)=//p' "$settings" | tr '\n' ' '; }
+# The engine the settings keep: tornval-checkers, so that neither the bundled
+# tornval nor a missing engine could pass for it.
+as_player sed -i 's/^prog_name=.*/prog_name=tornval-checkers/' "$settings"
+engine_before=$(saved_engine)
+[ "$engine_before" = "/usr/games tornval-checkers " ] || fail "the settings' engine is: $engine_before"
+
+# A bad engine path: its "Set dir error!" and the offer of tornval (both
+# answered with Escape), then the board, closed at once.
+start_installed_marlivant /no/such/engine
+board=
+for _ in $(seq 200); do
+  for id in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true); do
+    if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = engine ]; then board=$id; break 2; fi
+    xdotool windowactivate --sync "$id" key Escape 2>/dev/null || true
+  done
+  sleep 0.1
+done
+[ -n "$board" ] || fail "the board of the bad engine never appeared"
+close_board "$board"
+[ "$(saved_engine)" = "$engine_before" ] || fail "a bad engine path changed the saved engine to: $(saved_engine)"
+echo "ok: a bad engine path on the command line leaves the saved engine as it was"
+
+# A game opened as a file manager does: the desktop entry's command with
+# the file in place of %f, which the bundled tornval plays.
+grep -qF 'application/x-marlivant-game:*.mvg' /usr/share/mime/globs2 || fail "no MIME type for *.mvg"
+game="$PLAYER_HOME/my opening.mvg"
+printf '[Event "Opening"]\n[Result "*"]\n\n1. d4 d5 2. c4 *\n' | as_player tee "$game" >/dev/null
+exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/marlivant.desktop | head -1)
+[[ $exec_line == *%f* ]] || fail "the desktop entry's Exec takes no file: $exec_line"
+eval "command_words=(${exec_line//%f/\"\$game\"})"
+as_player "${command_words[@]}" >>"$WORK/marlivant.out" 2>&1 &
+APP_PID=$!
+window=$(board_window)
+# A position, not the title picture, and not the last game resumed.
+wait_for_board "$window" "$menu" board less 15000 "$WORK/start.png" "$WORK/opened.png"
+wait_for_board "$window" "$menu" board more 300 "$WORK/resumed.png" "$WORK/opened.png"
+[ "$(difference "$menu" board "$WORK/start.png" "$WORK/opened.png")" -lt 15000 ] || fail "no position drawn after the game opened"
+close_board "$window"
+grep -qE '^1\. d4 d5 2\. c4' "$saved" || fail "the opened game was not the one played: $(cat "$saved")"
+[ "$(saved_engine)" = "$engine_before" ] || fail "opening a game changed the saved engine to: $(saved_engine)"
+echo "ok: a .mvg opens through the desktop entry's Exec line, and the saved engine stays"
+
+# Settings that would hide the window: a size of zero, far off the screen.
+as_player sed -i 's/^Top=.*/Top=-5000/; s/^Left=.*/Left=90000/; s/^Width=.*/Width=0/; s/^Height=.*/Height=0/' "$settings"
+start_installed_marlivant
+window=$(board_window)
+sleep 1
+read -r x y width height < <(xdotool getwindowgeometry --shell "$window" | sed -n 's/^[XYWIDTHEG]*=//p' | tr '\n' ' ')
+[ "$width" -ge 190 ] && [ "$height" -ge 171 ] || fail "the board window is ${width}x${height}"
+[ "$x" -ge 0 ] && [ "$x" -lt 1024 ] && [ "$y" -ge 0 ] && [ "$y" -lt 768 ] || fail "the board window is at $x,$y"
+close_board "$window"
+echo "ok: a saved size of zero off the screen gives a ${width}x${height} window at $x,$y"
 
 apt_get remove marlivant >/dev/null
 # With no configuration files of its own the package is gone whole after
