@@ -14,8 +14,8 @@ long overlap(int a, int a_length, int b, int b_length) {
 }
 
 bool reachable_on(const Rect& window, const Rect& screen) {
-    const bool top_edge_on_screen =
-        window.top >= screen.top && static_cast<long>(window.top) + MIN_VISIBLE_PIXELS <= static_cast<long>(screen.top) + screen.height;
+    const bool top_edge_on_screen = window.top >= screen.top && static_cast<long>(window.top) + MIN_VISIBLE_PIXELS <=
+                                                                    static_cast<long>(screen.top) + screen.height;
     return top_edge_on_screen && overlap(window.left, window.width, screen.left, screen.width) >= MIN_VISIBLE_PIXELS;
 }
 
@@ -33,8 +33,10 @@ long gap(int a, int a_length, int b, int b_length) {
 // Nearer screens first; of the screens a window overlaps, the one it
 // overlaps most.
 bool nearer(const Rect& window, const Rect& a, const Rect& b) {
-    const long gap_a = gap(window.left, window.width, a.left, a.width) + gap(window.top, window.height, a.top, a.height);
-    const long gap_b = gap(window.left, window.width, b.left, b.width) + gap(window.top, window.height, b.top, b.height);
+    const long gap_a =
+        gap(window.left, window.width, a.left, a.width) + gap(window.top, window.height, a.top, a.height);
+    const long gap_b =
+        gap(window.left, window.width, b.left, b.width) + gap(window.top, window.height, b.top, b.height);
     if (gap_a != gap_b) return gap_a < gap_b;
     return overlap_area(window, a) > overlap_area(window, b);
 }

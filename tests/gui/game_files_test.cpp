@@ -97,7 +97,8 @@ TEST_F(GameFiles, ASaveOrLoadTheEngineRefusesIsShownOnTheBoard) {
     engine_writes("error (cannot save): cannot write /usr/games/mygame.mvg");
     ASSERT_TRUE(wait_until([&] { return !dialogs.messages.empty(); }));
     EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("Save game as"));
-    EXPECT_TRUE(dialogs.messages[0].text.contains(QStringLiteral("error (cannot save): cannot write /usr/games/mygame.mvg")))
+    EXPECT_TRUE(
+        dialogs.messages[0].text.contains(QStringLiteral("error (cannot save): cannot write /usr/games/mygame.mvg")))
         << dialogs.messages[0].text.toStdString();
 
     const QString game = directory.filePath(QStringLiteral("broken.mvg"));

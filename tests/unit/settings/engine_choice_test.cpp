@@ -47,11 +47,7 @@ TEST(EngineChoice, OnlyAnEngineThatStartedIsKept) {
         {"no start at all", STORED, true, {}, STORED},
         {"the bundled engine opening a game leaves the stored one", STORED, false, {{BUNDLED, true}}, STORED},
         {"the bundled engine opening a game on a first run", std::nullopt, false, {{BUNDLED, true}}, BUNDLED},
-        {"an engine started after the game was opened is kept",
-         STORED,
-         false,
-         {{BUNDLED, true}, {GIVEN, true}},
-         GIVEN},
+        {"an engine started after the game was opened is kept", STORED, false, {{BUNDLED, true}, {GIVEN, true}}, GIVEN},
     };
     for (const Case& c : cases) {
         EngineChoice choice(c.stored, BUNDLED, c.first_start_chosen);
