@@ -67,17 +67,19 @@ runtime_dir="$PLAYER_HOME/.runtime"
 as_root install -d -m 700 -o "$PLAYER" -g "$PLAYER" "$runtime_dir"
 
 start_x
-# Runs a command as the player, in the player's home and environment.
-as_player() {
-  (cd "$PLAYER_HOME" && exec "${sudo_cmd[@]}" setpriv --reuid="$PLAYER" --regid="$PLAYER" --init-groups \
-    env -i HOME="$PLAYER_HOME" PATH=/usr/games:/usr/bin:/bin DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$runtime_dir" \
-    LANG=C.UTF-8 "$@")
-}
-# Starts the installed Marlivant as the player, with the arguments given.
-start_installed_marlivant() {
-  as_player /usr/games/marlivant "$@" >>"$WORK/marlivant.out" 2>&1 &
+# The player, in the player's home and environment.
+player=(setpriv --reuid="$PLAYER" --regid="$PLAYER" --init-groups
+  env -i HOME="$PLAYER_HOME" PATH=/usr/games:/usr/bin:/bin DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$runtime_dir" LANG=C.UTF-8)
+# Runs a command as the player and waits for it.
+as_player() { (cd "$PLAYER_HOME" && exec "${sudo_cmd[@]}" "${player[@]}" "$@"); }
+# Starts a command as the player; APP_PID is its process, which exec keeps
+# the same from the subshell on.
+start_as_player() {
+  (cd "$PLAYER_HOME" && exec "${sudo_cmd[@]}" "${player[@]}" "$@") >>"$WORK/marlivant.out" 2>&1 &
   APP_PID=$!
 }
+# Starts the installed Marlivant as the player, with the arguments given.
+start_installed_marlivant() { start_as_player /usr/games/marlivant "$@"; }
 close_board() {
   xdotool windowactivate --sync "$1" 2>/dev/null || true
   xdotool key --clearmodifiers alt+F4
@@ -176,8 +178,7 @@ printf '[Event "Opening"]\n[Result "*"]\n\n1. d4 d5 2. c4 *\n' | as_player tee "
 exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/marlivant.desktop | head -1)
 [[ $exec_line == *%f* ]] || fail "the desktop entry's Exec takes no file: $exec_line"
 eval "command_words=(${exec_line//%f/\"\$game\"})"
-as_player "${command_words[@]}" >>"$WORK/marlivant.out" 2>&1 &
-APP_PID=$!
+start_as_player "${command_words[@]}"
 window=$(board_window)
 # A position, not the title picture, and not the last game resumed.
 wait_for_board "$window" "$menu" board less 15000 "$WORK/start.png" "$WORK/opened.png"
@@ -193,11 +194,12 @@ as_player sed -i 's/^Top=.*/Top=-5000/; s/^Left=.*/Left=90000/; s/^Width=.*/Widt
 start_installed_marlivant
 window=$(board_window)
 sleep 1
-read -r x y width height < <(xdotool getwindowgeometry --shell "$window" | sed -n 's/^[XYWIDTHEG]*=//p' | tr '\n' ' ')
-[ "$width" -ge 190 ] && [ "$height" -ge 171 ] || fail "the board window is ${width}x${height}"
-[ "$x" -ge 0 ] && [ "$x" -lt 1024 ] && [ "$y" -ge 0 ] && [ "$y" -lt 768 ] || fail "the board window is at $x,$y"
+# Sets X, Y, WIDTH and HEIGHT.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" -ge 190 ] && [ "$HEIGHT" -ge 171 ] || fail "the board window is ${WIDTH}x${HEIGHT}"
+[ "$X" -ge 0 ] && [ "$X" -lt 1024 ] && [ "$Y" -ge 0 ] && [ "$Y" -lt 768 ] || fail "the board window is at $X,$Y"
 close_board "$window"
-echo "ok: a saved size of zero off the screen gives a ${width}x${height} window at $x,$y"
+echo "ok: a saved size of zero off the screen gives a ${WIDTH}x${HEIGHT} window at $X,$Y"
 
 apt_get remove marlivant >/dev/null
 # With no configuration files of its own the package is gone whole after
