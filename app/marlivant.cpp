@@ -1,6 +1,6 @@
 // The board program: creates the engine session and its four windows in
 // order, starts the engine right after the console and before any window is
-// shown, then runs the event loop. --help and --version answer without a window.
+// shown, then runs the event loop. -h, --help and --version answer without a window.
 #include <QApplication>
 #include <cstdio>
 
@@ -47,7 +47,9 @@ int main(int argc, char* argv[]) {
 
     MarlivantApp::Options options;
     // The toolkit has taken its own options out by now.
-    options.parameters = parse_command_line(arguments_after_program_name(QCoreApplication::arguments())).parameters;
+    CommandLine given = parse_command_line(arguments_after_program_name(QCoreApplication::arguments()));
+    options.parameters = std::move(given.parameters);
+    options.open_file = std::move(given.open_file);
     options.executable_dir = QCoreApplication::applicationDirPath().toStdString();
     options.settings_path = settings::settings_file_path(QCoreApplication::applicationFilePath().toStdString());
 

@@ -19,18 +19,32 @@ MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
     : options_(std::move(options)), dialogs_(dialogs) {
     settings::Settings stored = settings::load(options_.settings_path);
     const std::vector<std::string>& parameters = options_.parameters;
+    const EngineLocation bundled{options_.executable_dir, std::string(settings::DEFAULT_ENGINE_NAME)};
+    // A game to open is played by tornval unless an engine is given.
+    const bool bundled_for_game = !options_.open_file.empty() && parameters.empty();
     // The engine: parameter 1 split into folder and name, else the stored
     // one, else tornval beside marlivant.
     if (!parameters.empty()) {
         session_.set_program_folder(paths::folder_of(parameters[0]));
         session_.set_program_name(paths::name_of(parameters[0]));
+    } else if (bundled_for_game) {
+        session_.set_program_folder(bundled.folder);
+        session_.set_program_name(bundled.name);
     } else {
         session_.set_program_folder(stored.prog_dir.value_or(options_.executable_dir));
         session_.set_program_name(stored.prog_name.value_or(std::string(settings::DEFAULT_ENGINE_NAME)));
     }
+    session_.set_bundled_engine(bundled);
+    engine_choice_.emplace(stored_engine(stored, options_.executable_dir), bundled, !bundled_for_game);
+    QObject::connect(&session_, &EngineSession::start_tried,
+                     [this](const QString& folder, const QString& name, bool worked) {
+                         engine_choice_->started({folder.toStdString(), name.toStdString()}, worked);
+                     });
     // Parameter 2 chooses the game type over the stored one.
     if (parameters.size() >= 2) stored.game_type = parameters[1];
-    const std::string title_engine_path = parameters.empty() ? settings::title_engine_path(stored) : parameters[0];
+    const std::string title_engine_path = !parameters.empty() ? parameters[0]
+                                          : bundled_for_game  ? bundled.folder + "/" + bundled.name
+                                                              : settings::title_engine_path(stored);
 
     QApplication::setWindowIcon(program_icon());
     board_ = std::make_unique<TForm1>(session_, dialogs_, stored, title_engine_path);
@@ -46,6 +60,7 @@ MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
         {console_.get(), about_.get(), readme_.get(), analysis_.get(), [this] { return save_settings(); }});
     board_->set_forms_ready(true);
     analysis_->apply_settings(stored);
+    if (!options_.open_file.empty()) board_->open_after_startup(QString::fromStdString(options_.open_file));
 }
 
 MarlivantApp::~MarlivantApp() { close_windows(); }
@@ -54,10 +69,19 @@ void MarlivantApp::start_session() {
     session_.reset();
     // A failed start is told to the user over the console, as its Start button does.
     console::start_engine(session_, dialogs_, console_.get());
+    // The bundled engine may have been taken instead of the one that failed.
+    console_->show_program();
     (void)session_.send(protocol::HANDSHAKE);
 }
 
 void MarlivantApp::end_session() { (void)session_.send(protocol::QUIT); }
+
+std::optional<EngineLocation> MarlivantApp::stored_engine(const settings::Settings& stored,
+                                                          const std::string& executable_dir) {
+    if (!stored.prog_dir && !stored.prog_name) return std::nullopt;
+    return EngineLocation{stored.prog_dir.value_or(executable_dir),
+                          stored.prog_name.value_or(std::string(settings::DEFAULT_ENGINE_NAME))};
+}
 
 void MarlivantApp::close_windows() {
     if (board_) board_->set_forms_ready(false);
@@ -73,12 +97,12 @@ bool MarlivantApp::save_settings() {
     settings::Settings value;
     board_->gather_settings(value);
     if (analysis_) analysis_->gather_settings(value);
-    if (console_) {
-        console_->gather_settings(value);
-        // The engine, as the console's edits show it.
-        value.prog_dir = session_.program_folder();
-        value.prog_name = session_.program_name();
-    }
+    if (console_) console_->gather_settings(value);
+    // Only an engine that has started is kept, so that one which cannot
+    // be started never locks the next runs out.
+    const EngineLocation kept = engine_choice_->to_keep();
+    value.prog_dir = kept.folder;
+    value.prog_name = kept.name;
     std::string reason;
     if (settings::save(options_.settings_path, value, &reason)) return true;
     dialogs_.error(board_.get(),

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/engine_session.h"
+#include "settings/engine_choice.h"
+#include "settings/settings.h"
 
 class AnalysisWindow;
 class TAboutBox;
@@ -24,6 +27,7 @@ public:
         std::vector<std::string> parameters;  // the command line after the program name
         std::string settings_path;            // the settings file
         std::string executable_dir;           // where marlivant, and tornval beside it, live
+        std::string open_file;                // a saved game to load after start-up; empty for none
     };
 
     // Reads the settings, then creates the board window and the console,
@@ -57,10 +61,15 @@ private:
     // The windows go, last created first; the engine is asked to quit as the
     // console goes.
     void close_windows();
+    // The engine the settings file names, if it names one.
+    [[nodiscard]] static std::optional<EngineLocation> stored_engine(const settings::Settings& stored,
+                                                                     const std::string& executable_dir);
 
     Options options_;
     const UserDialogs& dialogs_;
     EngineSession session_;
+    // Set before the console starts the engine.
+    std::optional<settings::EngineChoice> engine_choice_;
     std::unique_ptr<TForm1> board_;
     std::unique_ptr<Tfrm_engine> console_;
     std::unique_ptr<TAboutBox> about_;

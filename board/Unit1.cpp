@@ -17,8 +17,12 @@
 #include "board/board_text.h"
 #include "board/board_view.h"
 #include "board/clipboard_exchange.h"
+#include "board/game_file_dialogs.h"
+#include "board/game_file_name.h"
 #include "board/move_entry.h"
 #include "board/position_cells.h"
+#include "board/refusal_reporter.h"
+#include "common/text.h"
 #include "console/frm_engine_u.h"
 #include "console/transcript_model.h"
 #include "engine/engine_session.h"
@@ -26,6 +30,7 @@
 #include "windows/AboutBox_u.h"
 #include "windows/frm_readme_u.h"
 #include "windows/user_dialogs.h"
+#include "windows/window_placement.h"
 
 namespace {
 
@@ -115,6 +120,7 @@ TForm1::TForm1(EngineSession& session, const UserDialogs& dialogs, const setting
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
 
+    refusals_ = new RefusalReporter(session_, dialogs_, *this);
     FormCreate(settings, title_engine_path);
 }
 
@@ -200,13 +206,15 @@ void TForm1::FormCreate(const settings::Settings& settings, const std::string& t
 }
 
 void TForm1::apply_settings(const settings::Settings& value) {
-    move(value.board.left.value_or(x()), value.board.top.value_or(y()));
-    resize(std::max(value.board.width.value_or(width()), 1), std::max(value.board.height.value_or(height()), 1));
+    // Never smaller than half the designed board area, and on a screen.
+    place_window(*this, value.board,
+                 {DESIGN_CLIENT_WIDTH / 2, menuBar()->sizeHint().height() + DESIGN_CLIENT_HEIGHT / 2});
     Debug1->setEnabled(value.debug_window_enable);
     set_time_sec(value.time);
     set_game_type(value.game_type);
     engine_options::check_knowledge(options_, value.knowledge);
     show_options();
+    last_game_folder_ = QString::fromStdString(value.last_game_folder.value_or(std::string()));
 }
 
 void TForm1::gather_settings(settings::Settings& value) const {
@@ -215,6 +223,7 @@ void TForm1::gather_settings(settings::Settings& value) const {
     value.time = get_time_sec();
     value.game_type = game_type_;
     value.knowledge = engine_options::stored_knowledge(options_);
+    if (!last_game_folder_.isEmpty()) value.last_game_folder = last_game_folder_.toStdString();
 }
 
 // Drawing
@@ -269,7 +278,17 @@ bool TForm1::reversed() const { return Reversboard1->isChecked(); }
 
 // Polling
 
-void TForm1::Timer1Timer() { poller_.tick(*this); }
+void TForm1::Timer1Timer() {
+    poller_.tick(*this);
+    // A game given on the command line is loaded right after the start-up
+    // commands, so that it replaces the last game they load.
+    if (!game_to_open_.isEmpty() && poller_.startup_done()) {
+        const QString path = std::exchange(game_to_open_, QString());
+        load_game(path);
+    }
+}
+
+void TForm1::open_after_startup(const QString& path) { game_to_open_ = QFileInfo(path).absoluteFilePath(); }
 
 const Transcript& TForm1::transcript() const { return session_.transcript(); }
 
@@ -400,13 +419,13 @@ void TForm1::SaveGameAs1Click() {
         first_save_dialog_ = false;
     }
     UserDialogs::FileRequest request;
-    request.filter = QStringLiteral("marlivant game *.mvg (*.mvg)");
-    request.initial_directory = save_dialog_directory_;
+    request.filter = game_file_dialogs::FILTER;
+    request.initial_directory = game_file_dialogs::initial_directory(save_dialog_directory_, last_game_folder_);
     const std::optional<QString> chosen = dialogs_.save_file(this, request);
     if (!chosen) return;
-    QString path = *chosen;
-    if (!path.contains(QStringLiteral(".mvg"))) path += QStringLiteral(".mvg");
-    send_command(protocol::save_command(path.toStdString()));
+    last_game_folder_ = game_file_dialogs::folder_of(*chosen);
+    refusals_->send_watched(protocol::save_command(game_file_path(chosen->toStdString())),
+                            QStringLiteral("Save game as"), QStringLiteral("The game was not saved."));
 }
 
 void TForm1::Loadgameas1Click() {
@@ -417,17 +436,23 @@ void TForm1::Loadgameas1Click() {
         }
         UserDialogs::FileRequest request;
         request.title = QStringLiteral("Open game");
-        request.filter = QStringLiteral("marlivant game *.mvg (*.mvg)");
-        request.initial_directory = open_dialog_directory_;
+        request.filter = game_file_dialogs::FILTER;
+        request.initial_directory = game_file_dialogs::initial_directory(open_dialog_directory_, last_game_folder_);
         const std::optional<QString> chosen = dialogs_.open_file(this, request);
         if (!chosen) return;
         const QFileInfo file(*chosen);
         if (!file.isFile()) return;
-        send_command(protocol::load_command(file.absoluteFilePath().toStdString()));
-        Synchronize1Click();
+        last_game_folder_ = game_file_dialogs::folder_of(*chosen);
+        load_game(file.absoluteFilePath());
     } catch (...) {
         dialogs_.message(this, QStringLiteral("error"), QStringLiteral("unexpected exception"));
     }
+}
+
+void TForm1::load_game(const QString& path) {
+    refusals_->send_watched(protocol::load_command(path.toStdString()), QStringLiteral("Load game as"),
+                            QStringLiteral("The game was not loaded."));
+    Synchronize1Click();
 }
 
 void TForm1::Synchronize1Click() {

@@ -19,6 +19,7 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class QTimer;
+class RefusalReporter;
 class TAboutBox;
 class Tfrm_engine;
 class Tfrm_readme;
@@ -55,6 +56,9 @@ public:
     ~TForm1() override;
 
     void set_companions(Companions companions) { companions_ = std::move(companions); }
+    // Loads the saved game at path, as Load game as does, once the start-up
+    // commands have gone to the engine.
+    void open_after_startup(const QString& path);
     // Until every window exists the timer does nothing.
     void set_forms_ready(bool ready) { forms_ready_ = ready; }
 
@@ -153,6 +157,8 @@ private:
     // Checks the Time and Knowledge items as the options say.
     void show_options();
     void press_at(int x, int y);
+    // Sends "load " and the path, showing a refusal, then Synchronize.
+    void load_game(const QString& path);
     [[nodiscard]] QString first_dialog_directory() const;
     bool FormCloseQuery();
     // Saves the settings and lets the engine save its game, once however the run ends.
@@ -179,6 +185,9 @@ private:
     bool first_open_dialog_ = true;
     QString save_dialog_directory_;
     QString open_dialog_directory_;
+    QString last_game_folder_;  // where a game was last saved or opened
+    QString game_to_open_;      // given on the command line, until loaded
+    RefusalReporter* refusals_ = nullptr;
     bool shutdown_done_ = false;
 
     QAction* Reversboard1 = nullptr;

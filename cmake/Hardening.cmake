@@ -1,5 +1,6 @@
 # Build switches for the hardening runs: warnings as errors, sanitizer builds
-# and the libFuzzer targets. All are off in a normal build.
+# and the libFuzzer targets, all off in a normal build; and the hardening
+# flags of Debian's own builds, on in every build.
 
 # CI sets MARLIVANT_WERROR=ON in the environment, which every configure of a
 # fresh build folder takes as this option's default.
@@ -60,4 +61,16 @@ if(MARLIVANT_FUZZ)
     endif()
     file(APPEND ${MARLIVANT_FUZZ_LIST} "${name}\t${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/fuzz_${name}\t${corpus}\t${dictionary}\n")
   endfunction()
+endif()
+
+# Debian's hardening for every program built: stack protection, fortified
+# C library calls (they need optimisation, and the sanitizers do that
+# checking themselves) and a read-only relocation table bound at start-up.
+option(MARLIVANT_HARDEN "Build with Debian's hardening flags" ON)
+if(MARLIVANT_HARDEN)
+  add_compile_options(-fstack-protector-strong)
+  if(NOT MARLIVANT_SANITIZE)
+    add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  endif()
+  add_link_options(-Wl,-z,relro -Wl,-z,now)
 endif()

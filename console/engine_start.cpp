@@ -3,6 +3,7 @@
 #include <QString>
 #include <string>
 
+#include "console/bundled_engine_offer.h"
 #include "engine/engine_session.h"
 #include "windows/user_dialogs.h"
 
@@ -26,6 +27,12 @@ void start_engine(EngineSession& session, const UserDialogs& dialogs, QWidget* p
                         QStringLiteral("The engine cannot be started.\nProgram: %1\nReason: %2\n%3")
                             .arg(QString::fromStdString(session.tried_path()),
                                  QString::fromStdString(session.start_error()), way_out));
+    // A way back to the engine that comes with the board.
+    if (!session.running() && user_takes_bundled_engine(parent, dialogs, session)) {
+        session.set_program_folder(session.bundled_engine()->folder);
+        session.set_program_name(session.bundled_engine()->name);
+        start_engine(session, dialogs, parent);
+    }
 }
 
 }  // namespace console

@@ -126,10 +126,9 @@ QPushButton* Tfrm_engine::button(const char* name, const char* caption, const QR
 }
 
 void Tfrm_engine::FormCreate(const settings::WindowBounds& bounds) {
-    edit_prog_dir->setText(to_qt(session_.program_folder()));
-    edit_prog_name->setText(to_qt(session_.program_name()));
-    move(bounds.left.value_or(x()), bounds.top.value_or(y()));
-    resize(std::max(bounds.width.value_or(width()), 1), std::max(bounds.height.value_or(height()), 1));
+    show_program();
+    // Never smaller than half its designed size, and on a screen.
+    place_window(*this, bounds, {DESIGN_WIDTH / 2, DESIGN_HEIGHT / 2});
     make_enable(false);
 }
 
@@ -139,7 +138,16 @@ void Tfrm_engine::showEvent(QShowEvent* event) {
     memo_engine_dialog->scrollToBottom();
 }
 
-void Tfrm_engine::cmd_startClick() { console::start_engine(session_, dialogs_, this); }
+void Tfrm_engine::cmd_startClick() {
+    console::start_engine(session_, dialogs_, this);
+    // The bundled engine may have been taken instead of the one that failed.
+    show_program();
+}
+
+void Tfrm_engine::show_program() {
+    edit_prog_dir->setText(to_qt(session_.program_folder()));
+    edit_prog_name->setText(to_qt(session_.program_name()));
+}
 
 void Tfrm_engine::cmd_sendClick() { (void)session_.send(to_std(edit_send_command->text())); }
 

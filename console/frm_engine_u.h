@@ -32,6 +32,8 @@ public:
     void cmd_sendClick();
     void chb_enableClick();
     void make_enable(bool enable);
+    // Shows the session's engine in Programm dir and Programm name.
+    void show_program();
 
     // The console's share of the settings: the window's bounds.
     void gather_settings(settings::Settings& value) const;

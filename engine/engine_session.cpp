@@ -44,13 +44,19 @@ EngineSession::~EngineSession() = default;
 
 bool EngineSession::start(const std::function<void(const std::string& reason)>& folder_unusable) {
     std::optional<FolderChange> change;
+    bool in_own_folder = true;
     if (!program_folder_.empty()) {
         change.emplace(program_folder_);
-        if (!change->changed() && folder_unusable) folder_unusable(change->reason());
+        in_own_folder = change->changed();
+        if (!in_own_folder && folder_unusable) folder_unusable(change->reason());
     }
     std::error_code ignored;
     tried_path_ = (fs::current_path(ignored) / program_name_).lexically_normal().string();
-    return pipe_server_.start_engine(program_name_);
+    const bool started = pipe_server_.start_engine(program_name_);
+    change.reset();
+    emit start_tried(QString::fromStdString(program_folder_), QString::fromStdString(program_name_),
+                     started && in_own_folder);
+    return started;
 }
 
 void EngineSession::reset() { pipe_server_.reset_server(); }

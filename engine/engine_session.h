@@ -2,12 +2,14 @@
 
 #include <QObject>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/line_assembler.h"
 #include "engine/pipeserv.h"
 #include "engine/transcript.h"
+#include "common/engine_location.h"
 
 class QTimer;
 
@@ -32,6 +34,9 @@ public:
     void set_program_name(std::string name) { program_name_ = std::move(name); }
     [[nodiscard]] const std::string& program_folder() const { return program_folder_; }
     [[nodiscard]] const std::string& program_name() const { return program_name_; }
+    // The engine that comes with the board, offered when another cannot be started.
+    void set_bundled_engine(EngineLocation engine) { bundled_engine_ = std::move(engine); }
+    [[nodiscard]] const std::optional<EngineLocation>& bundled_engine() const { return bundled_engine_; }
 
     // Starts the program by its name from its folder; true when it runs. A
     // folder that cannot be entered is reported, with the system's reason,
@@ -57,6 +62,9 @@ public:
     [[nodiscard]] const Transcript& transcript() const { return transcript_; }
 
 signals:
+    // A start was tried: worked is true when the program runs, started from
+    // its own folder.
+    void start_tried(const QString& folder, const QString& name, bool worked);
     // A command went to the engine (written true) or could not (false).
     void command_sent(const QString& text, bool written);
     // Lines of the engine's output joined the transcript.
@@ -71,5 +79,6 @@ private:
     std::string program_folder_;
     std::string program_name_;
     std::string tried_path_;
+    std::optional<EngineLocation> bundled_engine_;
     QTimer* reading_ = nullptr;
 };

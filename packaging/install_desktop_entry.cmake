@@ -1,7 +1,7 @@
 # Runs at install time: writes the desktop entry with the programs' installed
 # paths, which are known only then (cpack installs under another prefix than
 # the build's).
-foreach(kind BINDIR DATADIR)
+foreach(kind PROGRAM_DIR DATADIR)
   if(IS_ABSOLUTE "${MARLIVANT_${kind}}")
     set(${kind} "${MARLIVANT_${kind}}")
   else()
@@ -20,9 +20,9 @@ function(exec_argument path result)
   set(${result} "\"${path}\"" PARENT_SCOPE)
 endfunction()
 
-exec_argument("${BINDIR}/marlivant" MARLIVANT)
-exec_argument("${BINDIR}/tornval" TORNVAL)
-exec_argument("${BINDIR}/tornval-checkers" TORNVAL_CHECKERS)
+exec_argument("${PROGRAM_DIR}/marlivant" MARLIVANT)
+exec_argument("${PROGRAM_DIR}/tornval" TORNVAL)
+exec_argument("${PROGRAM_DIR}/tornval-checkers" TORNVAL_CHECKERS)
 set(entry "$ENV{DESTDIR}${DATADIR}/applications/marlivant.desktop")
 message(STATUS "Installing: ${entry}")
 configure_file("${MARLIVANT_DESKTOP_TEMPLATE}" "${entry}" @ONLY)

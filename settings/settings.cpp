@@ -11,6 +11,8 @@ constexpr const char* FORM = "Form";
 constexpr const char* FORM_OPTION = "Form_option";
 constexpr const char* FRM_ENGINE = "frm_engine";
 constexpr const char* ANALYSIS = "Analysis";
+constexpr const char* GAME_DIALOGS = "Game_dialogs";
+constexpr const char* LAST_FOLDER = "last_folder";
 
 std::optional<int> read_optional_integer(const IniFile& file, const char* section, const char* key) {
     const std::optional<long> number = file.read_number(section, key);
@@ -45,6 +47,7 @@ Settings load(const std::string& path) {
     value.console = read_bounds(file, FRM_ENGINE);
     value.analysis = read_bounds(file, ANALYSIS);
     if (file.read_number(ANALYSIS, "Open")) value.analysis_open = file.read_bool(ANALYSIS, "Open", false);
+    value.last_game_folder = file.read_raw(GAME_DIALOGS, LAST_FOLDER);
     return value;
 }
 
@@ -60,6 +63,7 @@ bool save(const std::string& path, const Settings& value, std::string* error) {
     write_bounds(file, FRM_ENGINE, value.console);
     write_bounds(file, ANALYSIS, value.analysis);
     if (value.analysis_open) file.write_bool(ANALYSIS, "Open", *value.analysis_open);
+    if (value.last_game_folder) file.write_string(GAME_DIALOGS, LAST_FOLDER, *value.last_game_folder);
     return file.save(path, error);
 }
 

@@ -37,6 +37,7 @@ struct Settings {
     // [Analysis]: the window Moves and analysis, kept only once it has been opened.
     WindowBounds analysis;
     std::optional<bool> analysis_open;
+    std::optional<std::string> last_game_folder;  // [Game_dialogs]: where a game was last saved or opened
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };
@@ -44,9 +45,11 @@ struct Settings {
 // The settings in the file at path, with the defaults for whatever is missing.
 [[nodiscard]] Settings load(const std::string& path);
 
-// Writes the fourteen keys, in their order, and the keys of [Analysis] that
-// the value holds, into the file at path, keeping every other line of it. False, with the system's reason in error,
-// when the file cannot be written; the old file then stays as it was.
+// Writes the fourteen keys, in their order, into the file at path, then the
+// keys of [Analysis] that the value holds and the folder of the game dialogs
+// (when known) in sections of their own, keeping every other line of the
+// file. False, with the system's reason in error, when the file cannot be
+// written; the old file then stays as it was.
 [[nodiscard]] bool save(const std::string& path, const Settings& value, std::string* error = nullptr);
 
 // The engine's path as the title-picture search names it: the folder, with

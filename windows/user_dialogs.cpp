@@ -30,6 +30,10 @@ UserDialogs UserDialogs::real() {
         QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
         box.exec();
     };
+    dialogs.ask = [](QWidget* parent, const QString& caption, const QString& text) {
+        return QMessageBox::question(parent, caption, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+               QMessageBox::Yes;
+    };
     dialogs.error = [](QWidget* parent, const QString& text) {
         QMessageBox::critical(parent, QGuiApplication::applicationDisplayName(), text);
     };

@@ -12,6 +12,8 @@ class QWidget;
 struct UserDialogs {
     // A modal box with an OK button.
     std::function<void(QWidget* parent, const QString& caption, const QString& text)> message;
+    // A modal question with Yes and No buttons; true for Yes.
+    std::function<bool(QWidget* parent, const QString& caption, const QString& text)> ask;
     // The platform's error box for a failed file operation.
     std::function<void(QWidget* parent, const QString& text)> error;
     struct FileRequest {

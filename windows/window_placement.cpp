@@ -4,6 +4,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <vector>
+
+#include "settings/window_fit.h"
 
 namespace {
 
@@ -29,3 +32,16 @@ private:
 }  // namespace
 
 void centre_when_first_shown(QWidget& window) { window.installEventFilter(new CentreOnFirstShow(window)); }
+
+void place_window(QWidget& window, const settings::WindowBounds& saved, QSize minimum) {
+    const settings::Rect wanted{saved.left.value_or(window.x()), saved.top.value_or(window.y()),
+                                saved.width.value_or(window.width()), saved.height.value_or(window.height())};
+    std::vector<settings::Rect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        screens.push_back({area.x(), area.y(), area.width(), area.height()});
+    }
+    const settings::Rect fitted = settings::fit_window(wanted, {minimum.width(), minimum.height()}, screens);
+    window.move(fitted.left, fitted.top);
+    window.resize(fitted.width, fitted.height);
+}

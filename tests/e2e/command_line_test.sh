@@ -1,18 +1,18 @@
 #!/usr/bin/env bash
-# --help and --version answer on standard output without a display, start no
+# -h, --help and --version answer on standard output without a display, start no
 # engine and leave no settings file; an unknown option is refused with the
 # usage text and exit status 2, and a later start is not harmed by it.
 source "$(dirname "$0")/lib.sh"
 install_programs
 unset DISPLAY
 
-for option in --help --version; do
+for option in -h --help --version; do
   status=0
   out=$(cd "$WORK" && "$WORK/marlivant" "$option" 2>"$WORK/err") || status=$?
   [ "$status" -eq 0 ] || fail "$option exited with $status"
   [ -s "$WORK/err" ] && fail "$option wrote to standard error: $(cat "$WORK/err")"
   case $option in
-    --help) [[ $out == "Usage: marlivant [ENGINE [GAME-TYPE]]"* ]] || fail "--help printed: $out" ;;
+    -h | --help) [[ $out == "Usage: marlivant [--open FILE] [ENGINE [GAME-TYPE]]"* ]] || fail "$option printed: $out" ;;
     --version) [[ $out =~ ^marlivant\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "--version printed: $out" ;;
   esac
 done

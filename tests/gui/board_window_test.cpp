@@ -313,7 +313,7 @@ TEST_F(BoardWindow, MenuCaptionsAndShortcutsAreExact) {
     EXPECT_EQ(menus, (QStringList{"Game", "Options", "View", "Help"}));
 }
 
-TEST_F(BoardWindow, SaveGameAsAddsTheExtensionOnlyWhenMvgIsNowhere) {
+TEST_F(BoardWindow, SaveGameAsAddsTheExtensionOnlyWhenTheNameHasNone) {
     struct Case {
         QString chosen;
         std::string sent;
@@ -323,6 +323,7 @@ TEST_F(BoardWindow, SaveGameAsAddsTheExtensionOnlyWhenMvgIsNowhere) {
         {"/tmp/games/game.MVG", "save /tmp/games/game.MVG.mvg"},
         {"/tmp/old.mvg dir/game", "save /tmp/old.mvg dir/game"},
         {"/tmp/my game.mvg", "save /tmp/my game.mvg"},
+        {"/tmp/games/game.pgn", "save /tmp/games/game.pgn"},
     };
     for (const Case& c : cases) {
         dialogs.save_answer = c.chosen;
@@ -332,7 +333,7 @@ TEST_F(BoardWindow, SaveGameAsAddsTheExtensionOnlyWhenMvgIsNowhere) {
     EXPECT_TRUE(commands_of([&] { board->SaveGameAs1Click(); }).empty());
     // The first opening starts in the engine's directory; later ones keep it.
     EXPECT_EQ(dialogs.file_requests.front().initial_directory, directory.path());
-    EXPECT_EQ(dialogs.file_requests.front().filter, QStringLiteral("marlivant game *.mvg (*.mvg)"));
+    EXPECT_EQ(dialogs.file_requests.front().filter, QStringLiteral("Games (*.mvg *.pgn *.pdn);;All files (*)"));
 }
 
 TEST_F(BoardWindow, LoadGameAsSendsOnlyForAnExistingFile) {

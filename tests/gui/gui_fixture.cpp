@@ -13,6 +13,10 @@ UserDialogs RecordedDialogs::make() {
     result.message = [this](QWidget*, const QString& caption, const QString& text) {
         messages.push_back({caption, text});
     };
+    result.ask = [this](QWidget*, const QString& caption, const QString& text) {
+        questions.push_back({caption, text});
+        return answer_yes;
+    };
     result.error = [this](QWidget*, const QString& text) { errors.push_back(text); };
     result.open_file = [this](QWidget*, const UserDialogs::FileRequest& request) {
         file_requests.push_back(request);
@@ -51,9 +55,16 @@ void WindowsFixture::TearDown() {
 
 std::vector<std::string> WindowsFixture::default_parameters() const { return {engine_path}; }
 
-void WindowsFixture::create_windows(std::vector<std::string> parameters) {
+void WindowsFixture::install_bundled_engine() {
+    const QString tornval = directory.filePath(QStringLiteral("tornval"));
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(engine_path), tornval));
+    QFile::setPermissions(tornval, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void WindowsFixture::create_windows(std::vector<std::string> parameters, std::string open_file) {
     MarlivantApp::Options options;
     options.parameters = std::move(parameters);
+    options.open_file = std::move(open_file);
     options.settings_path = settings_path;
     options.executable_dir = directory.path().toStdString();
     app = std::make_unique<MarlivantApp>(std::move(options), user_dialogs);
@@ -114,3 +125,8 @@ bool WindowsFixture::wait_until(const std::function<bool()>& predicate, int time
 }
 
 void WindowsFixture::engine_says(const std::string& line) { transcript().append(line); }
+
+void WindowsFixture::engine_writes(const std::string& line) {
+    engine_says(line);
+    emit app->session().lines_arrived(transcript_size() - 1, 1);
+}

@@ -25,6 +25,8 @@ struct RecordedDialogs {
         QString text;
     };
     std::vector<Message> messages;
+    std::vector<Message> questions;
+    bool answer_yes = false;
     std::vector<QString> errors;
     std::vector<UserDialogs::FileRequest> file_requests;
     std::optional<QString> open_answer;
@@ -47,10 +49,13 @@ protected:
 
     // Starts the run as the program does; the board's timer is stopped so
     // that tests drive its ticks.
-    void create_windows(std::vector<std::string> parameters = {});
+    void create_windows(std::vector<std::string> parameters = {}, std::string open_file = {});
     // Ends the run: the windows go, last created first.
     void destroy_windows();
     [[nodiscard]] std::vector<std::string> default_parameters() const;
+    // The scripted engine also as "tornval" beside the board: the engine
+    // that comes with it.
+    void install_bundled_engine();
 
     // A window's child by its name: a menu item, a control.
     template <typename Child>
@@ -75,6 +80,9 @@ protected:
     static bool wait_until(const std::function<bool()>& predicate, int timeout_ms = 5000);
     // Appends engine output to the transcript as if the engine had written it.
     void engine_says(const std::string& line);
+    // The same, and tells the session's listeners as a reading of the
+    // engine's output does.
+    void engine_writes(const std::string& line);
     [[nodiscard]] Transcript& transcript() const { return app->session().transcript(); }
     [[nodiscard]] std::size_t transcript_size() const { return transcript().size(); }
 

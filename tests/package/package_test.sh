@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# The Debian package as a new user meets it: cpack makes it, apt-get installs
-# it, a user whose home is a fresh folder starts /usr/bin/marlivant under a
-# private X server, plays 1.e4 against the installed tornval by clicking,
-# closes the window, starts Marlivant again and finds the game resumed; then
-# the package is removed and purged, and nothing of it is left under /usr.
+# The Debian package as a new user meets it: cpack makes it and lintian
+# finds no error or warning in it, apt-get installs it, a user whose home is
+# a fresh folder starts /usr/games/marlivant under a private X server, plays
+# 1.e4 against the installed tornval by clicking, closes the window, starts
+# Marlivant again and finds the game resumed. Then what could lock the user
+# out: a bad engine path on the command line leaves the saved engine as it
+# was, a game file opens through the desktop entry's command, and a saved
+# window size of zero still gives a visible window. Last, the package is
+# removed and purged, and nothing of it is left under /usr.
 # Argument: the build folder (built, with the tests). Needs root, or sudo.
 BUILD=$(cd "${1:-build}" && pwd)
-source "$(dirname "$0")/../e2e/lib.sh" /usr/bin/marlivant "" ""
+source "$(dirname "$0")/../e2e/lib.sh" /usr/games/marlivant "" ""
 
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
@@ -38,8 +42,16 @@ for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6 libqt6core6 libjpeg62-
 done
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\.||; s|/$||' | grep -v '^$' >"$WORK/files"
 grep -v '^/usr\(/\|$\)' "$WORK/files" && fail "files outside /usr"
-[ "$(grep -c '^/usr/bin/' "$WORK/files")" -eq 3 ] || fail "bin holds: $(grep '^/usr/bin/' "$WORK/files")"
-ours=$(grep -vxE '/usr|/usr/bin|/usr/share|/usr/share/(applications|doc|icons|icons/hicolor|man|man/man6|metainfo)|/usr/share/icons/hicolor/[0-9x]+(/apps)?' "$WORK/files")
+[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section)"
+[ "$(grep -c '^/usr/games/' "$WORK/files")" -eq 3 ] || fail "games holds: $(grep '^/usr/games/' "$WORK/files")"
+grep '^/usr/bin' "$WORK/files" && fail "programs in /usr/bin"
+ours=$(grep -vxE '/usr|/usr/games|/usr/share|/usr/share/(applications|doc|icons|icons/hicolor|man|man/man6|metainfo|mime|mime/packages)|/usr/share/icons/hicolor/[0-9x]+(/apps)?' "$WORK/files")
+
+# Debian's own checks: no error and no warning. The notes it still gives are
+# explained in the README.
+lintian --fail-on error,warning --display-info "$deb" >"$WORK/lintian.log" 2>&1 ||
+  { cat "$WORK/lintian.log" >&2; fail "lintian found errors or warnings"; }
+echo "ok: lintian finds no error or warning$( [ -s "$WORK/lintian.log" ] && printf '; its notes:\n%s' "$(cat "$WORK/lintian.log")")"
 
 apt_get install "$deb" >"$WORK/apt.log" 2>&1 || { cat "$WORK/apt.log" >&2; fail "apt-get install failed"; }
 for file in $ours; do [ -e "$file" ] || [ -L "$file" ] || fail "installed package lacks $file"; done
@@ -55,12 +67,19 @@ runtime_dir="$PLAYER_HOME/.runtime"
 as_root install -d -m 700 -o "$PLAYER" -g "$PLAYER" "$runtime_dir"
 
 start_x
-start_installed_marlivant() {
-  (cd "$PLAYER_HOME" && exec "${sudo_cmd[@]}" setpriv --reuid="$PLAYER" --regid="$PLAYER" --init-groups \
-    env -i HOME="$PLAYER_HOME" PATH=/usr/bin:/bin DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$runtime_dir" \
-    LANG=C.UTF-8 /usr/bin/marlivant) >>"$WORK/marlivant.out" 2>&1 &
+# The player, in the player's home and environment.
+player=(setpriv --reuid="$PLAYER" --regid="$PLAYER" --init-groups
+  env -i HOME="$PLAYER_HOME" PATH=/usr/games:/usr/bin:/bin DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$runtime_dir" LANG=C.UTF-8)
+# Runs a command as the player and waits for it.
+as_player() { (cd "$PLAYER_HOME" && exec "${sudo_cmd[@]}" "${player[@]}" "$@"); }
+# Starts a command as the player; APP_PID is its process, which exec keeps
+# the same from the subshell on.
+start_as_player() {
+  (cd "$PLAYER_HOME" && exec "${sudo_cmd[@]}" "${player[@]}" "$@") >>"$WORK/marlivant.out" 2>&1 &
   APP_PID=$!
 }
+# Starts the installed Marlivant as the player, with the arguments given.
+start_installed_marlivant() { start_as_player /usr/games/marlivant "$@"; }
 close_board() {
   xdotool windowactivate --sync "$1" 2>/dev/null || true
   xdotool key --clearmodifiers alt+F4
@@ -126,6 +145,61 @@ done
 echo "ok: the second start shows the game resumed"
 close_board "$window"
 grep -qE '^1\. e4 [a-hKQRBNO]' "$saved" || fail "the second close lost the game: $(cat "$saved")"
+
+settings="$PLAYER_HOME/.config/marlivant/marlivant.INI"
+saved_engine() { sed -n 's/^prog_\(dir\|name\)=//p' "$settings" | tr '\n' ' '; }
+# The engine the settings keep: tornval-checkers, so that neither the bundled
+# tornval nor a missing engine could pass for it.
+as_player sed -i 's/^prog_name=.*/prog_name=tornval-checkers/' "$settings"
+engine_before=$(saved_engine)
+[ "$engine_before" = "/usr/games tornval-checkers " ] || fail "the settings' engine is: $engine_before"
+
+# A bad engine path: its "Set dir error!" and the offer of tornval (both
+# answered with Escape), then the board, closed at once.
+start_installed_marlivant /no/such/engine
+board=
+for _ in $(seq 200); do
+  for id in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true); do
+    if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = engine ]; then board=$id; break 2; fi
+    xdotool windowactivate --sync "$id" key Escape 2>/dev/null || true
+  done
+  sleep 0.1
+done
+[ -n "$board" ] || fail "the board of the bad engine never appeared"
+close_board "$board"
+[ "$(saved_engine)" = "$engine_before" ] || fail "a bad engine path changed the saved engine to: $(saved_engine)"
+echo "ok: a bad engine path on the command line leaves the saved engine as it was"
+
+# A game opened as a file manager does: the desktop entry's command with
+# the file in place of %f, which the bundled tornval plays.
+grep -qF 'application/x-marlivant-game:*.mvg' /usr/share/mime/globs2 || fail "no MIME type for *.mvg"
+game="$PLAYER_HOME/my opening.mvg"
+printf '[Event "Opening"]\n[Result "*"]\n\n1. d4 d5 2. c4 *\n' | as_player tee "$game" >/dev/null
+exec_line=$(sed -n 's/^Exec=//p' /usr/share/applications/marlivant.desktop | head -1)
+[[ $exec_line == *%f* ]] || fail "the desktop entry's Exec takes no file: $exec_line"
+eval "command_words=(${exec_line//%f/\"\$game\"})"
+start_as_player "${command_words[@]}"
+window=$(board_window)
+# A position, not the title picture, and not the last game resumed.
+wait_for_board "$window" "$menu" board less 15000 "$WORK/start.png" "$WORK/opened.png"
+wait_for_board "$window" "$menu" board more 300 "$WORK/resumed.png" "$WORK/opened.png"
+[ "$(difference "$menu" board "$WORK/start.png" "$WORK/opened.png")" -lt 15000 ] || fail "no position drawn after the game opened"
+close_board "$window"
+grep -qE '^1\. d4 d5 2\. c4' "$saved" || fail "the opened game was not the one played: $(cat "$saved")"
+[ "$(saved_engine)" = "$engine_before" ] || fail "opening a game changed the saved engine to: $(saved_engine)"
+echo "ok: a .mvg opens through the desktop entry's Exec line, and the saved engine stays"
+
+# Settings that would hide the window: a size of zero, far off the screen.
+as_player sed -i 's/^Top=.*/Top=-5000/; s/^Left=.*/Left=90000/; s/^Width=.*/Width=0/; s/^Height=.*/Height=0/' "$settings"
+start_installed_marlivant
+window=$(board_window)
+sleep 1
+# Sets X, Y, WIDTH and HEIGHT.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[ "$WIDTH" -ge 190 ] && [ "$HEIGHT" -ge 171 ] || fail "the board window is ${WIDTH}x${HEIGHT}"
+[ "$X" -ge 0 ] && [ "$X" -lt 1024 ] && [ "$Y" -ge 0 ] && [ "$Y" -lt 768 ] || fail "the board window is at $X,$Y"
+close_board "$window"
+echo "ok: a saved size of zero off the screen gives a ${WIDTH}x${HEIGHT} window at $X,$Y"
 
 apt_get remove marlivant >/dev/null
 # With no configuration files of its own the package is gone whole after

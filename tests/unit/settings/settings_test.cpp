@@ -46,6 +46,7 @@ TEST(Settings, SavedValueReadsBackEqualAndOtherLinesStay) {
     value.prog_dir = "/opt/engines";
     value.prog_name = "tornval-checkers";
     value.console = {5, 6, 700, 600};
+    value.last_game_folder = "/home/u/my games";
     ASSERT_TRUE(settings::save(path, value));
     EXPECT_EQ(settings::load(path), value);
     EXPECT_EQ(read_whole_file(path).rfind("; kept\n[Other]\nkey=value\n", 0), 0u);
@@ -68,6 +69,20 @@ TEST(Settings, TheAnalysisWindowKeepsItsOwnSectionOnlyOnceItHasOne) {
     value.analysis_open = false;
     ASSERT_TRUE(settings::save(path, value));
     EXPECT_EQ(settings::load(path).analysis_open, false);
+}
+
+TEST(Settings, TheGameDialogsFolderHasASectionOfItsOwnAfterTheOthers) {
+    TemporaryDirectory temp;
+    const std::string path = temp / "m.INI";
+    settings::Settings value;
+    value.prog_name = "tornval";
+    ASSERT_TRUE(settings::save(path, value));
+    EXPECT_EQ(read_whole_file(path).find("Game_dialogs"), std::string::npos) << "no folder, no section";
+    value.last_game_folder = "/home/u/games";
+    ASSERT_TRUE(settings::save(path, value));
+    const std::string text = read_whole_file(path);
+    EXPECT_NE(text.find("[frm_engine]"), std::string::npos);
+    EXPECT_GT(text.find("[Game_dialogs]\nlast_folder=/home/u/games\n"), text.find("[frm_engine]")) << text;
 }
 
 TEST(Settings, TitleEnginePathTrimsTheFolderAndFillsMissingKeys) {

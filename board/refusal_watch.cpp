@@ -1,0 +1,34 @@
+#include "board/refusal_watch.h"
+
+#include "engine/protocol.h"
+
+void RefusalWatch::watch(std::string command) {
+    command_ = std::move(command);
+    state_ = State::SENDING;
+}
+
+std::optional<std::string> RefusalWatch::command_sent(std::string_view command, bool written) {
+    switch (state_) {
+    case State::IDLE: return std::nullopt;
+    case State::SENDING:
+        if (command != command_) return std::nullopt;
+        if (written) {
+            state_ = State::ANSWERING;
+            return std::nullopt;
+        }
+        stop();
+        return std::string(protocol::ERROR_WRITE);
+    case State::ANSWERING:
+        if (command != protocol::GETBOARD) stop();
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> RefusalWatch::line_arrived(std::string_view line) {
+    if (state_ != State::ANSWERING || line.find("error") == std::string_view::npos) return std::nullopt;
+    stop();
+    return std::string(line);
+}
+
+void RefusalWatch::stop() { state_ = State::IDLE; }

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "common/engine_location.h"
+
+// Which engine the settings file keeps at the end of a run: only one that
+// has started, so that an engine which cannot be started never becomes the
+// engine of every later run.
+namespace settings {
+
+class EngineChoice {
+public:
+    // stored: the engine the settings file named at start-up, if any;
+    // bundled: tornval beside the board program. When the run's first start
+    // is no choice of the user's (the bundled engine that plays a game
+    // opened with --open), first_start_chosen is false and that start
+    // leaves the stored engine in place.
+    EngineChoice(std::optional<EngineLocation> stored, EngineLocation bundled, bool first_start_chosen = true);
+
+    // An engine was started; worked is false when it could not be (or only
+    // from another folder than its own).
+    void started(const EngineLocation& engine, bool worked);
+
+    // The engine to keep: the last one that started in this run; else the
+    // stored one unless it failed to start in this run; else the bundled one.
+    [[nodiscard]] EngineLocation to_keep() const;
+
+private:
+    std::optional<EngineLocation> stored_;
+    EngineLocation bundled_;
+    bool next_start_chosen_;
+    bool stored_failed_ = false;
+    std::optional<EngineLocation> last_working_;
+};
+
+}  // namespace settings
