@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "process/line_buffer.h"
+
 // Turns chunks of engine output into transcript lines: splits at every CR and
 // LF, drops empty lines and a line equal to the last one appended. A line
 // whose end has not arrived yet is kept for the next chunk, so a line split
@@ -16,7 +18,7 @@ public:
     // The longest line kept; longer lines lose their bytes past this length.
     static constexpr std::size_t DEFAULT_MAX_TAIL = 65536;
 
-    explicit LineAssembler(std::size_t max_tail = DEFAULT_MAX_TAIL) : max_tail_(max_tail) {}
+    explicit LineAssembler(std::size_t max_tail = DEFAULT_MAX_TAIL);
 
     // Returns the lines of this chunk to append, in order, and updates last_line.
     [[nodiscard]] std::vector<std::string> assemble_lines(std::string_view chunk);
@@ -24,10 +26,9 @@ public:
     // The engine line appended last; " " before any.
     [[nodiscard]] const std::string& last_line() const { return last_line_; }
     // The unfinished line carried to the next chunk.
-    [[nodiscard]] const std::string& pending() const { return pending_; }
+    [[nodiscard]] const std::string& pending() const { return lines_.unfinished(); }
 
 private:
-    std::size_t max_tail_;
+    process::LineBuffer lines_;
     std::string last_line_ = " ";
-    std::string pending_;
 };

@@ -5,6 +5,8 @@
 #include <sys/types.h>
 #include <vector>
 
+#include "process/child_process.h"
+
 // Owns the engine: one child process whose standard input is fed by one pipe
 // and whose standard output and standard error share the other. It moves bytes
 // only; lines, commands and replies are the console's business.
@@ -61,20 +63,14 @@ private:
     // Closes the board's pipe ends, hands an unreaped engine to unreaped_ and
     // marks the server not running.
     void release_engine();
-    // Closes the board's two pipe ends when they are open.
-    void close_pipes();
     // Reaps, without waiting, the engines released while still running.
     void reap_finished();
-    // True once the current engine has ended; reaps it when it just did.
-    [[nodiscard]] bool engine_ended();
 
     bool running_ = false;
-    bool reaped_ = true;  // the current engine's status has been collected
     std::string program_path_;
     std::string write_buffer_;
     std::string start_error_;
     pid_t pid_ = -1;
-    int input_write_ = -1;         // board writes commands here
-    int output_read_ = -1;         // board reads engine output here
+    process::ChildProcess engine_;
     std::vector<pid_t> unreaped_;  // engines released before they ended
 };

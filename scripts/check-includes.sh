@@ -6,14 +6,16 @@
 # its own files and those of lower folders only.
 # In tornval the command line sits on top, then UCI and the bridge, then its
 # own protocol, then the two games, which never include each other, and
-# common/ at the bottom. Tests, benchmarks and tools may
-# include anything, but the command-line reader the tools share (tools/cli)
-# includes nothing of ours beyond its own files.
+# common/ at the bottom. Below both programs lies process/ (child processes
+# and their lines), which either may include and which includes nothing of
+# theirs. Tests, benchmarks and tools may include anything, but the
+# command-line reader the tools share (tools/cli) includes nothing of ours
+# beyond its own files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-declare -A rank=([app]=5 [board]=4 [console]=3 [windows]=2 [engine]=1 [settings]=1 [common]=0)
-declare -A tornval_rank=([cli]=4 [uci]=3 [protocol]=2 [chess]=1 [checkers]=1 [common]=0 [game.h]=0)
+declare -A rank=([app]=5 [board]=4 [console]=3 [windows]=2 [engine]=1 [settings]=1 [common]=0 [process]=-1)
+declare -A tornval_rank=([cli]=4 [uci]=3 [protocol]=2 [chess]=1 [checkers]=1 [common]=0 [game.h]=0 [process]=-1)
 status=0
 
 # Prints "file:line: folder includes target" for every include from a file of

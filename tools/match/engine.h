@@ -87,12 +87,15 @@ inline constexpr std::int64_t HANG_MS = 10000;
     return started + std::chrono::milliseconds(limit + HANG_MS);
 }
 
+// How long an engine's program may take to end after "quit" before it is killed.
+inline constexpr std::chrono::milliseconds QUIT_GRACE{500};
+
 // Asks an engine's program to end with "quit", which both protocols know,
-// and kills it when it has not ended half a second later.
-inline void quit_engine(ChildProcess& process) {
-    if (process.running()) {
-        process.write_line("quit");
-        process.stop(std::chrono::milliseconds(500));
+// and kills it when it has not ended QUIT_GRACE later.
+inline void quit_engine(process::ChildProcess& program) {
+    if (program.running()) {
+        program.write_line("quit");
+        program.finish(QUIT_GRACE);
     }
 }
 

@@ -40,7 +40,7 @@ std::optional<int> marlivant_score(std::string_view info_line) {
 }
 
 bool MarlivantEngine::start(const TimeControl& control, std::string& error) {
-    if (!process_.start(engine_setup().command, engine_setup().directory, error)) {
+    if (!start_command(process_, engine_setup().command, engine_setup().directory, error)) {
         return false;
     }
     process_.write_line("variant " + variant_);
@@ -93,7 +93,7 @@ EngineReply MarlivantEngine::play(const std::vector<std::string>& moves, int sid
         return reply;
     }
     const auto deadline = move_deadline(started, control, clocks, side);
-    while (const std::optional<std::string> line = process_.read_line(deadline)) {
+    while (const std::optional<std::string> line = read_line(process_, deadline)) {
         if (const std::optional<int> score = marlivant_score(*line)) {
             reply.score = score;
         } else if (line->rfind("move ", 0) == 0) {
@@ -109,7 +109,7 @@ EngineReply MarlivantEngine::play(const std::vector<std::string>& moves, int sid
         }
     }
     reply.elapsed_ms = milliseconds_since(started);
-    reply.failure = process_.ended() ? "the engine ended" : "no move in time";
+    reply.failure = process_.output_closed() ? "the engine ended" : "no move in time";
     return reply;
 }
 
@@ -117,7 +117,7 @@ void MarlivantEngine::stop() { quit_engine(process_); }
 
 std::optional<std::string> MarlivantEngine::ask_position() {
     process_.write_line("getboard");
-    const std::optional<std::string> line = process_.read_until("position ", Clock::now() + ANSWER_WAIT);
+    const std::optional<std::string> line = read_until(process_, "position ", Clock::now() + ANSWER_WAIT);
     if (!line) {
         return std::nullopt;
     }

@@ -31,7 +31,7 @@ private:
     std::optional<std::string> ask_position();
 
     std::string variant_;
-    ChildProcess process_;
+    process::ChildProcess process_;
     std::size_t moves_sent_ = 0;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <sstream>
 
 namespace match {
 
@@ -10,6 +9,8 @@ namespace {
 
 constexpr std::chrono::milliseconds START_WAIT{10000};
 constexpr std::chrono::milliseconds READY_WAIT{10000};
+
+using Wait = tornval::uci::UciEngineLink::Wait;
 
 std::optional<int> integer_after(std::string_view line, std::string_view word) {
     std::size_t at = 0;
@@ -63,20 +64,18 @@ std::string uci_go_command(const TimeControl& control, const Clocks& clocks) {
 }
 
 bool UciEngine::start(const TimeControl&, std::string& error) {
-    if (!process_.start(engine_setup().command, engine_setup().directory, error)) {
+    if (!start_command(link_.process(), engine_setup().command, engine_setup().directory, error)) {
         return false;
     }
-    process_.write_line("uci");
-    if (!wait_for("uciok", START_WAIT)) {
+    if (link_.introduce(START_WAIT) != Wait::ANSWERED) {
         error = engine_setup().name + " did not answer uci with uciok";
         stop();
         return false;
     }
     for (const auto& [name, value] : engine_setup().options) {
-        process_.write_line("setoption name " + name + " value " + value);
+        link_.send("setoption name " + name + " value " + value);
     }
-    process_.write_line("isready");
-    if (!wait_for("readyok", READY_WAIT)) {
+    if (link_.synchronise(READY_WAIT) != Wait::ANSWERED) {
         error = engine_setup().name + " did not answer isready";
         stop();
         return false;
@@ -86,9 +85,8 @@ bool UciEngine::start(const TimeControl&, std::string& error) {
 
 bool UciEngine::new_game(const std::string& start_position, std::string& error) {
     start_position_ = start_position;
-    process_.write_line("ucinewgame");
-    process_.write_line("isready");
-    if (!wait_for("readyok", READY_WAIT)) {
+    link_.send("ucinewgame");
+    if (link_.synchronise(READY_WAIT) != Wait::ANSWERED) {
         error = engine_setup().name + " did not answer isready after ucinewgame";
         return false;
     }
@@ -105,39 +103,32 @@ EngineReply UciEngine::play(const std::vector<std::string>& moves, int side, con
             position += " " + move;
         }
     }
-    process_.write_line(position);
+    link_.send(position);
     const auto started = Clock::now();
-    if (!process_.write_line(uci_go_command(control, clocks))) {
+    if (!link_.send(uci_go_command(control, clocks))) {
         reply.failure = "the engine has gone";
         return reply;
     }
-    const auto deadline = move_deadline(started, control, clocks, side);
-    while (const std::optional<std::string> line = process_.read_line(deadline)) {
-        if (const std::optional<int> score = uci_score(*line)) {
-            reply.score = score;
-        } else if (line->rfind("bestmove", 0) == 0) {
-            reply.elapsed_ms = milliseconds_since(started);
-            std::istringstream words(*line);
-            std::string keyword;
-            std::string move;
-            words >> keyword >> move;
-            if (move.empty() || move == "(none)" || move == "0000") {
-                reply.failure = "bestmove without a move";
-            } else {
-                reply.moves.push_back(move);
+    std::string move;
+    const Wait wait = link_.read_best_move(
+        move_deadline(started, control, clocks, side),
+        [&reply](const std::string& line) {
+            if (const std::optional<int> score = uci_score(line)) {
+                reply.score = score;
             }
-            return reply;
-        }
-    }
+        },
+        move);
     reply.elapsed_ms = milliseconds_since(started);
-    reply.failure = process_.ended() ? "the engine ended" : "no bestmove in time";
+    if (wait != Wait::ANSWERED) {
+        reply.failure = wait == Wait::CLOSED ? "the engine ended" : "no bestmove in time";
+    } else if (move.empty() || move == "(none)" || move == "0000") {
+        reply.failure = "bestmove without a move";
+    } else {
+        reply.moves.push_back(move);
+    }
     return reply;
 }
 
-void UciEngine::stop() { quit_engine(process_); }
-
-bool UciEngine::wait_for(std::string_view prefix, std::chrono::milliseconds wait) {
-    return process_.read_until(prefix, Clock::now() + wait).has_value();
-}
+void UciEngine::stop() { quit_engine(link_.process()); }
 
 }  // namespace match

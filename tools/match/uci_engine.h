@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "child_process.h"
 #include "engine.h"
+#include "uci/uci_engine_link.h"
 
 namespace match {
 
@@ -25,10 +25,7 @@ public:
     void stop() override;
 
 private:
-    // Reads until a line starting with prefix; false when none comes in time.
-    bool wait_for(std::string_view prefix, std::chrono::milliseconds wait);
-
-    ChildProcess process_;
+    tornval::uci::UciEngineLink link_;
     std::string start_position_;
 };
 

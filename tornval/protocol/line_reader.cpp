@@ -1,53 +1,40 @@
 #include "protocol/line_reader.h"
 
+#include <optional>
 #include <utility>
 
 namespace tornval::protocol {
 
+namespace {
+
+// A line ends at LF, one CR before it is dropped, an over-long line is
+// reported, and an unterminated last line still counts.
+process::LineRules command_rules(std::size_t max_line_bytes) {
+    process::LineRules rules;
+    rules.ends = process::LineRules::Ends::LF;
+    rules.max_line_bytes = max_line_bytes;
+    rules.overlong = process::LineRules::Overlong::MARK;
+    rules.last_line_without_end = true;
+    return rules;
+}
+
+}  // namespace
+
 LineReader::LineReader(Sink sink, std::size_t max_line_bytes)
-    : sink_(std::move(sink)), max_line_bytes_(max_line_bytes) {}
+    : sink_(std::move(sink)), lines_(command_rules(max_line_bytes)) {}
 
 void LineReader::feed(std::string_view chunk) {
-    while (!chunk.empty()) {
-        const std::size_t newline = chunk.find('\n');
-        const std::string_view piece = chunk.substr(0, newline);
-        if (!too_long_) {
-            // The CR of a CRLF may still be pending, so allow one byte over the cap.
-            if (line_.size() + piece.size() > max_line_bytes_ + 1) {
-                too_long_ = true;
-                line_.clear();
-            } else {
-                line_.append(piece);
-            }
-        }
-        if (newline == std::string_view::npos) {
-            return;
-        }
-        end_line();
-        chunk.remove_prefix(newline + 1);
-    }
+    lines_.append(chunk);
+    deliver();
 }
 
 void LineReader::finish() {
-    if (too_long_ || !line_.empty()) {
-        end_line();
-    }
+    lines_.finish();
+    deliver();
 }
 
-void LineReader::end_line() {
-    if (!too_long_ && !line_.empty() && line_.back() == '\r') {
-        line_.pop_back();
-    }
-    if (!too_long_ && line_.size() > max_line_bytes_) {
-        too_long_ = true;
-    }
-    if (too_long_) {
-        sink_({}, true);
-    } else {
-        sink_(line_, false);
-    }
-    line_.clear();
-    too_long_ = false;
+void LineReader::deliver() {
+    while (std::optional<process::Line> line = lines_.take()) sink_(line->text, line->too_long);
 }
 
 }  // namespace tornval::protocol

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "process/line_buffer.h"
+
 namespace tornval::protocol {
 
 // Cuts a byte stream into command lines. A line ends at LF; one CR before
@@ -26,12 +28,11 @@ public:
     void finish();
 
 private:
-    void end_line();
+    // Hands every complete line to the sink.
+    void deliver();
 
     Sink sink_;
-    std::size_t max_line_bytes_;
-    std::string line_;
-    bool too_long_ = false;
+    process::LineBuffer lines_;
 };
 
 }  // namespace tornval::protocol

@@ -3,20 +3,13 @@
 #include <utility>
 
 #include "protocol/command.h"
-#include "uci/uci_command.h"
 
 namespace tornval::uci {
 
 namespace {
 
-// Reads are cut into slices this long so that the stop flag is seen soon.
-constexpr int SLICE_MS = 10;
 constexpr int QUIT_WAIT_MS = 200;
 constexpr std::string_view ERROR_PREFIX = "error (uci engine): ";
-
-bool starts_with_word(const std::string& line, std::string_view word) {
-    return line.starts_with(word) && (line.size() == word.size() || line[word.size()] == ' ');
-}
 
 }  // namespace
 
@@ -24,37 +17,31 @@ UciClient::UciClient(std::string name, std::string path, std::vector<std::string
     : name_(std::move(name)), path_(std::move(path)), arguments_(std::move(arguments)), report_(std::move(report)) {}
 
 bool UciClient::start(const std::atomic<bool>& stop) {
-    if (process_.running()) return true;
+    if (link_.process().running()) return true;
     if (path_.empty()) {
         report_(std::string(ERROR_PREFIX) + "no UCI engine " + name_ +
                 " beside tornval, in PATH or in /usr/games (install it, or give its path)");
         return false;
     }
+    // The engine's standard error joins its output, so that what it says
+    // about a failure reaches the console.
+    process::Launch launch;
+    launch.program = path_;
+    launch.arguments = arguments_;
+    launch.standard_error = process::StandardError::MERGED;
     std::string error;
-    if (!process_.start(path_, arguments_, error)) {
+    if (!link_.process().start(launch, error)) {
         report_(std::string(ERROR_PREFIX) + "cannot start " + path_ + ": " + error);
         return false;
     }
-    options_.clear();
     knowledge_sent_ = 0;
     new_game_ = true;
-    std::string engine_name = name_;
-    send("uci");
-    const bool answered = read_until(HANDSHAKE_MS, "uci with uciok", stop, [&](const std::string& line) {
-        const std::vector<std::string> words = split_words(line);
-        if (words.empty()) return false;
-        if (words[0] == "option") {
-            if (auto option = parse_option_line({words.begin() + 1, words.end()})) options_.push_back(*option);
-        } else if (words.size() > 2 && words[0] == "id" && words[1] == "name") {
-            engine_name = protocol::echo_text(line.substr(line.find("name") + 5));
-        }
-        return words[0] == "uciok";
-    });
-    if (!answered) {
+    if (!answered(link_.introduce(std::chrono::milliseconds(HANDSHAKE_MS), &stop), "uci with uciok", HANDSHAKE_MS)) {
         // An engine stopped halfway through its introduction starts afresh next time.
-        process_.kill();
+        link_.process().kill();
         return false;
     }
+    const std::string engine_name = link_.engine_name().empty() ? name_ : protocol::echo_text(link_.engine_name());
     report_("# uci engine: " + engine_name + " (" + path_ + ")");
     const std::lock_guard lock(id_name_mutex_);
     id_name_ = engine_name;
@@ -69,7 +56,7 @@ std::string UciClient::engine_name() const {
 std::string UciClient::best_move(const SearchRequest& request, const std::atomic<bool>& stop, const InfoSink& info) {
     if (!start(stop)) return {};
     if (knowledge_sent_ != request.knowledge) {
-        for (const std::string& command : strength_commands(options_, request.knowledge)) send(command);
+        for (const std::string& command : strength_commands(link_.options(), request.knowledge)) send(command);
         knowledge_sent_ = request.knowledge;
     }
     if (new_game_) {
@@ -77,78 +64,60 @@ std::string UciClient::best_move(const SearchRequest& request, const std::atomic
         new_game_ = false;
     }
     if (!synchronise(stop)) return {};
-    send(request.position);
-    send("go movetime " + std::to_string(request.move_time_ms));
+    link_.go(request.position, "go movetime " + std::to_string(request.move_time_ms));
 
-    const auto started = Clock::now();
-    auto deadline = started + std::chrono::milliseconds(request.move_time_ms + LATE_MOVE_MS);
-    bool stop_sent = false;
-    std::string line;
-    for (;;) {
-        if (!stop_sent && (stop || Clock::now() >= deadline)) {
-            send("stop");
-            stop_sent = true;
-            deadline = Clock::now() + std::chrono::milliseconds(STOP_GRACE_MS);
-        } else if (stop_sent && Clock::now() >= deadline) {
-            fail(path_ + " gave no move in time and was ended");
-            return {};
-        }
-        const ChildProcess::Read read = process_.read_line(line, SLICE_MS);
-        if (read == ChildProcess::Read::CLOSED) {
-            lost();
-            return {};
-        }
-        if (read != ChildProcess::Read::LINE || line.empty()) continue;
-        if (starts_with_word(line, "bestmove")) {
-            const std::vector<std::string> words = split_words(line);
-            if (stop) return {};
-            if (words.size() < 2) {
-                report_(std::string(ERROR_PREFIX) + path_ + " answered bestmove without a move");
-                return {};
-            }
-            return words[1];
-        }
-        if (info) info(line);
+    // Asked to stop, or late, the engine gets "stop" and a little longer to move.
+    std::string move;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(request.move_time_ms + LATE_MOVE_MS);
+    Wait wait = link_.read_best_move(deadline, info, move, &stop);
+    if (wait == Wait::STOPPED || wait == Wait::TIMEOUT) {
+        send("stop");
+        wait = link_.read_best_move(Clock::now() + std::chrono::milliseconds(STOP_GRACE_MS), info, move);
     }
+    if (wait == Wait::CLOSED) {
+        lost();
+        return {};
+    }
+    if (wait != Wait::ANSWERED) {
+        fail(path_ + " gave no move in time and was ended");
+        return {};
+    }
+    if (stop) return {};
+    if (move.empty()) {
+        report_(std::string(ERROR_PREFIX) + path_ + " answered bestmove without a move");
+        return {};
+    }
+    return move;
 }
 
 bool UciClient::synchronise(const std::atomic<bool>& stop) {
-    send("isready");
-    return read_until(READY_MS, "isready with readyok", stop,
-                      [](const std::string& line) { return starts_with_word(line, "readyok"); });
+    return answered(link_.synchronise(std::chrono::milliseconds(READY_MS), &stop), "isready with readyok", READY_MS);
 }
 
-bool UciClient::read_until(int wait_ms, const std::string& awaited, const std::atomic<bool>& stop,
-                           const std::function<bool(const std::string&)>& done) {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
-    std::string line;
-    while (!stop) {
-        if (Clock::now() >= deadline) {
-            fail(path_ + " did not answer " + awaited + " within " + std::to_string(wait_ms / 1000) + " s");
-            return false;
-        }
-        const ChildProcess::Read read = process_.read_line(line, SLICE_MS);
-        if (read == ChildProcess::Read::CLOSED) {
-            lost();
-            return false;
-        }
-        if (read == ChildProcess::Read::LINE && done(line)) return true;
+bool UciClient::answered(Wait wait, const std::string& awaited, int wait_ms) {
+    switch (wait) {
+    case Wait::ANSWERED: return true;
+    case Wait::TIMEOUT:
+        fail(path_ + " did not answer " + awaited + " within " + std::to_string(wait_ms / 1000) + " s");
+        return false;
+    case Wait::CLOSED: lost(); return false;
+    case Wait::STOPPED: return false;
     }
     return false;
 }
 
 void UciClient::fail(const std::string& what) {
     report_(std::string(ERROR_PREFIX) + what);
-    process_.kill();
+    link_.process().kill();
 }
 
 void UciClient::lost() {
-    report_(std::string(ERROR_PREFIX) + path_ + " " + process_.finish(QUIT_WAIT_MS) +
+    report_(std::string(ERROR_PREFIX) + path_ + " " + link_.process().finish(std::chrono::milliseconds(QUIT_WAIT_MS)) +
             "; it starts again at the next move");
 }
 
-bool UciClient::send(const std::string& line) { return process_.write_line(line); }
+bool UciClient::send(const std::string& line) { return link_.send(line); }
 
-void UciClient::end_at_exit() { process_.end_at_exit(QUIT_WAIT_MS); }
+void UciClient::end_at_exit() { link_.process().ask_to_end("quit", std::chrono::milliseconds(QUIT_WAIT_MS)); }
 
 }  // namespace tornval::uci

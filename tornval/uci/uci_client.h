@@ -8,8 +8,7 @@
 #include <vector>
 
 #include "game.h"
-#include "uci/child_process.h"
-#include "uci/engine_options.h"
+#include "uci/uci_engine_link.h"
 
 namespace tornval::uci {
 
@@ -55,14 +54,15 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    using Wait = UciEngineLink::Wait;
 
     // Sends "isready" and reads up to "readyok"; other lines are dropped.
     bool synchronise(const std::atomic<bool>& stop);
-    // Reads lines until done accepts one; false, with an error line, when the
-    // engine ends or says nothing acceptable within wait_ms (the awaited
-    // answer names it), and false when stop is set.
-    bool read_until(int wait_ms, const std::string& awaited, const std::atomic<bool>& stop,
-                    const std::function<bool(const std::string&)>& done);
+    // True when the engine gave the awaited answer (named in the error line);
+    // else reports why not (no answer within wait_ms, or its end) and ends
+    // the engine, so the next search starts it anew. A wait cut short by the
+    // stop flag is no failure of the engine's.
+    bool answered(Wait wait, const std::string& awaited, int wait_ms);
     // Reports the engine's failure and ends it, so the next search starts it anew.
     void fail(const std::string& what);
     // Reports that the engine closed its output and collects it.
@@ -73,8 +73,7 @@ private:
     std::string path_;
     std::vector<std::string> arguments_;
     ReportSink report_;
-    ChildProcess process_;
-    std::vector<EngineOption> options_;
+    UciEngineLink link_;
     int knowledge_sent_ = 0;
     bool new_game_ = true;
     // Written by the searching thread, read when a game is saved.

@@ -21,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/process_probe.h"
 #include "support/scoped_environment.h"
 #include "support/temporary_directory.h"
 
@@ -62,24 +63,9 @@ std::string read_until_ended(PipeServer& server) {
     return output;
 }
 
-// The state letter of /proc/<pid>/stat ("R", "S", "Z" ...), or 0 when gone.
-char process_state(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos || close + 2 >= text.size()) return 0;
-    return text[close + 2];
-}
-
 // Waits until the process has ended without anyone having collected it.
 bool wait_until_zombie(pid_t pid) {
     return wait_for([&] { return process_state(pid) == 'Z'; });
-}
-
-// True when pid is no child of this process any more: it has been reaped.
-bool reaped(pid_t pid) {
-    errno = 0;
-    return ::waitpid(pid, nullptr, WNOHANG) == -1 && errno == ECHILD;
 }
 
 // The number of descriptors this process holds.
@@ -272,13 +258,7 @@ TEST_F(PipeServerTest, WriteToClosedInputFailsWithoutSigpipe) {
     EXPECT_FALSE(server.write_command("help\n"));
     EXPECT_FALSE(server.write_command("help\n"));
 
-    sigset_t pending;
-    sigpending(&pending);
-    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
-    sigset_t blocked;
-    pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
-    EXPECT_EQ(sigismember(&blocked, SIGPIPE), 0) << "the signal mask was not restored";
-    EXPECT_EQ(std::signal(SIGPIPE, SIG_DFL), SIG_DFL) << "the disposition was changed";
+    expect_sigpipe_untouched();
 }
 
 TEST_F(PipeServerTest, WriteToEngineThatStopsReadingFailsInsteadOfBlocking) {
