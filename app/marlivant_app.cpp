@@ -27,6 +27,8 @@ MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
         session_.set_program_folder(stored.prog_dir.value_or(options_.executable_dir));
         session_.set_program_name(stored.prog_name.value_or(std::string(settings::DEFAULT_ENGINE_NAME)));
     }
+    // A UCI engine plays through tornval's bridge, tornval beside marlivant.
+    session_.set_bridge_program(options_.executable_dir + "/" + std::string(settings::DEFAULT_ENGINE_NAME));
     // Parameter 2 chooses the game type over the stored one.
     if (parameters.size() >= 2) stored.game_type = parameters[1];
     const std::string title_engine_path = parameters.empty() ? settings::title_engine_path(stored) : parameters[0];
