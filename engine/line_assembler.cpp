@@ -3,20 +3,12 @@
 #include <optional>
 #include <utility>
 
-namespace {
-
 // Every CR and every LF ends a line; an over-long line keeps its first max_tail bytes.
-process::LineRules transcript_rules(std::size_t max_tail) {
-    process::LineRules rules;
-    rules.ends = process::LineRules::Ends::CR_OR_LF;
-    rules.max_line_bytes = max_tail;
-    rules.overlong = process::LineRules::Overlong::CUT;
-    return rules;
-}
-
-}  // namespace
-
-LineAssembler::LineAssembler(std::size_t max_tail) : lines_(transcript_rules(max_tail)) {}
+LineAssembler::LineAssembler(std::size_t max_tail)
+    : lines_({.ends = process::LineRules::Ends::CR_OR_LF,
+              .max_line_bytes = max_tail,
+              .overlong = process::LineRules::Overlong::CUT,
+              .last_line_without_end = false}) {}
 
 std::vector<std::string> LineAssembler::assemble_lines(std::string_view chunk) {
     std::vector<std::string> lines;

@@ -10,11 +10,6 @@ constexpr std::size_t MAX_LINE_BYTES = 1 << 20;
 
 bool start_command(process::ChildProcess& child, const std::string& command, const std::string& directory,
                    std::string& error) {
-    process::LineRules lines;
-    lines.ends = process::LineRules::Ends::LF;
-    lines.max_line_bytes = MAX_LINE_BYTES;
-    lines.overlong = process::LineRules::Overlong::MARK;
-    lines.last_line_without_end = false;
     const process::Launch launch{.program = "/bin/sh",
                                  .argv0 = "sh",
                                  .arguments = {"-c", "exec " + command},
@@ -22,7 +17,10 @@ bool start_command(process::ChildProcess& child, const std::string& command, con
                                  .standard_error = process::StandardError::DISCARDED,
                                  .own_process_group = false,
                                  .input_pipe_bytes = 0,
-                                 .line_rules = lines};
+                                 .line_rules = {.ends = process::LineRules::Ends::LF,
+                                                .max_line_bytes = MAX_LINE_BYTES,
+                                                .overlong = process::LineRules::Overlong::MARK,
+                                                .last_line_without_end = false}};
     std::string reason;
     if (child.start(launch, reason)) return true;
     error = "cannot start " + command + (directory.empty() ? "" : " in " + directory) + ": " + reason;

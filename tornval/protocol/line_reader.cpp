@@ -5,23 +5,14 @@
 
 namespace tornval::protocol {
 
-namespace {
-
 // A line ends at LF, one CR before it is dropped, an over-long line is
 // reported, and an unterminated last line still counts.
-process::LineRules command_rules(std::size_t max_line_bytes) {
-    process::LineRules rules;
-    rules.ends = process::LineRules::Ends::LF;
-    rules.max_line_bytes = max_line_bytes;
-    rules.overlong = process::LineRules::Overlong::MARK;
-    rules.last_line_without_end = true;
-    return rules;
-}
-
-}  // namespace
-
 LineReader::LineReader(Sink sink, std::size_t max_line_bytes)
-    : sink_(std::move(sink)), lines_(command_rules(max_line_bytes)) {}
+    : sink_(std::move(sink)),
+      lines_({.ends = process::LineRules::Ends::LF,
+              .max_line_bytes = max_line_bytes,
+              .overlong = process::LineRules::Overlong::MARK,
+              .last_line_without_end = true}) {}
 
 void LineReader::feed(std::string_view chunk) {
     lines_.append(chunk);
