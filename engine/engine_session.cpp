@@ -132,9 +132,10 @@ void EngineSession::read_output() {
         EngineRecognition::Step step = EngineRecognition::Step::NONE;
         for (std::string& line : lines) {
             if (const std::optional<bool> plays = protocol::bridged_engine_plays(line)) bridged_engine_down_ = !*plays;
+            const bool answering_uci = recognition_.probing();
             if (step == EngineRecognition::Step::NONE) step = recognition_.line(line, now_ms());
-            // A program asked "uci" answers in UCI: comments, out of the status bar.
-            if (recognition_.probing()) line = "# " + line;
+            // A program asked "uci" answers in UCI, up to its "uciok": comments, out of the status bar.
+            if (answering_uci || recognition_.probing()) line = "# " + line;
         }
         if (!lines.empty()) {
             const std::size_t count = lines.size();
