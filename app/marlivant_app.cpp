@@ -40,6 +40,8 @@ MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
                      [this](const QString& folder, const QString& name, bool worked) {
                          engine_choice_->started({folder.toStdString(), name.toStdString()}, worked);
                      });
+    // A UCI engine plays through tornval's bridge, tornval beside marlivant.
+    session_.set_bridge_program(options_.executable_dir + "/" + std::string(settings::DEFAULT_ENGINE_NAME));
     // Parameter 2 chooses the game type over the stored one.
     if (parameters.size() >= 2) stored.game_type = parameters[1];
     const std::string title_engine_path = !parameters.empty() ? parameters[0]

@@ -23,6 +23,7 @@
 #include "board/position_cells.h"
 #include "board/refusal_reporter.h"
 #include "common/text.h"
+#include "board/window_caption.h"
 #include "console/frm_engine_u.h"
 #include "console/transcript_model.h"
 #include "engine/engine_session.h"
@@ -280,6 +281,7 @@ bool TForm1::reversed() const { return Reversboard1->isChecked(); }
 
 void TForm1::Timer1Timer() {
     poller_.tick(*this);
+    if (session_.engine_plays() != running_shown_) show_caption();
     // A game given on the command line is loaded right after the start-up
     // commands, so that it replaces the last game they load.
     if (!game_to_open_.isEmpty() && poller_.startup_done()) {
@@ -294,7 +296,15 @@ const Transcript& TForm1::transcript() const { return session_.transcript(); }
 
 std::string TForm1::prog_name() const { return session_.program_name(); }
 
-void TForm1::set_caption(const std::string& text) { setWindowTitle(QString::fromStdString(text)); }
+void TForm1::set_caption(const std::string& text) {
+    caption_ = text;
+    show_caption();
+}
+
+void TForm1::show_caption() {
+    running_shown_ = session_.engine_plays();
+    setWindowTitle(QString::fromStdString(window_caption::caption(caption_, running_shown_)));
+}
 
 void TForm1::set_application_title(const std::string& text) {
     QGuiApplication::setApplicationName(QString::fromStdString(text));

@@ -100,6 +100,8 @@ public:
     void FormPaint();
     void paint_board();
     void draw_title();
+    // Writes the caption last set, with the engine's state, into the window title.
+    void show_caption();
     void draw_position(const std::string& text) override;
     void prepare_exit();
 
@@ -172,6 +174,9 @@ private:
     engine_options::Options options_;
     Artwork artwork_;
     QImage title_picture_;
+    // The caption last set (the engine's name) and whether the title shows a running engine.
+    std::string caption_ = "Marlivant";
+    bool running_shown_ = true;
     QImage img_phone_;
     QImage img_board_;
     BoardView* board_view_ = nullptr;

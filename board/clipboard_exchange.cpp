@@ -8,6 +8,42 @@
 
 namespace clipboard_exchange {
 
+namespace {
+
+// Whether a word of the line (words stand between tabs, carriage returns and
+// other blanks the engine skips) is one of the engine's commands.
+bool holds_command_word(std::string_view line) {
+    constexpr std::string_view BLANKS = " \t\r\v\f";
+    std::size_t begin = line.find_first_not_of(BLANKS);
+    while (begin != std::string_view::npos) {
+        const std::size_t end = std::min(line.find_first_of(BLANKS, begin), line.size());
+        if (protocol::is_command_word(line.substr(begin, end - begin))) return true;
+        begin = line.find_first_not_of(BLANKS, end);
+    }
+    return false;
+}
+
+// The text's lines without those that hold a command word, still one a line.
+std::string without_command_lines(std::string_view text) {
+    std::string kept;
+    bool first = true;
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t end = std::min(text.find('\n', begin), text.size());
+        const std::string_view line = text.substr(begin, end - begin);
+        if (!holds_command_word(line)) {
+            if (!first) kept += '\n';
+            kept += line;
+            first = false;
+        }
+        if (end == text.size()) break;
+        begin = end + 1;
+    }
+    return kept;
+}
+
+}  // namespace
+
 std::size_t clipboard_length(std::string_view text) {
     std::size_t units = 0;
     for (const char c : text) {
@@ -37,7 +73,7 @@ std::optional<std::string> pasted_moves(std::string_view clipboard) {
     std::string moves(text::trim_chars(clipboard, protocol::TRIM_MOVES_PASTE));
     if (clipboard_length(moves) > MAX_PASTED_MOVES) return std::nullopt;
     std::ranges::replace(moves, ' ', '\n');
-    return moves;
+    return without_command_lines(moves);
 }
 
 std::optional<std::string> newest_moves_list(const Transcript& transcript) {

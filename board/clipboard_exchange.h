@@ -37,7 +37,10 @@ inline constexpr std::size_t MAX_PASTED_MOVES = 4095;
 // Past moves: the one command text written between "force" and "getboard",
 // the clipboard's text trimmed of spaces and double quotes at its ends with
 // every space made a line feed, so that the engine reads one move a line.
-// Nothing when it is 4096 characters or longer.
+// Nothing when it is 4096 characters or longer. A line holding a word that
+// the engine would take as a command of its own ("quit", "load", "new", in
+// any case; see protocol::COMMAND_WORDS) is left out whole, so that outside
+// text can neither stop nor steer the engine.
 [[nodiscard]] std::optional<std::string> pasted_moves(std::string_view clipboard);
 
 // The move list of the newest moves reply in the transcript; nothing when no

@@ -1,6 +1,7 @@
 #include "engine/engine_session.h"
 
 #include <QTimer>
+#include <chrono>
 #include <filesystem>
 #include <optional>
 
@@ -52,14 +53,59 @@ bool EngineSession::start(const std::function<void(const std::string& reason)>& 
     }
     std::error_code ignored;
     tried_path_ = (fs::current_path(ignored) / program_name_).lexically_normal().string();
+    bridged_engine_down_ = false;
     const bool started = pipe_server_.start_engine(program_name_);
+    if (started)
+        recognition_.started(now_ms());
+    else
+        recognition_.settle();
     change.reset();
     emit start_tried(QString::fromStdString(program_folder_), QString::fromStdString(program_name_),
                      started && in_own_folder);
     return started;
 }
 
-void EngineSession::reset() { pipe_server_.reset_server(); }
+std::int64_t EngineSession::now_ms() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void EngineSession::take_step(EngineRecognition::Step step) {
+    switch (step) {
+    case EngineRecognition::Step::NONE: return;
+    case EngineRecognition::Step::SEND_UCI: (void)send(EngineRecognition::UCI); return;
+    case EngineRecognition::Step::START_BRIDGE: start_bridge(); return;
+    case EngineRecognition::Step::GIVE_UP:
+        transcript_.append(recognition_.error_line(tried_path_));
+        pipe_server_.kill_engine();
+        return;
+    }
+}
+
+void EngineSession::start_bridge() {
+    pipe_server_.kill_engine();
+    if (bridge_program_.empty() || !fs::exists(bridge_program_)) {
+        transcript_.append("error (no bridge): " + tried_path_ + " is a UCI engine, but tornval, which plays it, " +
+                           "is not beside marlivant (" + bridge_program_ + ")");
+        return;
+    }
+    transcript_.append("# " + tried_path_ + " is a UCI engine: it plays through " + bridge_program_);
+    std::optional<FolderChange> change;
+    if (!program_folder_.empty()) change.emplace(program_folder_);
+    if (!pipe_server_.start_engine(bridge_program_, {"--uci-engine", tried_path_})) {
+        transcript_.append("error (no bridge): " + bridge_program_ +
+                           " cannot be started: " + pipe_server_.start_error());
+        return;
+    }
+    change.reset();
+    (void)send(protocol::HANDSHAKE);
+    for (const std::string& command : recognition_.sent_commands()) (void)send(command);
+}
+
+void EngineSession::reset() {
+    recognition_.settle();
+    pipe_server_.reset_server();
+}
 
 bool EngineSession::send(std::string_view text) {
     std::optional<FolderChange> change;
@@ -67,6 +113,7 @@ bool EngineSession::send(std::string_view text) {
         change.emplace(program_folder_);
         if (!change->changed()) transcript_.append(std::string(protocol::ERROR_SET_DIR) + program_folder_);
     }
+    recognition_.sent(text);
     const bool written = pipe_server_.write_command(std::string(text) + "\n");
     if (written)
         transcript_.append(std::string(protocol::ECHO_PREFIX) + pipe_server_.write_buffer());
@@ -78,6 +125,7 @@ bool EngineSession::send(std::string_view text) {
 
 void EngineSession::kill() {
     transcript_.append(std::string(protocol::KILL_LINE));
+    recognition_.settle();
     pipe_server_.kill_engine();
 }
 
@@ -86,6 +134,14 @@ void EngineSession::read_output() {
     const std::string chunk = pipe_server_.read_output();
     if (!chunk.empty()) {
         std::vector<std::string> lines = assembler_.assemble_lines(chunk);
+        EngineRecognition::Step step = EngineRecognition::Step::NONE;
+        for (std::string& line : lines) {
+            if (const std::optional<bool> plays = protocol::bridged_engine_plays(line)) bridged_engine_down_ = !*plays;
+            const bool answering_uci = recognition_.probing();
+            if (step == EngineRecognition::Step::NONE) step = recognition_.line(line, now_ms());
+            // A program asked "uci" answers in UCI, up to its "uciok": comments, out of the status bar.
+            if (answering_uci || recognition_.probing()) line = "# " + line;
+        }
         if (!lines.empty()) {
             const std::size_t count = lines.size();
             // A chunk's lines go in as one insertion, so a flooding engine
@@ -94,6 +150,8 @@ void EngineSession::read_output() {
             // Counted from the end: the oldest lines may have gone meanwhile.
             emit lines_arrived(transcript_.size() - count, count);
         }
+        take_step(step);
     }
+    take_step(recognition_.tick(now_ms()));
     if (was_running && !pipe_server_.running()) emit engine_ended();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/engine_recognition.h"
 #include "engine/line_assembler.h"
 #include "engine/pipeserv.h"
 #include "engine/transcript.h"
@@ -38,6 +39,10 @@ public:
     void set_bundled_engine(EngineLocation engine) { bundled_engine_ = std::move(engine); }
     [[nodiscard]] const std::optional<EngineLocation>& bundled_engine() const { return bundled_engine_; }
 
+    // tornval, which plays a UCI engine given to it ("--uci-engine PATH"):
+    // a program found to speak UCI is played through it (see EngineRecognition).
+    void set_bridge_program(std::string path) { bridge_program_ = std::move(path); }
+
     // Starts the program by its name from its folder; true when it runs. A
     // folder that cannot be entered is reported, with the system's reason,
     // through folder_unusable before the start is tried from the current folder.
@@ -58,6 +63,9 @@ public:
     void read_output();
 
     [[nodiscard]] bool running() const { return pipe_server_.running(); }
+    // Whether an engine runs that can play: the process runs and, behind a
+    // bridge, the UCI engine has not been reported missing or given up.
+    [[nodiscard]] bool engine_plays() const { return running() && !bridged_engine_down_; }
     [[nodiscard]] Transcript& transcript() { return transcript_; }
     [[nodiscard]] const Transcript& transcript() const { return transcript_; }
 
@@ -73,7 +81,17 @@ signals:
     void engine_ended();
 
 private:
+    // Carries out what the recognition of the program asks for.
+    void take_step(EngineRecognition::Step step);
+    // Ends the UCI program and starts the bridge with it, then sends the
+    // bridge the handshake and the board's commands the program got.
+    void start_bridge();
+    [[nodiscard]] std::int64_t now_ms() const;
+
     PipeServer pipe_server_;
+    EngineRecognition recognition_;
+    std::string bridge_program_;
+    bool bridged_engine_down_ = false;
     LineAssembler assembler_;
     Transcript transcript_;
     std::string program_folder_;

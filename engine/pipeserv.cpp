@@ -23,7 +23,7 @@ void PipeServer::reset_server() {
     reap_finished();
 }
 
-bool PipeServer::start_engine(std::string_view path) {
+bool PipeServer::start_engine(std::string_view path, const std::vector<std::string>& arguments) {
     if (running_) {
         start_error_ = "an engine is running";
         return false;
@@ -40,6 +40,7 @@ bool PipeServer::start_engine(std::string_view path) {
     // starts too; its standard error shares the output, for the console.
     process::Launch launch;
     launch.program = program_path_;
+    launch.arguments = arguments;
     launch.standard_error = process::StandardError::MERGED;
     launch.own_process_group = true;
     launch.input_pipe_bytes = COMMAND_PIPE_SIZE;

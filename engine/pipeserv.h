@@ -29,9 +29,10 @@ public:
     void reset_server();
 
     // Starts the program named by path (relative names resolve against the
-    // current directory; no search path). Refused while running and for a
-    // path longer than MAX_PATH_LENGTH; false when the program cannot be run.
-    [[nodiscard]] bool start_engine(std::string_view path);
+    // current directory; no search path) with the arguments given. Refused
+    // while running and for a path longer than MAX_PATH_LENGTH; false when
+    // the program cannot be run.
+    [[nodiscard]] bool start_engine(std::string_view path, const std::vector<std::string>& arguments = {});
 
     // Returns the output waiting now (at most MAX_CHUNK bytes), or an empty
     // string when there is none. Never blocks. Output written before the

@@ -27,6 +27,28 @@ std::string time_command(int seconds) { return "st " + std::to_string(seconds); 
 
 std::string setboard_command(std::string_view text) { return "setboard " + std::string(text); }
 
+bool is_command_word(std::string_view word) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (const std::string_view command : COMMAND_WORDS) {
+        if (command.size() != word.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < word.size() && same; ++i) same = lower(word[i]) == command[i];
+        if (same) return true;
+    }
+    return false;
+}
+
+std::optional<bool> bridged_engine_plays(std::string_view line) {
+    constexpr std::string_view STARTED = "# uci engine: ";
+    constexpr std::string_view ERROR = "error (uci engine): ";
+    if (line.starts_with(STARTED))
+        return line.find(" (", STARTED.size()) != std::string_view::npos ? std::optional(true) : std::nullopt;
+    if (!line.starts_with(ERROR)) return std::nullopt;
+    for (const std::string_view down : {"cannot start ", "no UCI engine ", " times in a row"})
+        if (line.find(down) != std::string_view::npos) return false;
+    return std::nullopt;
+}
+
 bool is_position_line(std::string_view line) {
     return line.size() > POSITION_PREFIX.size() && line.starts_with(POSITION_PREFIX);
 }

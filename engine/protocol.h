@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,27 @@ inline constexpr std::string_view UNDO = "undo";
 inline constexpr std::string_view REDO = "redo";
 inline constexpr std::string_view QUIT = "quit";
 inline constexpr std::string_view LAST_GAME_FILE = "lastgame.mvg";
+
+// Every word that an engine of this protocol reads as a command of its own
+// rather than as a move: the board's commands, the engine's further ones
+// (tornval's st, movetime, perft, help, variant), "uci", which turns some
+// engines into UCI ones, and the time words of engines of the older kind.
+// Outside text (a pasted move list) must never carry one of them.
+inline constexpr std::string_view COMMAND_WORDS[] = {
+    "marlivant", "new",       "go",       "force",    "up",    "end",      "undo",  "redo",
+    "quit",      "getboard",  "getmoves", "load",     "save",  "setboard", "style", "st",
+    "movetime",  "time",      "level",    "variant",  "perft", "help",     "uci",   "ucinewgame",
+    "isready",   "setoption", "stop",     "notation", "goto",  "hint",     "bench",
+};
+
+// Whether the word is one of COMMAND_WORDS, in any case.
+[[nodiscard]] bool is_command_word(std::string_view word);
+
+// What a line of tornval's bridge to UCI engines says of the engine behind
+// it: true for "# uci engine: NAME (PATH)" (it started), false for an error
+// saying it cannot be found or started or was given up after dying again
+// and again; nothing for any other line.
+[[nodiscard]] std::optional<bool> bridged_engine_plays(std::string_view line);
 
 // Console's own transcript lines.
 inline constexpr std::string_view ERROR_WRITE = "error write to pipe";

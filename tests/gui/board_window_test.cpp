@@ -455,3 +455,21 @@ TEST_F(BoardDrawing, ResizingStretchesTheBoardOverTheWholeArea) {
 }
 
 }  // namespace
+
+TEST_F(BoardWindow, TitleSaysWhenTheEngineHasStoppedAndNoLongerOnceItRunsAgain) {
+    tick();
+    ASSERT_EQ(board->windowTitle(), QStringLiteral("engine"));
+    engine_says("thinking along");
+    tick();
+    const QString status = board->status_text();
+    ASSERT_TRUE(app->session().send("exit 3"));
+    ASSERT_TRUE(wait_until([this] { return !app->session().running(); }));
+    tick();
+    EXPECT_EQ(board->windowTitle(), QStringLiteral("engine (engine stopped)"));
+    EXPECT_EQ(board->status_text(), status) << "the status bar keeps what it showed";
+    tick(300);
+    EXPECT_EQ(board->windowTitle(), QStringLiteral("engine (engine stopped)")) << "the name refresh keeps it";
+    console->cmd_startClick();
+    tick();
+    EXPECT_EQ(board->windowTitle(), QStringLiteral("engine"));
+}

@@ -92,3 +92,75 @@ TEST_F(EngineSessionTest, KillEndsTheEngineAfterSayingSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// A session on a program of the temporary directory, with a stand-in for tornval's bridge.
+class EngineRecognitionSession : public ::testing::Test {
+protected:
+    void start(const std::string& program) {
+        session.set_program_folder(temp.path().string());
+        session.set_program_name(program);
+        session.set_bridge_program(bridge);
+        ASSERT_TRUE(session.start());
+        ASSERT_TRUE(session.send("marlivant"));
+    }
+    [[nodiscard]] bool has_line(const std::string& text) const {
+        for (std::size_t i = 0; i < session.transcript().size(); ++i)
+            if (session.transcript().line(i).rfind(text, 0) == 0) return true;
+        return false;
+    }
+    static bool wait_until(const std::function<bool()>& predicate) {
+        for (int i = 0; i < 500 && !predicate(); ++i) QTest::qWait(10);
+        return predicate();
+    }
+
+    TemporaryDirectory temp;
+    // Records its arguments and every line it reads.
+    std::string bridge = temp.script("bridge", "echo \"$@\" > '" + (temp / "bridge.log") +
+                                                   "'; echo '# bridged'; while read -r line; do echo \"$line\" >> '" +
+                                                   (temp / "bridge.log") + "'; done");
+    EngineSession session;
+};
+
+TEST_F(EngineRecognitionSession, AUciEngineIsPlayedThroughTheBridgeWithTheBoardsCommands) {
+    (void)temp.script("uci-engine",
+                      "while read -r line; do case \"$line\" in\n"
+                      "  uci) echo 'id name Fake'; echo uciok ;;\n"
+                      "  *) echo \"Unknown command: '$line'. Type help for more information.\" ;;\n"
+                      "esac; done");
+    start("uci-engine");
+    ASSERT_TRUE(session.send("getboard"));
+    ASSERT_TRUE(wait_until([&] { return has_line("# bridged"); }));
+    ASSERT_TRUE(wait_until([&] { return read_whole_file(temp / "bridge.log").find("getboard") != std::string::npos; }));
+    EXPECT_EQ(read_whole_file(temp / "bridge.log"),
+              "--uci-engine " + (temp / "uci-engine") + "\nmarlivant\ngetboard\n");
+    EXPECT_TRUE(has_line(">> uci\n"));
+    EXPECT_TRUE(has_line("# " + (temp / "uci-engine") + " is a UCI engine"));
+    EXPECT_TRUE(has_line("# uciok")) << "the answer to uci stays out of the status bar";
+    EXPECT_EQ(session.program_name(), "uci-engine") << "the console keeps the engine chosen";
+    EXPECT_TRUE(session.engine_plays());
+}
+
+TEST_F(EngineRecognitionSession, AProgramThatSpeaksNeitherProtocolIsEndedWithAnErrorSayingWhatItAnswered) {
+    (void)temp.script("echoing", "exec cat");
+    start("echoing");
+    ASSERT_TRUE(wait_until([&] { return !session.running(); }));
+    EXPECT_TRUE(has_line("error (not an engine): " + (temp / "echoing") +
+                         " speaks neither this board's protocol (\"marlivant\") nor UCI (\"uci\" got no \"uciok\"); "
+                         "it answered: \"marlivant\" / \"uci\""));
+    EXPECT_FALSE(has_line("# bridged"));
+}
+
+TEST_F(EngineRecognitionSession, AProtocolEngineGetsNothingButItsCommands) {
+    (void)temp.script("protocol-engine", "while read -r line; do echo \"$line\" >> '" + (temp / "engine.log") +
+                                             "'; echo '# protocol engine'; done");
+    start("protocol-engine");
+    ASSERT_TRUE(wait_until([&] { return has_line("# protocol engine"); }));
+    ASSERT_TRUE(session.send("say Unknown command"));
+    ASSERT_TRUE(wait_until([&] { return read_whole_file(temp / "engine.log").find("say") != std::string::npos; }));
+    QTest::qWait(300);
+    EXPECT_EQ(read_whole_file(temp / "engine.log"), "marlivant\nsay Unknown command\n");
+}
+
+}  // namespace

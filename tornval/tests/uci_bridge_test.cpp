@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,7 @@ protected:
 
 TEST_F(UciBridge, UserMoveIsAnsweredByAStockfishMoveAndThePositionLine) {
     Bridge engine(stockfish_);
+    EXPECT_EQ(engine.read_line(), "# > uci") << "the commands to the engine are shown";
     const std::optional<std::string> named = engine.read_line();
     ASSERT_TRUE(named);
     EXPECT_EQ(named->rfind("# uci engine: Stockfish", 0), 0u) << *named;
@@ -114,9 +116,12 @@ TEST_F(UciBridge, UserMoveIsAnsweredByAStockfishMoveAndThePositionLine) {
     EXPECT_TRUE(is_legal_in(AFTER_E4, reply->move)) << reply->move;
     for (const std::string& line : reply->before) EXPECT_EQ(line.front(), '#') << line;
     EXPECT_NE(std::find_if(reply->before.begin(), reply->before.end(),
-                           [](const std::string& line) { return line.rfind("# info depth", 0) == 0; }),
+                           [](const std::string& line) { return line.rfind("# depth", 0) == 0; }),
               reply->before.end())
         << "the engine's info lines reach the console";
+    EXPECT_NE(std::find(reply->before.begin(), reply->before.end(), "# > go movetime 900"), reply->before.end())
+        << "the commands sent to the engine are shown";
+    for (const std::string& line : reply->before) EXPECT_EQ(line.find("currmove"), std::string::npos) << line;
     EXPECT_EQ(reply->position, engine.board());
     EXPECT_EQ(engine.moves(), "e2e4 " + reply->move);
     const std::optional<std::string> variant = engine.ask("variant checkers");
@@ -151,7 +156,7 @@ TEST_F(UciBridge, ForceAndUndoDuringItsThinkingStopItAndNoStaleMoveFollows) {
     Bridge engine(stockfish_);
     engine.send("st 30");
     engine.send("e2e4");
-    ASSERT_TRUE(engine.read_until_prefix("# info depth 5"));
+    ASSERT_TRUE(engine.read_until_prefix("# depth 5"));
     engine.send("force");
     EXPECT_EQ(engine.board(), AFTER_E4);
     engine.send("undo");
@@ -164,23 +169,61 @@ TEST_F(UciBridge, ForceAndUndoDuringItsThinkingStopItAndNoStaleMoveFollows) {
     EXPECT_TRUE(is_legal_in(START, reply->move)) << reply->move;
 }
 
-TEST_F(UciBridge, AnEngineKilledMidSearchGivesAnErrorAndStartsAgainAtTheNextMove) {
+TEST_F(UciBridge, AnEngineKilledMidSearchIsStartedAgainAndAnswersTheMove) {
     Bridge engine(stockfish_);
-    engine.send("st 30");
+    engine.send("st 3");
     engine.send("e2e4");
-    ASSERT_TRUE(engine.read_until_prefix("# info depth 5"));
+    ASSERT_TRUE(engine.read_until_prefix("# depth 5"));
     const std::vector<pid_t> children = children_of(engine.pid());
     ASSERT_EQ(children.size(), 1u);
     ::kill(children[0], SIGKILL);
     const std::optional<std::string> error = engine.read_until_prefix("error");
     ASSERT_TRUE(error);
     EXPECT_NE(error->find("killed by signal 9"), std::string::npos) << *error;
-    EXPECT_EQ(engine.board(), AFTER_E4);
-    engine.send("st 1");
-    engine.send("go");
     const std::optional<EngineReply> reply = read_engine_reply(engine);
     ASSERT_TRUE(reply);
     EXPECT_TRUE(is_legal_in(AFTER_E4, reply->move)) << reply->move;
+}
+
+TEST(UciBridgeRestarts, AnEngineThatDiedIsStartedAgainWithTheGameAndItsOptions) {
+    TemporaryDirectory folder;
+    const std::string log = folder / "received";
+    const std::string marker = folder / "died-once";
+    // Dies at its first go; the second engine records what it receives and plays.
+    const std::string engine_script =
+        scripted_engine(folder, "dies-once-script",
+                        "if [ ! -e '" + marker + "' ]; then touch '" + marker + "'; exit 9; fi; echo 'bestmove b8c6'");
+    const std::string recorder = folder.script("recorder", "if [ ! -e '" + marker + "' ]; then exec '" + engine_script +
+                                                               "'; fi; tee -a '" + log + "' | '" + engine_script + "'");
+    Bridge engine(recorder);
+    engine.send("style knowledge1");
+    engine.send("force");
+    engine.send("e2e4");
+    engine.send("e7e5");
+    engine.send("g1f3");
+    engine.send("go");
+    const std::optional<EngineReply> reply = read_engine_reply(engine);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->move, "b8c6");
+    const std::string received = read_whole_file(log);
+    EXPECT_NE(received.find("setoption name Skill Level"), std::string::npos) << received;
+    EXPECT_NE(received.find("moves e2e4 e7e5 g1f3"), std::string::npos) << received;
+}
+
+TEST(UciBridgeRestarts, AnEngineThatKeepsDyingStopsWithAnErrorAfterThreeStarts) {
+    TemporaryDirectory folder;
+    const std::string starts = folder / "starts";
+    Bridge engine(folder.script("dies-at-once", "echo started >> '" + starts + "'; exit 4"));
+    engine.send("e2e4");
+    std::vector<std::string> lines;
+    ASSERT_TRUE(engine.read_until_prefix("error (no move)", &lines));
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    EXPECT_NE(all.find("ended 3 times in a row"), std::string::npos) << all;
+    std::istringstream started(read_whole_file(starts));
+    int count = 0;
+    for (std::string line; std::getline(started, line);) ++count;
+    EXPECT_EQ(count, 1 + 3) << "once as the bridge starts, three times for the move:\n" << all;
 }
 
 // A bridge whose engine fails still plays Marlivant's protocol: moves for
@@ -255,6 +298,7 @@ TEST(UciBridgeNames, TornvalUciNameFindsTheEngineBesideItself) {
     scripted_engine(folder, "scripted", "echo 'info depth 1 score cp 3 pv e7e5'; echo 'bestmove e7e5 ponder g1f3'");
     std::filesystem::create_symlink(TORNVAL_BINARY, folder / "tornval-uci-scripted");
     EngineProcess engine(folder / "tornval-uci-scripted", folder / "tornval-uci-scripted");
+    EXPECT_EQ(engine.read_line(), "# > uci");
     const std::optional<std::string> named = engine.read_line();
     ASSERT_TRUE(named);
     EXPECT_EQ(*named, "# uci engine: Scripted (" + (folder / "scripted") + ")");
@@ -263,7 +307,7 @@ TEST(UciBridgeNames, TornvalUciNameFindsTheEngineBesideItself) {
     const std::optional<EngineReply> reply = read_engine_reply(engine);
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->move, "e7e5");
-    EXPECT_NE(std::find(reply->before.begin(), reply->before.end(), "# info depth 1 score cp 3 pv e7e5"),
+    EXPECT_NE(std::find(reply->before.begin(), reply->before.end(), "# depth 1 score cp 3 pv e7e5"),
               reply->before.end());
 }
 

@@ -1,8 +1,11 @@
 #include "uci/uci_client.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "protocol/command.h"
+#include "uci/uci_info_line.h"
 
 namespace tornval::uci {
 
@@ -36,6 +39,7 @@ bool UciClient::start(const std::atomic<bool>& stop) {
     }
     knowledge_sent_ = 0;
     new_game_ = true;
+    show("uci");
     if (!answered(link_.introduce(std::chrono::milliseconds(HANDSHAKE_MS), &stop), "uci with uciok", HANDSHAKE_MS)) {
         // An engine stopped halfway through its introduction starts afresh next time.
         link_.process().kill();
@@ -54,6 +58,26 @@ std::string UciClient::engine_name() const {
 }
 
 std::string UciClient::best_move(const SearchRequest& request, const std::atomic<bool>& stop, const InfoSink& info) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(request.move_time_ms);
+    SearchRequest attempt = request;
+    for (int deaths = 0;;) {
+        std::string move = try_best_move(attempt, stop, info);
+        if (!died_ || stop) return move;
+        if (++deaths == DEATHS_IN_A_ROW) {
+            report_(std::string(ERROR_PREFIX) + path_ + " ended " + std::to_string(DEATHS_IN_A_ROW) +
+                    " times in a row and is not started again for this move (Game > Go tries again)");
+            return {};
+        }
+        // The time this move had left, so that a restart does not make the move late.
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        attempt.move_time_ms = std::max(static_cast<int>(left), LEAST_RETRY_MS);
+        report_("# starting " + path_ + " again; the game and the options go to it anew");
+    }
+}
+
+std::string UciClient::try_best_move(const SearchRequest& request, const std::atomic<bool>& stop,
+                                     const InfoSink& info) {
+    died_ = false;
     if (!start(stop)) return {};
     if (knowledge_sent_ != request.knowledge) {
         for (const std::string& command : strength_commands(link_.options(), request.knowledge)) send(command);
@@ -64,15 +88,22 @@ std::string UciClient::best_move(const SearchRequest& request, const std::atomic
         new_game_ = false;
     }
     if (!synchronise(stop)) return {};
-    link_.go(request.position, "go movetime " + std::to_string(request.move_time_ms));
+    const std::string go = "go movetime " + std::to_string(request.move_time_ms);
+    show(request.position);
+    show(go);
+    link_.go(request.position, go);
+    const InfoSink shown_info = [&info](const std::string& line) {
+        if (!info) return;
+        if (std::optional<std::string> shown = shown_thinking(line)) info(*shown);
+    };
 
     // Asked to stop, or late, the engine gets "stop" and a little longer to move.
     std::string move;
     const auto deadline = Clock::now() + std::chrono::milliseconds(request.move_time_ms + LATE_MOVE_MS);
-    Wait wait = link_.read_best_move(deadline, info, move, &stop);
+    Wait wait = link_.read_best_move(deadline, shown_info, move, &stop);
     if (wait == Wait::STOPPED || wait == Wait::TIMEOUT) {
         send("stop");
-        wait = link_.read_best_move(Clock::now() + std::chrono::milliseconds(STOP_GRACE_MS), info, move);
+        wait = link_.read_best_move(Clock::now() + std::chrono::milliseconds(STOP_GRACE_MS), shown_info, move);
     }
     if (wait == Wait::CLOSED) {
         lost();
@@ -91,6 +122,7 @@ std::string UciClient::best_move(const SearchRequest& request, const std::atomic
 }
 
 bool UciClient::synchronise(const std::atomic<bool>& stop) {
+    show("isready");
     return answered(link_.synchronise(std::chrono::milliseconds(READY_MS), &stop), "isready with readyok", READY_MS);
 }
 
@@ -112,11 +144,23 @@ void UciClient::fail(const std::string& what) {
 }
 
 void UciClient::lost() {
-    report_(std::string(ERROR_PREFIX) + path_ + " " + link_.process().finish(std::chrono::milliseconds(QUIT_WAIT_MS)) +
-            "; it starts again at the next move");
+    report_(std::string(ERROR_PREFIX) + path_ + " " + link_.process().finish(std::chrono::milliseconds(QUIT_WAIT_MS)));
+    died_ = true;
 }
 
-bool UciClient::send(const std::string& line) { return link_.send(line); }
+bool UciClient::send(const std::string& line) {
+    show(line);
+    return link_.send(line);
+}
+
+void UciClient::show(const std::string& command) {
+    // Whole, since the position is what the user wants to see; an option's
+    // name comes from the engine and may hold control bytes.
+    std::string shown = "# > " + command;
+    std::ranges::replace_if(
+        shown, [](char c) { return static_cast<unsigned char>(c) < 0x20; }, '?');
+    report_(shown);
+}
 
 void UciClient::end_at_exit() { link_.process().ask_to_end("quit", std::chrono::milliseconds(QUIT_WAIT_MS)); }
 

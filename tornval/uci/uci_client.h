@@ -26,8 +26,13 @@ struct SearchRequest {
 // The GUI's side of a UCI conversation with one engine program. Every wait
 // is bounded: an engine that is missing, silent, slow to move, dead or
 // talking nonsense gives an error line and an empty answer, never a hang.
-// A dead engine is started again at the next search. Used by one thread at
-// a time, except end_at_exit.
+// An engine that dies (found dead at a search, or dying during one) is
+// started again at once and asked again, with the game and its options sent
+// anew; one that dies three times in a row in the same search is left ended
+// with an error line, to be started again at the next search. Every command
+// sent to the engine is shown on a "# > " line, and of its thinking one line
+// per completed depth (see shown_thinking). Used by one thread at a time,
+// except end_at_exit.
 class UciClient {
 public:
     static constexpr int HANDSHAKE_MS = 5000;
@@ -35,6 +40,10 @@ public:
     // How long past its move time, and then past "stop", an engine may take to move.
     static constexpr int LATE_MOVE_MS = 2000;
     static constexpr int STOP_GRACE_MS = 2000;
+    // Deaths of the engine in one search after which it is not started again.
+    static constexpr int DEATHS_IN_A_ROW = 3;
+    // The least move time an engine started again is given.
+    static constexpr int LEAST_RETRY_MS = 100;
 
     // path is the program (empty when it was not found; name says what was looked for).
     UciClient(std::string name, std::string path, std::vector<std::string> arguments, ReportSink report);
@@ -56,6 +65,9 @@ private:
     using Clock = std::chrono::steady_clock;
     using Wait = UciEngineLink::Wait;
 
+    // One try of best_move; died_ tells whether the engine ended on the way.
+    std::string try_best_move(const SearchRequest& request, const std::atomic<bool>& stop, const InfoSink& info);
+
     // Sends "isready" and reads up to "readyok"; other lines are dropped.
     bool synchronise(const std::atomic<bool>& stop);
     // True when the engine gave the awaited answer (named in the error line);
@@ -68,6 +80,8 @@ private:
     // Reports that the engine closed its output and collects it.
     void lost();
     bool send(const std::string& line);
+    // Shows a command on a "# > " line.
+    void show(const std::string& command);
 
     std::string name_;
     std::string path_;
@@ -76,6 +90,7 @@ private:
     UciEngineLink link_;
     int knowledge_sent_ = 0;
     bool new_game_ = true;
+    bool died_ = false;
     // Written by the searching thread, read when a game is saved.
     mutable std::mutex id_name_mutex_;
     std::string id_name_;

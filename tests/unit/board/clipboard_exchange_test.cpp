@@ -87,6 +87,38 @@ TEST(ClipboardExchange, PastedMovesAreTrimmedLimitedAndOneALine) {
         EXPECT_EQ(clipboard_exchange::pasted_moves(c.clipboard), c.moves) << c.clipboard.substr(0, 40);
 }
 
+TEST(ClipboardExchange, PastedMovesCarryNoCommandOfTheEngine) {
+    struct Case {
+        std::string clipboard;
+        std::string moves;
+    };
+    const std::vector<Case> cases = {
+        {"Hello, you can quit now", "Hello,\nyou\ncan\nnow"},
+        {"QUIT", ""},
+        {"Quit\n", ""},
+        {"e2e4 quit", "e2e4"},
+        {"e2e4 quit\n", "e2e4\n"},
+        {"1. e4 e5 2. Nf3 new", "1.\ne4\ne5\n2.\nNf3"},
+        // Each word the engine reads as a command, whatever its case.
+        {"load /etc/passwd", "/etc/passwd"},
+        {"save x.mvg", "x.mvg"},
+        {"variant checkers", "checkers"},
+        {"setboard 8/8/8/8/8/8/8/K6k", "8/8/8/8/8/8/8/K6k"},
+        {"Go Force UNDO Redo Up End", ""},
+        {"getboard getmoves marlivant help perft 5", "5"},
+        {"st 3 movetime 10 style knowledge1", "3\n10\nknowledge1"},
+        {"time 100 level 40 uci isready", "100\n40"},
+        // A word between tabs or before a carriage return is still a word:
+        // its whole line stays out.
+        {"e2e4\tquit", ""},
+        {"quit\r\ne2e4", "e2e4"},
+        // Words that only contain a command word are no command.
+        {"quitting newer e4go", "quitting\nnewer\ne4go"},
+        {"quit, \"new\"", "quit,\n\"new"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(clipboard_exchange::pasted_moves(c.clipboard), c.moves) << c.clipboard;
+}
+
 TEST(ClipboardExchange, CopiedPositionIsTheTrimmedPlacement) {
     EXPECT_EQ(clipboard_exchange::copied_position("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR"),
               "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR");
