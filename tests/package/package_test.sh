@@ -155,12 +155,13 @@ engine_before=$(saved_engine)
 [ "$engine_before" = "/usr/games tornval-checkers " ] || fail "the settings' engine is: $engine_before"
 
 # A bad engine path: its "Set dir error!" and the offer of tornval (both
-# answered with Escape), then the board, closed at once.
+# answered with Escape), then the board, titled "engine (engine stopped)",
+# closed at once.
 start_installed_marlivant /no/such/engine
 board=
 for _ in $(seq 200); do
   for id in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true); do
-    if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = engine ]; then board=$id; break 2; fi
+    if [[ "$(xdotool getwindowname "$id" 2>/dev/null)" == engine* ]]; then board=$id; break 2; fi
     xdotool windowactivate --sync "$id" key Escape 2>/dev/null || true
   done
   sleep 0.1
