@@ -124,7 +124,16 @@ TEST_F(AnalysisWindowTest, TheGameEndAndTheScoreGraphFollowTheEngine) {
     window->show();
     send("say position " + std::string(AFTER_E4_E5) + " w");
     send("say # depth 2 score cp -50 nodes 10 nps 10 pv g1f3");
+    const std::size_t before_move = transcript_size();
     send("say move g1f3");
+    // The engine's move makes the window ask for the notation; its answer
+    // comes first, so that the lines below are the newest the window reads.
+    ASSERT_TRUE(wait_until([&] {
+        const Transcript& transcript = app->session().transcript();
+        for (std::size_t i = before_move; i < transcript.size(); ++i)
+            if (transcript.line(i).starts_with("# notation")) return true;
+        return false;
+    }));
     send("say # notation 4 1. f3 e5 2. g4 Qh4#");
     send("say # end Checkmate: Black wins");
     ASSERT_TRUE(wait_until([&] { return window->end_label()->text() == QStringLiteral("Checkmate: Black wins"); }));
