@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,9 +34,14 @@ struct EngineSetup {
     int knowledge = 0;                                         // tornval's style knowledgeN; 0 leaves it
 };
 
+// Whether a UCI option (named in any case) changes how an engine spends its
+// clock: Move Overhead, Slow Mover, nodestime, Minimum Thinking Time, Ponder.
+[[nodiscard]] bool changes_time_use(std::string_view option_name);
+
 // Reads an engine's words: name=, cmd=, dir=, proto=, knowledge= and
-// option.NAME=VALUE. The protocol defaults to UCI for chess and tornval's
-// own for checkers, the name to the command's last word.
+// option.NAME=VALUE, refusing an option that changes the engine's time use.
+// The protocol defaults to UCI for chess and tornval's own for checkers, the
+// name to the command's last word.
 [[nodiscard]] std::optional<EngineSetup> parse_engine_setup(const std::vector<std::string>& words,
                                                             const std::string& variant, std::string& error);
 

@@ -1,10 +1,30 @@
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
+#include <string_view>
 
 #include "engine.h"
 #include "marlivant_engine.h"
 #include "uci_engine.h"
 
 namespace match {
+
+namespace {
+
+// UCI options that change how an engine spends its clock. A reference
+// engine plays at its own defaults: one of these makes a match measure a
+// handicap, not a strength.
+constexpr std::array<std::string_view, 5> TIME_USE_OPTIONS = {"move overhead", "slow mover", "nodestime",
+                                                              "minimum thinking time", "ponder"};
+
+}  // namespace
+
+bool changes_time_use(std::string_view option_name) {
+    std::string lower(option_name);
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return std::ranges::find(TIME_USE_OPTIONS, lower) != TIME_USE_OPTIONS.end();
+}
 
 std::optional<EngineSetup> parse_engine_setup(const std::vector<std::string>& words, const std::string& variant,
                                               std::string& error) {
@@ -38,6 +58,10 @@ std::optional<EngineSetup> parse_engine_setup(const std::vector<std::string>& wo
             }
             engine_setup.knowledge = level;
         } else if (key.rfind("option.", 0) == 0 && key.size() > 7) {
+            if (changes_time_use(key.substr(7))) {
+                error = key.substr(7) + " changes how the engine uses its time; an engine plays at its own defaults";
+                return std::nullopt;
+            }
             engine_setup.options.emplace_back(key.substr(7), value);
         } else {
             error = "unknown engine word " + key + " (name, cmd, dir, proto, knowledge, option.NAME)";

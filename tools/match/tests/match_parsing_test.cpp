@@ -163,6 +163,11 @@ TEST(MatchOptions, RefusesWhatMakesNoMatch) {
         {"--variant", "checkers", "--engine", "cmd=a", "proto=uci", "--engine", "cmd=b", "--openings", "f"},
         {"--engine", "cmd=a", "knowledge=4", "--engine", "cmd=b", "--openings", "f"},
         {"--engine", "cmd=a", "proto=xboard", "--engine", "cmd=b", "--openings", "f"},
+        // Options that change a reference engine's time use, in any case.
+        {"--engine", "cmd=a", "option.Move Overhead=300", "--engine", "cmd=b", "--openings", "f"},
+        {"--engine", "cmd=a", "option.slow mover=50", "--engine", "cmd=b", "--openings", "f"},
+        {"--engine", "cmd=a", "option.nodestime=600", "--engine", "cmd=b", "--openings", "f"},
+        {"--engine", "cmd=a", "option.Ponder=true", "--engine", "cmd=b", "--openings", "f"},
     };
     for (const std::vector<std::string>& arguments : bad) {
         std::string error;
