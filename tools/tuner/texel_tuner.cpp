@@ -44,7 +44,7 @@ tool_cli::OptionTable option_table(Settings& settings) {
         std::string(USAGE) +
             "\n\nTunes tornval's chess evaluation weights on positions labelled with their\n"
             "games' results, holding back every tenth game, and writes them as the source\n"
-            "of eval_weights.cpp.\n",
+            "of tornval/chess/evaluation_weights.cpp.\n",
         {
             {"--data", Takes::WORDS, "FILE...", "files of labelled positions (selfplay_positions)",
              tool_cli::words(settings.data)},
