@@ -62,6 +62,12 @@ constexpr int SEE_CAPTURE_MARGIN = 90;
 constexpr int LMR_MIN_DEPTH = 3;
 // History worth one ply more or less of reduction.
 constexpr int LMR_HISTORY_DIVISOR = 8192;
+// Singular extension: a hash move that beats every other move by a margin
+// (searched at half depth without it) is searched a ply deeper; when even
+// the others reach beta, the node fails high at once.
+constexpr int SINGULAR_MIN_DEPTH = 8;
+constexpr int SINGULAR_TT_DEPTH_SLACK = 3;
+constexpr int SINGULAR_MARGIN_PER_PLY = 2;
 constexpr int ASPIRATION_MIN_DEPTH = 4;
 constexpr int ASPIRATION_WINDOW = 20;
 constexpr int ASPIRATION_GIVE_UP = 1000;
@@ -114,6 +120,7 @@ struct Frame {
     Move move;           // the move played from this ply, null for a null move
     Piece moved = NO_PIECE;
     ContinuationSlice* continuation = nullptr;  // the history slice after that move
+    Move excluded;       // the move a singular search leaves out, null otherwise
 };
 
 class Searcher {
@@ -471,17 +478,21 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
     }
 
     const std::uint64_t key = pos_.key();
+    Frame& here = frame(ply);
+    // A singular search of this node without one move: the stored result,
+    // which counts that move, neither cuts it nor is overwritten by it.
+    const Move excluded = here.excluded;
     const std::optional<TTData> entry = table_.probe(key);
     Move hash_move = entry.has_value() ? Move::from_raw(entry->move) : NULL_MOVE;
     const int stored = entry.has_value() ? score_from_tt(entry->score, ply) : 0;
-    if (entry.has_value() && !pv_node && entry->depth >= depth && pos_.halfmove_clock() < TT_CUTOFF_HALFMOVE_LIMIT) {
+    if (entry.has_value() && !pv_node && excluded.is_null() && entry->depth >= depth &&
+        pos_.halfmove_clock() < TT_CUTOFF_HALFMOVE_LIMIT) {
         if (entry->bound == Bound::EXACT || (entry->bound == Bound::LOWER && stored >= beta) ||
             (entry->bound == Bound::UPPER && stored <= alpha)) {
             return stored;
         }
     }
 
-    Frame& here = frame(ply);
     int eval = -VALUE_INFINITE;
     bool improving = false;
     if (in_check) {
@@ -500,7 +511,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
         improving = earlier == NO_EVAL || here.eval > earlier;
     }
 
-    if (!pv_node && !in_check && std::abs(beta) < VALUE_MATE_IN_MAX_PLY) {
+    if (!pv_node && !in_check && excluded.is_null() && std::abs(beta) < VALUE_MATE_IN_MAX_PLY) {
         // Reverse futility: far above beta near the leaves, a quiet position stays there.
         if (depth <= REVERSE_FUTILITY_DEPTH && eval - REVERSE_FUTILITY_MARGIN * (depth - (improving ? 1 : 0)) >= beta &&
             eval < VALUE_MATE_IN_MAX_PLY) {
@@ -565,7 +576,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
     bool skip_quiets = false;
     for (Move move = orderer.next(); !move.is_null(); move = orderer.next()) {
         const bool quiet = !move.is_capture() && !move.is_promotion();
-        if (quiet && skip_quiets) {
+        if (move == excluded || (quiet && skip_quiets)) {
             continue;
         }
         const bool gives_check = pos_.gives_check(move);
@@ -592,12 +603,30 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
                 continue;
             }
         }
+        int extension = 0;
+        if (move == hash_move && excluded.is_null() && depth >= SINGULAR_MIN_DEPTH && entry.has_value() &&
+            (entry->bound == Bound::LOWER || entry->bound == Bound::EXACT) &&
+            entry->depth >= depth - SINGULAR_TT_DEPTH_SLACK && std::abs(stored) < VALUE_MATE_IN_MAX_PLY) {
+            const int singular_beta = stored - SINGULAR_MARGIN_PER_PLY * depth;
+            here.excluded = move;
+            const int score = search(singular_beta - 1, singular_beta, (depth - 1) / 2, ply, cut_node);
+            here.excluded = NULL_MOVE;
+            if (stopped_) {
+                return VALUE_DRAW;
+            }
+            if (score < singular_beta) {
+                extension = 1;
+            } else if (singular_beta >= beta) {
+                // Multi-cut: another move holds beta too, so this node would fail high anyway.
+                return singular_beta;
+            }
+        }
         here.move = move;
         here.moved = pos_.piece_on(move.from());
         here.continuation = &ordering_.continuation(here.moved, move.to());
         keys_.push_back(key);
         pos_.make_move(move);
-        const int new_depth = depth - 1;
+        const int new_depth = depth - 1 + extension;
         int score = 0;
         if (searched == 0) {
             score = -search(-beta, -alpha, new_depth, ply + 1, !pv_node && !cut_node);
@@ -651,8 +680,15 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
             (quiet ? quiets_tried : captures_tried).push(move);
         }
     }
+    if (searched == 0) {
+        // Only the left-out move was there to play.
+        return alpha;
+    }
     if (best_score >= beta) {
         reward_cutoff(ply, depth, best_move, quiets_tried, captures_tried);
+    }
+    if (!excluded.is_null()) {
+        return best_score;
     }
     const Bound bound = best_score >= beta ? Bound::LOWER : best_move.is_null() ? Bound::UPPER : Bound::EXACT;
     table_.store(key, depth, score_to_tt(best_score, ply), here.eval == NO_EVAL ? -VALUE_INFINITE : here.eval, bound,
