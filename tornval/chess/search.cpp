@@ -120,7 +120,7 @@ struct Frame {
     Move move;           // the move played from this ply, null for a null move
     Piece moved = NO_PIECE;
     ContinuationSlice* continuation = nullptr;  // the history slice after that move
-    Move excluded;       // the move a singular search leaves out, null otherwise
+    Move excluded;                              // the move a singular search leaves out, null otherwise
 };
 
 class Searcher {
@@ -130,6 +130,7 @@ public:
         : pos_(root),
           keys_(game_history),
           level_(options.elo ? strength_at_elo(*options.elo) : Strength{}),
+          singular_extensions_(!options.elo.has_value()),
           options_(options),
           stop_(stop),
           info_(info),
@@ -197,6 +198,10 @@ private:
     std::vector<std::uint64_t> keys_;
     // How strong it plays, with the depth and nodes the options allow.
     Strength level_;
+    // A search at an Elo keeps the search its place on the scale was
+    // measured with: no singular extensions, which make the same node
+    // budget play stronger. Full strength extends.
+    bool singular_extensions_;
     const SearchOptions& options_;
     const std::atomic<bool>& stop_;
     const InfoSink& info_;
@@ -604,8 +609,8 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
             }
         }
         int extension = 0;
-        if (move == hash_move && excluded.is_null() && depth >= SINGULAR_MIN_DEPTH && entry.has_value() &&
-            (entry->bound == Bound::LOWER || entry->bound == Bound::EXACT) &&
+        if (singular_extensions_ && move == hash_move && excluded.is_null() && depth >= SINGULAR_MIN_DEPTH &&
+            entry.has_value() && (entry->bound == Bound::LOWER || entry->bound == Bound::EXACT) &&
             entry->depth >= depth - SINGULAR_TT_DEPTH_SLACK && std::abs(stored) < VALUE_MATE_IN_MAX_PLY) {
             const int singular_beta = stored - SINGULAR_MARGIN_PER_PLY * depth;
             here.excluded = move;
