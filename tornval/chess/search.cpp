@@ -16,6 +16,7 @@
 #include "chess/movegen.h"
 #include "chess/search_constants.h"
 #include "chess/transposition_table.h"
+#include "common/mix.h"
 #include "common/time_budget.h"
 
 namespace tornval::chess {
@@ -98,13 +99,6 @@ constexpr int late_move_limit(int depth, bool improving) {
 // The history reward of a move that caused a cutoff at depth.
 constexpr int history_bonus(int depth) { return std::min(8 * depth * depth + 200 * depth - 150, 2000); }
 
-std::uint64_t mix(std::uint64_t x) {
-    x += 0x9E3779B97F4A7C15ULL;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
-    return x ^ (x >> 31);
-}
-
 struct RootMove {
     Move move;
     int score = -VALUE_INFINITE;
@@ -126,16 +120,18 @@ struct Frame {
 class Searcher {
 public:
     Searcher(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchOptions& options,
-             const std::atomic<bool>& stop, const InfoSink& info, TranspositionTable& table, OrderingHistory& ordering)
+             const std::atomic<bool>& stop, const InfoSink& info, TranspositionTable& table, OrderingHistory& ordering,
+             CorrectionHistory& correction)
         : pos_(root),
           keys_(game_history),
           level_(options.elo ? strength_at_elo(*options.elo) : Strength{}),
-          singular_extensions_(!options.elo.has_value()),
+          full_search_(!options.elo.has_value()),
           options_(options),
           stop_(stop),
           info_(info),
           table_(table),
           ordering_(ordering),
+          correction_(correction),
           random_(std::random_device{}() ^ std::uint64_t(Clock::now().time_since_epoch().count())),
           start_(options.start) {
         noise_seed_ = random_();
@@ -199,14 +195,15 @@ private:
     // How strong it plays, with the depth and nodes the options allow.
     Strength level_;
     // A search at an Elo keeps the search its place on the scale was
-    // measured with: no singular extensions, which make the same node
-    // budget play stronger. Full strength extends.
-    bool singular_extensions_;
+    // measured with: no singular extensions and no correction of the
+    // evaluation, which make the same node budget play stronger.
+    bool full_search_;
     const SearchOptions& options_;
     const std::atomic<bool>& stop_;
     const InfoSink& info_;
     TranspositionTable& table_;
     OrderingHistory& ordering_;
+    CorrectionHistory& correction_;
     std::mt19937_64 random_;
     std::uint64_t noise_seed_ = 0;
     Clock::time_point start_;
@@ -396,7 +393,7 @@ int Searcher::quiescence(int alpha, int beta, int ply) {
             return VALUE_DRAW;
         }
         raw_eval = entry.has_value() && entry->eval != -VALUE_INFINITE ? entry->eval : static_eval();
-        stand_pat = raw_eval;
+        stand_pat = full_search_ ? correction_.corrected(pos_, raw_eval) : raw_eval;
         // A stored bound on the side the evaluation errs is a better guess.
         if (entry.has_value() && std::abs(stored) < VALUE_MATE_IN_MAX_PLY &&
             (entry->bound == Bound::EXACT || (entry->bound == Bound::LOWER && stored > stand_pat) ||
@@ -499,11 +496,14 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
     }
 
     int eval = -VALUE_INFINITE;
+    // The evaluation as the table keeps it, before the correction.
+    int raw_eval = -VALUE_INFINITE;
     bool improving = false;
     if (in_check) {
         here.eval = NO_EVAL;
     } else {
-        here.eval = entry.has_value() && entry->eval != -VALUE_INFINITE ? entry->eval : static_eval();
+        raw_eval = entry.has_value() && entry->eval != -VALUE_INFINITE ? entry->eval : static_eval();
+        here.eval = full_search_ ? correction_.corrected(pos_, raw_eval) : raw_eval;
         eval = here.eval;
         // A stored bound on the side the evaluation errs is a better guess.
         if (entry.has_value() && std::abs(stored) < VALUE_MATE_IN_MAX_PLY &&
@@ -609,7 +609,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
             }
         }
         int extension = 0;
-        if (singular_extensions_ && move == hash_move && excluded.is_null() && depth >= SINGULAR_MIN_DEPTH &&
+        if (full_search_ && move == hash_move && excluded.is_null() && depth >= SINGULAR_MIN_DEPTH &&
             entry.has_value() && (entry->bound == Bound::LOWER || entry->bound == Bound::EXACT) &&
             entry->depth >= depth - SINGULAR_TT_DEPTH_SLACK && std::abs(stored) < VALUE_MATE_IN_MAX_PLY) {
             const int singular_beta = stored - SINGULAR_MARGIN_PER_PLY * depth;
@@ -696,8 +696,14 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
         return best_score;
     }
     const Bound bound = best_score >= beta ? Bound::LOWER : best_move.is_null() ? Bound::UPPER : Bound::EXACT;
-    table_.store(key, depth, score_to_tt(best_score, ply), here.eval == NO_EVAL ? -VALUE_INFINITE : here.eval, bound,
-                 best_move);
+    // The evaluation learns from results a quiet best move (or none) gives,
+    // when the bound says on which side of the evaluation the truth lies.
+    if (full_search_ && !in_check && !best_move.is_capture() && !best_move.is_promotion() &&
+        std::abs(best_score) < VALUE_MATE_IN_MAX_PLY && !(bound == Bound::LOWER && best_score <= here.eval) &&
+        !(bound == Bound::UPPER && best_score >= here.eval)) {
+        correction_.update(pos_, depth, raw_eval, best_score);
+    }
+    table_.store(key, depth, score_to_tt(best_score, ply), raw_eval, bound, best_move);
     return best_score;
 }
 
@@ -993,11 +999,12 @@ SearchResult parallel_search(const Position& root, const std::vector<std::uint64
     helper_options.progress_lines = false;
     const InfoSink silent;
     std::atomic<bool> helpers_stop{false};
-    Searcher main(root, game_history, options, stop, info, tables.table(), tables.history());
+    Searcher main(root, game_history, options, stop, info, tables.table(), tables.history(), tables.correction());
     std::vector<std::unique_ptr<Searcher>> helpers;
     for (int i = 1; i < options.threads; ++i) {
         helpers.push_back(std::make_unique<Searcher>(root, game_history, helper_options, helpers_stop, silent,
-                                                     tables.table(), tables.helper_history(std::size_t(i - 1))));
+                                                     tables.table(), tables.helper_history(std::size_t(i - 1)),
+                                                     tables.helper_correction(std::size_t(i - 1))));
         // Every other helper runs a ply ahead, so that the threads spread over two depths.
         helpers.back()->set_first_depth(1 + i % 2);
         main.add_helper(*helpers.back());
@@ -1019,13 +1026,14 @@ SearchResult search(const Position& root, const std::vector<std::uint64_t>& game
     kpk_prepare();
     if (options.elo && strength_at_elo(*options.elo).noise > 0) {
         SearchTables weak(WEAK_TT_MEGABYTES);
-        return Searcher(root, game_history, options, stop, info, weak.table(), weak.history()).run();
+        return Searcher(root, game_history, options, stop, info, weak.table(), weak.history(), weak.correction()).run();
     }
     tables.table().new_search();
     if (options.threads > 1) {
         return parallel_search(root, game_history, options, stop, info, tables);
     }
-    return Searcher(root, game_history, options, stop, info, tables.table(), tables.history()).run();
+    return Searcher(root, game_history, options, stop, info, tables.table(), tables.history(), tables.correction())
+        .run();
 }
 
 Move search_best_move(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchLimits& limits,

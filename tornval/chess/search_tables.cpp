@@ -13,10 +13,19 @@ OrderingHistory& SearchTables::helper_history(std::size_t index) {
     return *helper_histories_[index];
 }
 
+CorrectionHistory& SearchTables::helper_correction(std::size_t index) {
+    while (helper_corrections_.size() <= index) {
+        helper_corrections_.push_back(std::make_unique<CorrectionHistory>());
+    }
+    return *helper_corrections_[index];
+}
+
 void SearchTables::clear() {
     table_.clear();
     history_->clear();
     for (const std::unique_ptr<OrderingHistory>& history : helper_histories_) history->clear();
+    correction_->clear();
+    for (const std::unique_ptr<CorrectionHistory>& correction : helper_corrections_) correction->clear();
 }
 
 }  // namespace tornval::chess
