@@ -14,8 +14,9 @@ inline constexpr std::size_t DEFAULT_HASH_MEGABYTES = 32;
 
 // What a player's searches keep from one move to the next, so that one
 // move's search helps the next: the transposition table, and the history of
-// the move ordering and the evaluation's corrections (one per thread). Whoever searches owns them and gives them to
-// every search; nothing else may touch them while a search runs.
+// the move ordering and the evaluation's corrections (one per thread).
+// Whoever searches owns them and gives them to every search; nothing else
+// may touch them while a search runs.
 class SearchTables {
 public:
     SearchTables() : SearchTables(DEFAULT_HASH_MEGABYTES) {}
@@ -26,6 +27,7 @@ public:
     // The history of the helper thread index (0 the first) of a search on
     // several threads: every thread orders its moves by its own.
     [[nodiscard]] OrderingHistory& helper_history(std::size_t index);
+    // The evaluation's corrections learned by the first thread, and by helper thread index.
     [[nodiscard]] CorrectionHistory& correction() { return *correction_; }
     [[nodiscard]] CorrectionHistory& helper_correction(std::size_t index);
     // Takes about this many megabytes of table from now on, forgetting what
