@@ -120,18 +120,16 @@ struct Frame {
 class Searcher {
 public:
     Searcher(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchOptions& options,
-             const std::atomic<bool>& stop, const InfoSink& info, TranspositionTable& table, OrderingHistory& ordering,
-             CorrectionHistory& correction)
+             const std::atomic<bool>& stop, const InfoSink& info, TranspositionTable& table, ThreadHistory& history)
         : pos_(root),
           keys_(game_history),
           level_(options.elo ? strength_at_elo(*options.elo) : Strength{}),
-          full_search_(!options.elo.has_value()),
           options_(options),
           stop_(stop),
           info_(info),
           table_(table),
-          ordering_(ordering),
-          correction_(correction),
+          ordering_(history.ordering),
+          correction_(history.correction),
           random_(std::random_device{}() ^ std::uint64_t(Clock::now().time_since_epoch().count())),
           start_(options.start) {
         noise_seed_ = random_();
@@ -174,6 +172,10 @@ private:
     bool on_the_clock();
     // Milliseconds counted against the budget: since the start, or since pondering ended.
     [[nodiscard]] std::int64_t budget_elapsed_ms() const { return elapsed_ms() - clock_offset_ms_; }
+    // A search at an Elo keeps the search its place on the scale was
+    // measured with: no singular extensions and no correction of the
+    // evaluation, which make the same node budget play stronger.
+    [[nodiscard]] bool full_search() const { return !options_.elo.has_value(); }
     void update_pv(int ply, Move move);
     void write_info(int depth);
     // The progress lines: the root move about to be searched, and the counts
@@ -194,10 +196,6 @@ private:
     std::vector<std::uint64_t> keys_;
     // How strong it plays, with the depth and nodes the options allow.
     Strength level_;
-    // A search at an Elo keeps the search its place on the scale was
-    // measured with: no singular extensions and no correction of the
-    // evaluation, which make the same node budget play stronger.
-    bool full_search_;
     const SearchOptions& options_;
     const std::atomic<bool>& stop_;
     const InfoSink& info_;
@@ -393,7 +391,7 @@ int Searcher::quiescence(int alpha, int beta, int ply) {
             return VALUE_DRAW;
         }
         raw_eval = entry.has_value() && entry->eval != -VALUE_INFINITE ? entry->eval : static_eval();
-        stand_pat = full_search_ ? correction_.corrected(pos_, raw_eval) : raw_eval;
+        stand_pat = full_search() ? correction_.corrected(pos_, raw_eval) : raw_eval;
         // A stored bound on the side the evaluation errs is a better guess.
         if (entry.has_value() && std::abs(stored) < VALUE_MATE_IN_MAX_PLY &&
             (entry->bound == Bound::EXACT || (entry->bound == Bound::LOWER && stored > stand_pat) ||
@@ -503,7 +501,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
         here.eval = NO_EVAL;
     } else {
         raw_eval = entry.has_value() && entry->eval != -VALUE_INFINITE ? entry->eval : static_eval();
-        here.eval = full_search_ ? correction_.corrected(pos_, raw_eval) : raw_eval;
+        here.eval = full_search() ? correction_.corrected(pos_, raw_eval) : raw_eval;
         eval = here.eval;
         // A stored bound on the side the evaluation errs is a better guess.
         if (entry.has_value() && std::abs(stored) < VALUE_MATE_IN_MAX_PLY &&
@@ -609,7 +607,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
             }
         }
         int extension = 0;
-        if (full_search_ && move == hash_move && excluded.is_null() && depth >= SINGULAR_MIN_DEPTH &&
+        if (full_search() && move == hash_move && excluded.is_null() && depth >= SINGULAR_MIN_DEPTH &&
             entry.has_value() && (entry->bound == Bound::LOWER || entry->bound == Bound::EXACT) &&
             entry->depth >= depth - SINGULAR_TT_DEPTH_SLACK && std::abs(stored) < VALUE_MATE_IN_MAX_PLY) {
             const int singular_beta = stored - SINGULAR_MARGIN_PER_PLY * depth;
@@ -698,7 +696,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
     const Bound bound = best_score >= beta ? Bound::LOWER : best_move.is_null() ? Bound::UPPER : Bound::EXACT;
     // The evaluation learns from results a quiet best move (or none) gives,
     // when the bound says on which side of the evaluation the truth lies.
-    if (full_search_ && !in_check && !best_move.is_capture() && !best_move.is_promotion() &&
+    if (full_search() && !in_check && !best_move.is_capture() && !best_move.is_promotion() &&
         std::abs(best_score) < VALUE_MATE_IN_MAX_PLY && !(bound == Bound::LOWER && best_score <= here.eval) &&
         !(bound == Bound::UPPER && best_score >= here.eval)) {
         correction_.update(pos_, depth, raw_eval, best_score);
@@ -999,12 +997,11 @@ SearchResult parallel_search(const Position& root, const std::vector<std::uint64
     helper_options.progress_lines = false;
     const InfoSink silent;
     std::atomic<bool> helpers_stop{false};
-    Searcher main(root, game_history, options, stop, info, tables.table(), tables.history(), tables.correction());
+    Searcher main(root, game_history, options, stop, info, tables.table(), tables.history());
     std::vector<std::unique_ptr<Searcher>> helpers;
     for (int i = 1; i < options.threads; ++i) {
         helpers.push_back(std::make_unique<Searcher>(root, game_history, helper_options, helpers_stop, silent,
-                                                     tables.table(), tables.helper_history(std::size_t(i - 1)),
-                                                     tables.helper_correction(std::size_t(i - 1))));
+                                                     tables.table(), tables.helper_history(std::size_t(i - 1))));
         // Every other helper runs a ply ahead, so that the threads spread over two depths.
         helpers.back()->set_first_depth(1 + i % 2);
         main.add_helper(*helpers.back());
@@ -1026,14 +1023,13 @@ SearchResult search(const Position& root, const std::vector<std::uint64_t>& game
     kpk_prepare();
     if (options.elo && strength_at_elo(*options.elo).noise > 0) {
         SearchTables weak(WEAK_TT_MEGABYTES);
-        return Searcher(root, game_history, options, stop, info, weak.table(), weak.history(), weak.correction()).run();
+        return Searcher(root, game_history, options, stop, info, weak.table(), weak.history()).run();
     }
     tables.table().new_search();
     if (options.threads > 1) {
         return parallel_search(root, game_history, options, stop, info, tables);
     }
-    return Searcher(root, game_history, options, stop, info, tables.table(), tables.history(), tables.correction())
-        .run();
+    return Searcher(root, game_history, options, stop, info, tables.table(), tables.history()).run();
 }
 
 Move search_best_move(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchLimits& limits,
