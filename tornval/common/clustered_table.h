@@ -9,6 +9,8 @@
 #include <new>
 #include <type_traits>
 
+#include "common/zeroed_pages.h"
+
 namespace tornval {
 
 // The storage both games' transposition tables are built on: entries in
@@ -23,9 +25,10 @@ namespace tornval {
 // generation (the search that stored it, 0 when empty), so that an entry of
 // zero bytes is an empty one.
 //
-// The clusters are zeroed memory taken from the system as a whole (calloc):
-// a large table's pages come zeroed when first touched, so that making or
-// clearing a table of gigabytes takes no time writing it.
+// The clusters are zeroed pages taken from the system as a whole
+// (common/zeroed_pages.h): a large table's pages come zeroed when first
+// touched, so that making or clearing a table of gigabytes takes no time
+// writing it.
 inline constexpr int AGE_PENALTY = 8;
 
 template <typename Entry, std::size_t SIZE>
@@ -78,6 +81,14 @@ public:
         return nullptr;
     }
 
+    // Starts fetching key's cluster into the cache, to be probed soon.
+    void prefetch(std::uint64_t key) const {
+        // A cluster may straddle two cache lines: fetch both ends.
+        const char* cluster = reinterpret_cast<const char*>(&clusters_[cluster_index(key)]);
+        __builtin_prefetch(cluster);
+        __builtin_prefetch(cluster + sizeof(Cluster) - 1);
+    }
+
     // The entry a result for key goes to.
     [[nodiscard]] Entry& slot_for(std::uint64_t key) {
         Entry* entries = clusters_[cluster_index(key)].entries;
@@ -122,19 +133,16 @@ private:
     };
 
     struct Release {
-        void operator()(Cluster* clusters) const { std::free(clusters); }
+        std::size_t count = 0;
+        void operator()(Cluster* clusters) const { release_zeroed_pages(clusters, count * sizeof(Cluster)); }
     };
-
-    // count clusters of zero bytes, or null when they cannot be had.
-    static Cluster* zeroed_clusters(std::size_t count) {
-        return static_cast<Cluster*>(std::calloc(count, sizeof(Cluster)));
-    }
 
     // Takes count clusters of zero bytes as the table; false, the table unchanged, when they cannot be had.
     bool take_zeroed(std::size_t count) {
-        Cluster* clusters = zeroed_clusters(count);
+        if (count > SIZE_MAX / sizeof(Cluster)) return false;
+        auto* clusters = static_cast<Cluster*>(take_zeroed_pages(count * sizeof(Cluster)));
         if (clusters == nullptr) return false;
-        clusters_.reset(clusters);
+        clusters_ = std::unique_ptr<Cluster[], Release>(clusters, Release{count});
         count_ = count;
         return true;
     }
