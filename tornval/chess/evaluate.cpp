@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "chess/kpk.h"
+#include "common/popcount_clones.h"
 
 namespace tornval::chess {
 
@@ -430,7 +431,8 @@ int Evaluator<COUNT_TERMS>::run() {
 
 int piece_value(PieceType type) { return type < KING ? SEE_VALUE[std::size_t(type)] : 0; }
 
-int evaluate(const Position& pos) {
+// Mobility and attack counts make the evaluation mostly population counts.
+TORNVAL_POPCNT_CLONES int evaluate(const Position& pos) {
     const int white = Evaluator<false>(pos, TUNED_WEIGHTS, nullptr).run();
     return pos.side_to_move() == WHITE ? white : -white;
 }

@@ -367,6 +367,14 @@ Bitboard Position::king_blockers(Colour c) const {
 
 bool Position::has_non_pawn_material(Colour c) const { return (pieces(c) & ~pieces(PAWN) & ~pieces(KING)) != 0; }
 
+std::uint64_t Position::key_after(Move m) const {
+    const Piece piece = board_[m.from()];
+    std::uint64_t key = key_ ^ ZOBRIST.side ^ ZOBRIST.piece_square[piece][m.from()] ^ ZOBRIST.piece_square[piece][m.to()];
+    const Piece captured = board_[m.to()];
+    if (captured != NO_PIECE && !m.is_castling()) key ^= ZOBRIST.piece_square[captured][m.to()];
+    return key;
+}
+
 void Position::make_move(Move m) {
     history_.push_back({key_, checkers_, castling_, ep_square_, halfmove_, fullmove_, NO_PIECE});
     Undo& undo = history_.back();

@@ -61,6 +61,10 @@ public:
     [[nodiscard]] int fullmove_number() const { return fullmove_; }
     // Zobrist key over pieces, side to move, castling rights and en passant file.
     [[nodiscard]] std::uint64_t key() const { return key_; }
+    // The key after m as far as the moving and captured pieces and the side
+    // to move change it (not castling rights, en passant or promotion):
+    // right for most moves, good for fetching a table entry ahead of time.
+    [[nodiscard]] std::uint64_t key_after(Move m) const;
 
     [[nodiscard]] bool in_check() const { return checkers_ != 0; }
     // The enemy pieces giving check to the side to move.

@@ -425,6 +425,7 @@ int Searcher::quiescence(int alpha, int beta, int ply) {
                 continue;
             }
         }
+        table_.prefetch(pos_.key_after(move));
         pos_.make_move(move);
         const int score = -quiescence(-beta, -alpha, ply + 1);
         pos_.unmake_move(move);
@@ -606,6 +607,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
                 continue;
             }
         }
+        table_.prefetch(pos_.key_after(move));
         int extension = 0;
         if (full_search() && move == hash_move && excluded.is_null() && depth >= SINGULAR_MIN_DEPTH &&
             entry.has_value() && (entry->bound == Bound::LOWER || entry->bound == Bound::EXACT) &&

@@ -58,6 +58,8 @@ public:
     // What is stored for key, or nothing when there is nothing or the entry
     // was being written while it was read.
     [[nodiscard]] std::optional<TTData> probe(std::uint64_t key) const;
+    // Starts fetching key's entries into the cache, to be probed soon.
+    void prefetch(std::uint64_t key) const { entries_.prefetch(key); }
     // Stores a result, unless the current search stored a deeper one of the
     // same position and the new one is not exact; an existing result of the
     // same position keeps its move when the new one has none.
