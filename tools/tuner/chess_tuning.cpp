@@ -127,4 +127,11 @@ std::string weights_source(const chess::EvaluationWeights& weights) {
     return out.str();
 }
 
+std::optional<std::size_t> first_weight_of_group(std::string_view name) {
+    for (const tornval::chess::weight::Group& group : tornval::chess::weight::GROUPS) {
+        if (group.name == name) return 2 * std::size_t(group.first);
+    }
+    return std::nullopt;
+}
+
 }  // namespace chess_tuning

@@ -24,6 +24,10 @@ using tuner::Weights;
 // The weights before this one are the material's.
 constexpr std::size_t MATERIAL_END = 2 * std::size_t(tornval::chess::weight::MATERIAL + 5);
 
+// The first tuner weight of the named group (weight::GROUPS), so that the
+// groups from it on can be tuned alone; nothing when no group has the name.
+[[nodiscard]] std::optional<std::size_t> first_weight_of_group(std::string_view name);
+
 // Labelled positions reduced to what the evaluation's weights make of them:
 // for each, the game's result for white and the counts of its evaluation's
 // terms that are not zero, with the middlegame and endgame shares folded in.

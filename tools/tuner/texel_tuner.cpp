@@ -2,7 +2,7 @@
 // results of the games they come from (Texel's method):
 //
 //   texel_tuner --data FILE... [--epochs N] [--rate R] [--k K]
-//               [--tune-material] [--out FILE]
+//               [--tune-material | --from GROUP] [--out FILE]
 //
 // Only quiet positions count (see is_quiet). Every tenth game (or, in files
 // without "# game" lines, every tenth block of a thousand positions) is held
@@ -35,7 +35,8 @@ struct Settings {
 };
 
 constexpr std::string_view USAGE =
-    "usage: texel_tuner --data FILE... [--epochs N] [--rate R] [--k K] [--tune-material] [--out FILE]";
+    "usage: texel_tuner --data FILE... [--epochs N] [--rate R] [--k K] [--tune-material | --from GROUP]\n"
+    "                   [--out FILE]";
 
 tool_cli::OptionTable option_table(Settings& settings) {
     using tool_cli::Takes;
@@ -55,6 +56,13 @@ tool_cli::OptionTable option_table(Settings& settings) {
             {"--tune-material", Takes::NOTHING, "", "tune the material too",
              [&settings](const std::vector<std::string>&) {
                  settings.tuning.first_free = 0;
+                 return std::string();
+             }},
+            {"--from", Takes::VALUE, "GROUP", "tune only this group of weights and those after it",
+             [&settings](const std::vector<std::string>& words) {
+                 const std::optional<std::size_t> first = chess_tuning::first_weight_of_group(words.front());
+                 if (!first) return "no group of weights is called " + words.front();
+                 settings.tuning.first_free = *first;
                  return std::string();
              }},
             {"--out", Takes::VALUE, "FILE", "write the source there, not to the standard output",

@@ -102,6 +102,30 @@ TEST(ChessTuning, TuningLowersTheLossAndKeepsTheMaterial) {
     }
 }
 
+TEST(ChessTuning, TuningFromAGroupHoldsEveryWeightBeforeIt) {
+    EXPECT_EQ(first_weight_of_group("MATERIAL"), 0U);
+    EXPECT_EQ(first_weight_of_group("THREAT_BY_PAWN"), 2 * std::size_t(chess::weight::THREAT_BY_PAWN));
+    EXPECT_EQ(first_weight_of_group("NO_SUCH_GROUP"), std::nullopt);
+
+    const Dataset data = dataset_of(LABELLED);
+    Weights weights = weights_of(chess::TUNED_WEIGHTS);
+    const double scale = scale_of_k(fit_k(data, weights));
+    tuner::DescentSettings settings;
+    settings.epochs = 50;
+    settings.first_free = *first_weight_of_group("KING_DANGER");
+    tuner::descend(data, weights, scale, settings, nullptr);
+    const Weights start = weights_of(chess::TUNED_WEIGHTS);
+    std::size_t moved = 0;
+    for (std::size_t i = 0; i < weights.size(); ++i) {
+        if (i < settings.first_free) {
+            EXPECT_EQ(weights[i], start[i]) << "held weight " << i / 2;
+        } else {
+            moved += weights[i] != start[i] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(moved, 0U);
+}
+
 TEST(ChessTuning, LabelledLinesNeedAResultAndALegalPosition) {
     EXPECT_TRUE(parse_labelled_line("0.5 8/8/3k4/8/2P5/2K5/8/8 w - - 0 60").has_value());
     EXPECT_EQ(parse_labelled_line("1.0 8/8/3k4/8/2P5/2K5/8/8 w - - 0 60")->result, 1.0);
