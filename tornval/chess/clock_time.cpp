@@ -9,14 +9,14 @@ namespace {
 
 // Without a time control ahead, about this many moves are expected at the
 // start, one fewer every few moves as the game goes on, never fewer than the minimum.
-constexpr int MAX_MOVES_AHEAD = 50;
+constexpr int MAX_MOVES_AHEAD = 40;
 constexpr int MIN_MOVES_AHEAD = 25;
 constexpr int MOVES_PER_MOVE_AHEAD = 3;
-// The soft limit is this part of a move's share, in percent: a search
-// that starts its last iteration just before the soft limit ends well after
-// it, so that moves take about their share on average. The hard limit is
-// this many percent of the share.
-constexpr std::int64_t SOFT_PERCENT = 70;
+// The soft limit is this part of a move's share, in percent: no iteration
+// starts after it. The hard limit, this many percent of the share, ends the
+// search; every move taking it every time, with the link's delays on top,
+// still leaves the clock a reserve.
+constexpr std::int64_t SOFT_PERCENT = 100;
 constexpr std::int64_t HARD_PERCENT = 250;
 // The most of the usable time one move may take, in percent: a fixed part
 // in sudden death, more when only a few moves are left before a control.
@@ -24,7 +24,7 @@ constexpr std::int64_t SUDDEN_DEATH_MAX_PERCENT = 25;
 constexpr std::int64_t LAST_MOVE_MAX_PERCENT = 90;
 // The reserve left on the clock: this many times the cost of a move, at
 // least the minimum, and at most half of the remaining time.
-constexpr std::int64_t RESERVE_MOVE_COSTS = 2;
+constexpr std::int64_t RESERVE_MOVE_COSTS = 3;
 constexpr std::int64_t MIN_RESERVE_MS = 50;
 
 // The weight of a move's share by its move number, in percent, between
