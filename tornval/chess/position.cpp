@@ -369,7 +369,8 @@ bool Position::has_non_pawn_material(Colour c) const { return (pieces(c) & ~piec
 
 std::uint64_t Position::key_after(Move m) const {
     const Piece piece = board_[m.from()];
-    std::uint64_t key = key_ ^ ZOBRIST.side ^ ZOBRIST.piece_square[piece][m.from()] ^ ZOBRIST.piece_square[piece][m.to()];
+    std::uint64_t key =
+        key_ ^ ZOBRIST.side ^ ZOBRIST.piece_square[piece][m.from()] ^ ZOBRIST.piece_square[piece][m.to()];
     const Piece captured = board_[m.to()];
     if (captured != NO_PIECE && !m.is_castling()) key ^= ZOBRIST.piece_square[captured][m.to()];
     return key;
