@@ -54,10 +54,9 @@ int mvv_lva(const Position& pos, Move move) {
 }
 
 MoveOrderer::MoveOrderer(const Position& pos, const MoveList& moves, const OrderingHistory& history,
-                         const OrderingContext& context)
-    : moves_(moves) {
-    for (int i = 0; i < moves_.size(); ++i) {
-        const Move move = moves_[i];
+                         const OrderingContext& context) {
+    for (int i = 0; i < moves.size(); ++i) {
+        const Move move = moves[i];
         int score = 0;
         if (move == context.hash_move) {
             score = HASH_MOVE_SCORE;
@@ -78,6 +77,7 @@ MoveOrderer::MoveOrderer(const Position& pos, const MoveList& moves, const Order
         } else {
             score = quiet_history(pos, move, history, context);
         }
+        moves_.push(move);
         scores_[std::size_t(i)] = score;
     }
 }
@@ -95,6 +95,11 @@ Move MoveOrderer::next() {
     std::swap(moves_[given_], moves_[best]);
     std::swap(scores_[std::size_t(given_)], scores_[std::size_t(best)]);
     return moves_[given_++];
+}
+
+bool MoveOrderer::last_loses_material() const {
+    const int score = last_score();
+    return score < BAD_CAPTURE_SCORE / 2 && score > (BAD_CAPTURE_SCORE + UNDERPROMOTION_SCORE) / 2;
 }
 
 }  // namespace tornval::chess

@@ -96,10 +96,14 @@ public:
     // The ordering score of the move next() gave last: quiet moves carry
     // their history, which the search reads to reduce or prune them.
     [[nodiscard]] int last_score() const { return scores_[std::size_t(given_ - 1)]; }
+    // True when the move next() gave last is a capture or a queen promotion
+    // ordered among those that lose material (the hash move is given first
+    // without being judged).
+    [[nodiscard]] bool last_loses_material() const;
 
 private:
     MoveList moves_;
-    std::array<int, MAX_MOVES> scores_{};
+    std::array<int, MAX_MOVES> scores_;
     int given_ = 0;
 };
 

@@ -16,6 +16,10 @@ inline constexpr int MAX_MOVES = 256;
 // A fixed-capacity list of moves, filled by the generators below.
 class MoveList {
 public:
+    // The entries are left uninitialised: a search makes several lists at
+    // every node and reads only the first size() entries.
+    MoveList() {}  // NOLINT(modernize-use-equals-default): = default would zero the entries
+
     void push(Move m) { moves_[size_++] = m; }
     void clear() { size_ = 0; }
     [[nodiscard]] int size() const { return size_; }
@@ -30,7 +34,9 @@ public:
     [[nodiscard]] bool contains(Move m) const;
 
 private:
-    std::array<Move, MAX_MOVES> moves_;
+    union {
+        std::array<Move, MAX_MOVES> moves_;
+    };
     int size_ = 0;
 };
 
