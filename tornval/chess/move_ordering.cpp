@@ -83,23 +83,47 @@ MoveOrderer::MoveOrderer(const Position& pos, const MoveList& moves, const Order
 }
 
 Move MoveOrderer::next() {
-    if (given_ >= moves_.size()) {
-        return NULL_MOVE;
-    }
-    int best = given_;
-    for (int i = given_ + 1; i < moves_.size(); ++i) {
-        if (scores_[std::size_t(i)] > scores_[std::size_t(best)]) {
-            best = i;
+    while (given_ < moves_.size()) {
+        if (!sorted_) {
+            int best = given_;
+            for (int i = given_ + 1; i < moves_.size(); ++i) {
+                if (scores_[std::size_t(i)] > scores_[std::size_t(best)]) {
+                    best = i;
+                }
+            }
+            if (scores_[std::size_t(best)] >= COUNTER_SCORE) {
+                std::swap(moves_[given_], moves_[best]);
+                std::swap(scores_[std::size_t(given_)], scores_[std::size_t(best)]);
+            } else {
+                // Only quiet moves by history and losing moves are left: a
+                // node that gets this far usually tries many of them.
+                sort_rest();
+            }
         }
+        const Move move = moves_[given_++];
+        if (skip_quiets_ && !move.is_capture() && !move.is_promotion()) {
+            continue;
+        }
+        return move;
     }
-    std::swap(moves_[given_], moves_[best]);
-    std::swap(scores_[std::size_t(given_)], scores_[std::size_t(best)]);
-    return moves_[given_++];
+    return NULL_MOVE;
 }
 
-bool MoveOrderer::last_loses_material() const {
-    const int score = last_score();
-    return score < BAD_CAPTURE_SCORE / 2 && score > (BAD_CAPTURE_SCORE + UNDERPROMOTION_SCORE) / 2;
+void MoveOrderer::sort_rest() {
+    // Insertion sort, best first: stable, and quick on the few dozen moves
+    // of a position.
+    for (int i = given_ + 1; i < moves_.size(); ++i) {
+        const Move move = moves_[i];
+        const int score = scores_[std::size_t(i)];
+        int j = i;
+        for (; j > given_ && scores_[std::size_t(j - 1)] < score; --j) {
+            moves_[j] = moves_[j - 1];
+            scores_[std::size_t(j)] = scores_[std::size_t(j - 1)];
+        }
+        moves_[j] = move;
+        scores_[std::size_t(j)] = score;
+    }
+    sorted_ = true;
 }
 
 }  // namespace tornval::chess

@@ -81,39 +81,6 @@ struct OrderingContext {
     const ContinuationSlice* before_previous = nullptr;
 };
 
-// Hands out the moves of a list best-first for the search: the hash move,
-// captures and queen promotions that do not lose material (most valuable
-// victim, then capture history), killers, the counter move, other quiet
-// moves by history, and last the captures that lose material and the
-// under-promotions.
-class MoveOrderer {
-public:
-    MoveOrderer(const Position& pos, const MoveList& moves, const OrderingHistory& history,
-                const OrderingContext& context);
-
-    // The next move in order; the null move when all have been given.
-    [[nodiscard]] Move next();
-    // The ordering score of the move next() gave last: quiet moves carry
-    // their history, which the search reads to reduce or prune them.
-    [[nodiscard]] int last_score() const { return scores_[std::size_t(given_ - 1)]; }
-    // True when the move next() gave last is a capture or a queen promotion
-    // ordered among those that lose material (the hash move is given first
-    // without being judged).
-    [[nodiscard]] bool last_loses_material() const;
-
-private:
-    MoveList moves_;
-    std::array<int, MAX_MOVES> scores_;
-    int given_ = 0;
-};
-
-// The summed history of a quiet move: butterfly and both continuations.
-[[nodiscard]] int quiet_history(const Position& pos, Move move, const OrderingHistory& history,
-                                const OrderingContext& context);
-
-// Most valuable victim first, least valuable attacker first among equal victims.
-[[nodiscard]] int mvv_lva(const Position& pos, Move move);
-
 // Ordering scores: every class lies in its own band, so that quiet moves'
 // history scores (at most three times HISTORY_MAX either way) never cross
 // into another band.
@@ -123,5 +90,50 @@ inline constexpr int KILLER_SCORE = 1 << 27;
 inline constexpr int COUNTER_SCORE = KILLER_SCORE - 2;
 inline constexpr int BAD_CAPTURE_SCORE = -(1 << 28);
 inline constexpr int UNDERPROMOTION_SCORE = -(1 << 29);
+
+// Hands out the moves of a list best-first for the search: the hash move,
+// captures and queen promotions that do not lose material (most valuable
+// victim, then capture history), killers, the counter move, other quiet
+// moves by history, and last the captures that lose material and the
+// under-promotions. The first moves are picked one at a time, as a node is
+// often cut by one of them; the quiet moves and the rest are sorted once
+// when the orderer reaches them.
+class MoveOrderer {
+public:
+    MoveOrderer(const Position& pos, const MoveList& moves, const OrderingHistory& history,
+                const OrderingContext& context);
+
+    // The next move in order; the null move when all have been given.
+    [[nodiscard]] Move next();
+    // The ordering score of the move next() gave last: quiet moves carry
+    // their history as it stood when the orderer was made.
+    [[nodiscard]] int last_score() const { return scores_[std::size_t(given_ - 1)]; }
+    // True when the move next() gave last is a capture or a queen promotion
+    // ordered among those that lose material (the hash move is given first
+    // without being judged).
+    [[nodiscard]] bool last_loses_material() const {
+        const int score = last_score();
+        return score < BAD_CAPTURE_SCORE / 2 && score > (BAD_CAPTURE_SCORE + UNDERPROMOTION_SCORE) / 2;
+    }
+    // From now on next() leaves out the quiet moves (neither captures nor
+    // promotions) that are still to come.
+    void skip_quiets() { skip_quiets_ = true; }
+
+private:
+    void sort_rest();
+
+    MoveList moves_;
+    std::array<int, MAX_MOVES> scores_;
+    int given_ = 0;
+    bool sorted_ = false;
+    bool skip_quiets_ = false;
+};
+
+// The summed history of a quiet move: butterfly and both continuations.
+[[nodiscard]] int quiet_history(const Position& pos, Move move, const OrderingHistory& history,
+                                const OrderingContext& context);
+
+// Most valuable victim first, least valuable attacker first among equal victims.
+[[nodiscard]] int mvv_lva(const Position& pos, Move move);
 
 }  // namespace tornval::chess

@@ -581,10 +581,9 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
     MoveList quiets_tried;
     MoveList captures_tried;
     int searched = 0;
-    bool skip_quiets = false;
     for (Move move = orderer.next(); !move.is_null(); move = orderer.next()) {
         const bool quiet = !move.is_capture() && !move.is_promotion();
-        if (move == excluded || (quiet && skip_quiets)) {
+        if (move == excluded) {
             continue;
         }
         const bool gives_check = pos_.gives_check(move);
@@ -594,11 +593,11 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
         if (best_score > -VALUE_MATE_IN_MAX_PLY && may_prune) {
             if (quiet && !gives_check && !special) {
                 if (depth <= LATE_MOVE_DEPTH && quiets_tried.size() >= late_move_limit(depth, improving)) {
-                    skip_quiets = true;
+                    orderer.skip_quiets();
                     continue;
                 }
                 if (!in_check && depth <= FUTILITY_DEPTH && eval + FUTILITY_BASE + FUTILITY_MARGIN * depth <= alpha) {
-                    skip_quiets = true;
+                    orderer.skip_quiets();
                     continue;
                 }
                 if (depth <= HISTORY_PRUNING_DEPTH && history < -HISTORY_PRUNING_MARGIN * depth) {

@@ -15,7 +15,7 @@ namespace {
 // the search gave it in its message ("bench: N"). A change meant to leave
 // the search alone keeps it; one that changes the search writes its new
 // count here and in its message.
-constexpr std::uint64_t RECORDED_BENCH_NODES = 318028;
+constexpr std::uint64_t RECORDED_BENCH_NODES = 299245;
 
 TEST(Bench, SearchesTheRecordedNumberOfNodes) {
     EXPECT_EQ(run_bench(BENCH_DEPTH, nullptr).nodes, RECORDED_BENCH_NODES);
