@@ -1,6 +1,7 @@
 #include "chess_tuning.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <sstream>
 
@@ -74,15 +75,11 @@ void Dataset::add_slope(std::size_t i, double factor, Weights& gradient) const {
 std::optional<LabelledPosition> parse_labelled_line(const std::string& line) {
     const std::size_t space = line.find(' ');
     if (space == std::string::npos) return std::nullopt;
-    const std::string label = line.substr(0, space);
+    // A game's result (1, 0.5, 0) or a label between them (score_positions).
     double result = 0;
-    if (label == "1" || label == "1.0") {
-        result = 1;
-    } else if (label == "0.5") {
-        result = 0.5;
-    } else if (label != "0" && label != "0.0") {
-        return std::nullopt;
-    }
+    const char* const end = line.data() + space;
+    const auto [stop, failure] = std::from_chars(line.data(), end, result, std::chars_format::fixed);
+    if (failure != std::errc{} || stop != end || !(result >= 0 && result <= 1)) return std::nullopt;
     std::string error;
     std::optional<chess::Position> pos = chess::Position::from_fen(line.substr(space + 1), error);
     if (!pos) return std::nullopt;
@@ -100,6 +97,10 @@ bool is_quiet(const chess::Position& pos) {
 }
 
 double scale_of_k(double k) { return k * LN10 / 400.0; }
+
+double blended_label(double result, int white_score, double k, double result_weight) {
+    return result_weight * result + (1 - result_weight) * tuner::win_expectancy(white_score, scale_of_k(k));
+}
 
 double fit_k(const Dataset& data, const Weights& weights) {
     return tuner::fit_scale(data, weights, scale_of_k(LOWEST_K), scale_of_k(HIGHEST_K)) / scale_of_k(1.0);

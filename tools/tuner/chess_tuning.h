@@ -60,8 +60,9 @@ private:
 inline constexpr std::string_view GAME_LINE = "# game";
 
 // A line "RESULT FEN" as selfplay_positions and the match runner's
-// --positions write them, RESULT being 1, 0.5 or 0 for white; nothing when
-// the line is no such thing.
+// --positions write them, RESULT being 1, 0.5 or 0 for white, or a label
+// between 0 and 1 as score_positions writes; nothing when the line is no
+// such thing.
 struct LabelledPosition {
     tornval::chess::Position position;
     double result;
@@ -77,6 +78,11 @@ struct LabelledPosition {
 // Chess states the win expectancy of a score in centipawns with the constant
 // k: 1 / (1 + 10^(-k score / 400)). The tuner's scale of that curve.
 [[nodiscard]] double scale_of_k(double k);
+
+// A position's label from its game's result for white and a search's score
+// for white: result_weight of the result, the rest the score's win
+// expectancy with the constant k.
+[[nodiscard]] double blended_label(double result, int white_score, double k, double result_weight);
 
 // The k that fits the results best with these weights.
 [[nodiscard]] double fit_k(const Dataset& data, const Weights& weights);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chess/evaluate.h"
@@ -126,13 +128,29 @@ TEST(ChessTuning, TuningFromAGroupHoldsEveryWeightBeforeIt) {
     EXPECT_GT(moved, 0U);
 }
 
-TEST(ChessTuning, LabelledLinesNeedAResultAndALegalPosition) {
-    EXPECT_TRUE(parse_labelled_line("0.5 8/8/3k4/8/2P5/2K5/8/8 w - - 0 60").has_value());
-    EXPECT_EQ(parse_labelled_line("1.0 8/8/3k4/8/2P5/2K5/8/8 w - - 0 60")->result, 1.0);
-    for (const std::string bad : {"", "1", "2 8/8/3k4/8/2P5/2K5/8/8 w - - 0 60", "0 8/8/8/8/8/8/8/8 w - - 0 1",
-                                  "white 8/8/3k4/8/2P5/2K5/8/8 w - - 0 60"}) {
+TEST(ChessTuning, LabelledLinesNeedALabelFromZeroToOneAndALegalPosition) {
+    for (const auto& [label, value] : std::vector<std::pair<std::string, double>>{
+             {"0.5", 0.5}, {"1.0", 1.0}, {"1", 1.0}, {"0", 0.0}, {"0.7312", 0.7312}}) {
+        const std::optional<LabelledPosition> labelled =
+            parse_labelled_line(label + " 8/8/3k4/8/2P5/2K5/8/8 w - - 0 60");
+        ASSERT_TRUE(labelled.has_value()) << label;
+        EXPECT_DOUBLE_EQ(labelled->result, value) << label;
+    }
+    for (const std::string bad : {"", "1", "2 8/8/3k4/8/2P5/2K5/8/8 w - - 0 60",
+                                  "-0.1 8/8/3k4/8/2P5/2K5/8/8 w - - 0 60", "0.5x 8/8/3k4/8/2P5/2K5/8/8 w - - 0 60",
+                                  "nan 8/8/3k4/8/2P5/2K5/8/8 w - - 0 60", "1e-3 8/8/3k4/8/2P5/2K5/8/8 w - - 0 60",
+                                  "0 8/8/8/8/8/8/8/8 w - - 0 1", "white 8/8/3k4/8/2P5/2K5/8/8 w - - 0 60"}) {
         EXPECT_FALSE(parse_labelled_line(bad).has_value()) << bad;
     }
+}
+
+TEST(ChessTuning, BlendedLabelsWeighTheResultAgainstTheScore) {
+    EXPECT_DOUBLE_EQ(blended_label(1, -300, 1.0, 1.0), 1.0) << "the result alone";
+    EXPECT_DOUBLE_EQ(blended_label(1, 0, 1.0, 0.0), 0.5) << "the score alone: level";
+    EXPECT_NEAR(blended_label(0, 400, 1.0, 0.0), 1 / 1.1, 1e-12) << "400 centipawns: ten to one";
+    EXPECT_NEAR(blended_label(0, -400, 1.0, 0.0), 0.1 / 1.1, 1e-12);
+    EXPECT_NEAR(blended_label(0, 0, 1.0, 0.5), 0.25, 1e-12) << "a lost game from a level position";
+    EXPECT_NEAR(blended_label(0.5, 31990, 1.0, 0.5), 0.75, 1e-9) << "a mate score counts as a win";
 }
 
 TEST(ChessTuning, PositionsWithAWinningCaptureOrACheckAreNotQuiet) {
