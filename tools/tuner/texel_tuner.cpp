@@ -1,5 +1,6 @@
 // Tunes tornval's chess evaluation weights on positions labelled by the
-// results of the games they come from (Texel's method):
+// results of the games they come from, or by a blend of those and a
+// search's scores (score_positions), by Texel's method:
 //
 //   texel_tuner --data FILE... [--epochs N] [--rate R] [--k K]
 //               [--tune-material | --from GROUP] [--out FILE]
@@ -44,10 +45,10 @@ tool_cli::OptionTable option_table(Settings& settings) {
         "texel_tuner",
         std::string(USAGE) +
             "\n\nTunes tornval's chess evaluation weights on positions labelled with their\n"
-            "games' results, holding back every tenth game, and writes them as the source\n"
-            "of tornval/chess/evaluation_weights.cpp.\n",
+            "games' results (or with blends of results and scores), holding back every\n"
+            "tenth game, and writes them as the source of tornval/chess/evaluation_weights.cpp.\n",
         {
-            {"--data", Takes::WORDS, "FILE...", "files of labelled positions (selfplay_positions)",
+            {"--data", Takes::WORDS, "FILE...", "files of labelled positions (selfplay_positions, score_positions)",
              tool_cli::words(settings.data)},
             {"--epochs", Takes::VALUE, "N", "the most epochs of descent (2000)",
              tool_cli::whole_number(settings.tuning.epochs, 0, 100000000)},
