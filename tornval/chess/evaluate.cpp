@@ -432,8 +432,8 @@ int Evaluator<COUNT_TERMS>::run() {
 int piece_value(PieceType type) { return type < KING ? SEE_VALUE[std::size_t(type)] : 0; }
 
 // Mobility and attack counts make the evaluation mostly population counts.
-TORNVAL_POPCNT_CLONES int evaluate(const Position& pos) {
-    const int white = Evaluator<false>(pos, TUNED_WEIGHTS, nullptr).run();
+TORNVAL_POPCNT_CLONES int evaluate(const Position& pos, const EvaluationWeights& weights) {
+    const int white = Evaluator<false>(pos, weights, nullptr).run();
     return pos.side_to_move() == WHITE ? white : -white;
 }
 

@@ -12,8 +12,9 @@ namespace tornval::chess {
 // view: material and piece placement blended between middlegame and endgame
 // by the material left, mobility, pawn structure and passed pawns, king
 // safety, threats, and knowledge of endings (mating a lone king, king and
-// pawn against king, drawish material).
-[[nodiscard]] int evaluate(const Position& pos);
+// pawn against king, drawish material). The weights are those the engine
+// plays with unless given.
+[[nodiscard]] int evaluate(const Position& pos, const EvaluationWeights& weights = TUNED_WEIGHTS);
 
 // What the evaluation of one position is made of, for the tuner: how often
 // each weight's term counted for white less how often for black, the game phase,

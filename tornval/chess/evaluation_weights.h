@@ -114,5 +114,9 @@ using EvaluationWeights = std::array<Score, weight::COUNT>;
 
 // The weights the engine plays with, as the tuner last wrote them.
 extern const EvaluationWeights TUNED_WEIGHTS;
+// The weights a search at an Elo plays with: those the Elo scale was
+// measured with, so that a level's node budget keeps its place on the
+// scale when the tuner improves TUNED_WEIGHTS.
+extern const EvaluationWeights SCALE_WEIGHTS;
 
 }  // namespace tornval::chess

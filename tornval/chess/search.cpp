@@ -173,8 +173,9 @@ private:
     // Milliseconds counted against the budget: since the start, or since pondering ended.
     [[nodiscard]] std::int64_t budget_elapsed_ms() const { return elapsed_ms() - clock_offset_ms_; }
     // A search at an Elo keeps the search its place on the scale was
-    // measured with: no singular extensions and no correction of the
-    // evaluation, which make the same node budget play stronger.
+    // measured with: no singular extensions, no correction of the
+    // evaluation and the evaluation's weights of then, as each makes the
+    // same node budget play stronger.
     [[nodiscard]] bool full_search() const { return !options_.elo.has_value(); }
     void update_pv(int ply, Move move);
     void write_info(int depth);
@@ -268,7 +269,7 @@ bool Searcher::should_stop() {
 }
 
 int Searcher::static_eval() const {
-    int eval = evaluate(pos_);
+    int eval = evaluate(pos_, full_search() ? TUNED_WEIGHTS : SCALE_WEIGHTS);
     if (level_.noise > 0) {
         // The same position gets the same noise throughout one search, so the tree stays consistent.
         const auto spread = std::uint64_t(2 * level_.noise + 1);

@@ -28,7 +28,7 @@ const std::array<std::string_view, 10> BENCH_POSITIONS = {
     "1K1k4/1P6/8/8/8/8/r7/2R5 w - - 0 1",
 };
 
-BenchResult run_bench(int depth, const InfoSink& lines) {
+BenchResult run_bench(int depth, const InfoSink& lines, std::optional<int> elo) {
     // The clock leaves out what is made once per program (the table, the endgame knowledge).
     SearchTables tables(BENCH_HASH_MEGABYTES);
     kpk_prepare();
@@ -37,6 +37,7 @@ BenchResult run_bench(int depth, const InfoSink& lines) {
     SearchOptions options;
     options.timed = false;
     options.max_depth = std::clamp(depth, 1, MAX_BENCH_DEPTH);
+    options.elo = elo;
     const InfoSink info = [&lines](const std::string& line) { lines("info " + line); };
     BenchResult result;
     for (std::size_t i = 0; i < BENCH_POSITIONS.size(); ++i) {

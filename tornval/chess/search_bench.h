@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,8 +31,9 @@ struct BenchResult {
 
 // Runs the bench to depth (1 to MAX_BENCH_DEPTH). lines, when given,
 // receives "Position: I/N (FEN)" before each search and the search's
-// information lines ("info depth ...") as it makes them.
-[[nodiscard]] BenchResult run_bench(int depth, const InfoSink& lines);
+// information lines ("info depth ...") as it makes them. With an Elo the
+// searches are those of that level instead of full strength.
+[[nodiscard]] BenchResult run_bench(int depth, const InfoSink& lines, std::optional<int> elo = std::nullopt);
 
 // The bench's closing lines: "Total time (ms) : T", "Nodes searched  : N"
 // and "Nodes/second    : S", aligned as Stockfish's bench writes them, so

@@ -15,10 +15,23 @@ namespace {
 // the search gave it in its message ("bench: N"). A change meant to leave
 // the search alone keeps it; one that changes the search writes its new
 // count here and in its message.
-constexpr std::uint64_t RECORDED_BENCH_NODES = 299245;
+constexpr std::uint64_t RECORDED_BENCH_NODES = 243630;
+
+// The same bench at the top of the Elo scale, where a level searches
+// without a node budget or noise but as the scale was measured: the
+// number changes only with a change meant for the levels, which must then
+// be measured on the scale again.
+constexpr int SCALE_TOP_ELO = 2500;
+constexpr std::uint64_t RECORDED_SCALE_BENCH_NODES = 264275;
 
 TEST(Bench, SearchesTheRecordedNumberOfNodes) {
     EXPECT_EQ(run_bench(BENCH_DEPTH, nullptr).nodes, RECORDED_BENCH_NODES);
+}
+
+TEST(Bench, ALevelSearchesAsTheScaleWasMeasuredWhateverFullStrengthDoes) {
+    const std::uint64_t nodes = run_bench(BENCH_DEPTH, nullptr, SCALE_TOP_ELO).nodes;
+    EXPECT_EQ(nodes, RECORDED_SCALE_BENCH_NODES);
+    EXPECT_NE(nodes, RECORDED_BENCH_NODES) << "full strength searches otherwise";
 }
 
 TEST(Bench, EveryPositionIsALegalPositionAndNoneComesTwice) {
