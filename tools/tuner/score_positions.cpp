@@ -45,8 +45,9 @@ tool_cli::OptionTable option_table(Settings& settings) {
     return {
         "score_positions",
         std::string(USAGE) +
-            "\n\nSearches every quiet position of a file of labelled positions (selfplay_positions)\n"
-            "and labels it with a blend of its game's result and the search's score for white.\n",
+            "\n\nSearches every quiet position of a file of labelled positions\n"
+            "(selfplay_positions) and labels it with a blend of its game's result and the\n"
+            "search's score for white.\n",
         {
             {"--data", Takes::VALUE, "FILE", "the labelled positions to score", tool_cli::text(settings.data)},
             {"--nodes", Takes::VALUE, "N", "nodes a search (5000)",

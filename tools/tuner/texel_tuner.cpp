@@ -46,7 +46,8 @@ tool_cli::OptionTable option_table(Settings& settings) {
         std::string(USAGE) +
             "\n\nTunes tornval's chess evaluation weights on positions labelled with their\n"
             "games' results (or with blends of results and scores), holding back every\n"
-            "tenth game, and writes them as the source of tornval/chess/evaluation_weights.cpp.\n",
+            "tenth game, and writes them as the source of\n"
+            "tornval/chess/evaluation_weights.cpp.\n",
         {
             {"--data", Takes::WORDS, "FILE...", "files of labelled positions (selfplay_positions, score_positions)",
              tool_cli::words(settings.data)},

@@ -16,9 +16,10 @@ inline constexpr int MAX_MOVES = 256;
 // A fixed-capacity list of moves, filled by the generators below.
 class MoveList {
 public:
-    // The entries are left uninitialised: a search makes several lists at
-    // every node and reads only the first size() entries.
-    MoveList() {}  // NOLINT(modernize-use-equals-default): = default would zero the entries
+    // The entries are left uninitialised (they sit in a union for that): a
+    // search makes several lists at every node and reads only the first
+    // size() entries.
+    MoveList() {}
 
     void push(Move m) { moves_[size_++] = m; }
     void clear() { size_ = 0; }
