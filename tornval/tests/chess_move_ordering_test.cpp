@@ -50,36 +50,48 @@ Rank rank_of(const Position& pos, Move move, const OrderingHistory& history, con
     return Rank::QUIET;
 }
 
+// A setting's position and legal moves, and what the orderer sees: the
+// setting's hash move, killer and counter move at ply 3, and uneven history
+// for some quiet moves, none for the rest.
+struct OrderingCase {
+    explicit OrderingCase(const Setting& setting) : pos(position_of(setting.fen)) {
+        generate_legal(pos, moves);
+        context.ply = 3;
+        context.hash_move = move_of(pos, setting.hash_move);
+        context.counter = move_of(pos, setting.counter);
+        if (!setting.killer.empty()) history->add_killer(context.ply, move_of(pos, setting.killer));
+        for (int i = 0; i < moves.size(); i += 3) {
+            history->update_quiet(pos.side_to_move(), moves[i], (i % 2 == 0 ? 1 : -1) * 100 * (i + 1));
+        }
+    }
+
+    Position pos;
+    MoveList moves;
+    std::unique_ptr<OrderingHistory> history = std::make_unique<OrderingHistory>();
+    OrderingContext context;
+};
+
 // Every move once; the classes in order; quiet moves by history; only the
 // captures that lose material say so.
 TEST(MoveOrderer, GivesEveryMoveOnceByClassThenHistory) {
     for (const Setting& setting : SETTINGS) {
         SCOPED_TRACE(setting.name);
-        const Position pos = position_of(setting.fen);
-        MoveList moves;
-        generate_legal(pos, moves);
-        const auto history = std::make_unique<OrderingHistory>();
-        OrderingContext context;
-        context.ply = 3;
-        context.hash_move = move_of(pos, setting.hash_move);
-        context.counter = move_of(pos, setting.counter);
-        if (!setting.killer.empty()) history->add_killer(context.ply, move_of(pos, setting.killer));
-        // Uneven history for some quiet moves, none for the rest.
-        for (int i = 0; i < moves.size(); i += 3) {
-            history->update_quiet(pos.side_to_move(), moves[i], (i % 2 == 0 ? 1 : -1) * 100 * (i + 1));
-        }
-
-        MoveOrderer orderer(pos, moves, *history, context);
+        const OrderingCase ordering(setting);
+        const Position& pos = ordering.pos;
+        const MoveList& moves = ordering.moves;
+        const OrderingHistory& history = *ordering.history;
+        const OrderingContext& context = ordering.context;
+        MoveOrderer orderer(pos, moves, history, context);
         std::vector<Move> given;
         Rank last_rank = Rank::HASH;
         int last_history = 0;
         for (Move move = orderer.next(); !move.is_null(); move = orderer.next()) {
-            const Rank rank = rank_of(pos, move, *history, context);
+            const Rank rank = rank_of(pos, move, history, context);
             ASSERT_TRUE(moves.contains(move)) << move.to_uci() << " is not in the list";
             EXPECT_GE(rank, last_rank) << move.to_uci() << " given after a move of a later class";
             EXPECT_EQ(orderer.last_loses_material(), rank == Rank::LOSING_CAPTURE) << move.to_uci();
             if (rank == Rank::QUIET) {
-                const int score = quiet_history(pos, move, *history, context);
+                const int score = quiet_history(pos, move, history, context);
                 EXPECT_EQ(orderer.last_score(), score) << move.to_uci();
                 if (last_rank == Rank::QUIET) {
                     EXPECT_LE(score, last_history) << move.to_uci() << " before a quiet move of more history";
@@ -101,15 +113,8 @@ TEST(MoveOrderer, GivesEveryMoveOnceByClassThenHistory) {
 TEST(MoveOrderer, SkippingQuietMovesKeepsEveryCaptureAndPromotion) {
     for (const Setting& setting : SETTINGS) {
         SCOPED_TRACE(setting.name);
-        const Position pos = position_of(setting.fen);
-        MoveList moves;
-        generate_legal(pos, moves);
-        const auto history = std::make_unique<OrderingHistory>();
-        OrderingContext context;
-        context.hash_move = move_of(pos, setting.hash_move);
-        context.counter = move_of(pos, setting.counter);
-        if (!setting.killer.empty()) history->add_killer(context.ply, move_of(pos, setting.killer));
-        MoveOrderer orderer(pos, moves, *history, context);
+        const OrderingCase ordering(setting);
+        MoveOrderer orderer(ordering.pos, ordering.moves, *ordering.history, ordering.context);
 
         int given = 0;
         bool skipping = false;
@@ -124,7 +129,7 @@ TEST(MoveOrderer, SkippingQuietMovesKeepsEveryCaptureAndPromotion) {
         }
         int noisy = 0;
         int quiets = 0;
-        for (const Move move : moves) {
+        for (const Move move : ordering.moves) {
             (move.is_capture() || move.is_promotion() ? noisy : quiets)++;
         }
         EXPECT_EQ(given, noisy + std::min(quiets, 1)) << "the first quiet move, then every capture and promotion";
