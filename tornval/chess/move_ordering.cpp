@@ -54,7 +54,8 @@ int mvv_lva(const Position& pos, Move move) {
 }
 
 MoveOrderer::MoveOrderer(const Position& pos, const MoveList& moves, const OrderingHistory& history,
-                         const OrderingContext& context) {
+                         const OrderingContext& context)
+    : pos_(pos) {
     for (int i = 0; i < moves.size(); ++i) {
         const Move move = moves[i];
         int score = 0;
@@ -107,6 +108,14 @@ Move MoveOrderer::next() {
         return move;
     }
     return NULL_MOVE;
+}
+
+bool MoveOrderer::last_loses_material() const {
+    const Move move = moves_[given_ - 1];
+    if (!move.is_capture() && !move.is_promotion()) return false;
+    const int score = last_score();
+    if (score == HASH_MOVE_SCORE || score == UNDERPROMOTION_SCORE) return !pos_.see_ge(move, 0);
+    return score < BAD_CAPTURE_SCORE / 2;
 }
 
 void MoveOrderer::sort_rest() {

@@ -108,13 +108,11 @@ public:
     // The ordering score of the move next() gave last: quiet moves carry
     // their history as it stood when the orderer was made.
     [[nodiscard]] int last_score() const { return scores_[std::size_t(given_ - 1)]; }
-    // True when the move next() gave last is a capture or a queen promotion
-    // ordered among those that lose material (the hash move is given first
-    // without being judged).
-    [[nodiscard]] bool last_loses_material() const {
-        const int score = last_score();
-        return score < BAD_CAPTURE_SCORE / 2 && score > (BAD_CAPTURE_SCORE + UNDERPROMOTION_SCORE) / 2;
-    }
+    // True when the move next() gave last is a capture or promotion that
+    // loses material by static exchange. Most were weighed when ordered;
+    // the hash move and the under-promotions are weighed now. Asked before
+    // the move is made.
+    [[nodiscard]] bool last_loses_material() const;
     // From now on next() leaves out the quiet moves (neither captures nor
     // promotions) that are still to come.
     void skip_quiets() { skip_quiets_ = true; }
@@ -122,6 +120,7 @@ public:
 private:
     void sort_rest();
 
+    const Position& pos_;
     MoveList moves_;
     std::array<int, MAX_MOVES> scores_;
     int given_ = 0;

@@ -422,11 +422,7 @@ int Searcher::quiescence(int alpha, int beta, int ply) {
             if (!move.is_promotion() && stand_pat + piece_value(victim) + DELTA_MARGIN <= alpha) {
                 continue;
             }
-            // The orderer weighed the captures by static exchange already,
-            // all but the hash move and the under-promotions.
-            const bool underpromotion = move.is_promotion() && move.promotion_type() != QUEEN;
-            const bool weighed = move != hash_move && !underpromotion;
-            if (weighed ? orderer.last_loses_material() : !pos_.see_ge(move, 0)) {
+            if (orderer.last_loses_material()) {
                 continue;
             }
         }

@@ -29,6 +29,7 @@ const std::vector<Setting> SETTINGS = {
     {"start", START, "", "", ""},
     {"open middle game", "r1bqk2r/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP3PPP/R1BQKB1R w KQkq - 0 8", "c4d5", "f1d3", "c1g5"},
     {"queen against a defended pawn", "4k3/8/4p3/3p4/8/8/8/3QK2R w K - 0 1", "e1g1", "h1h7", "d1d4"},
+    {"a losing capture as the hash move", "4k3/8/4p3/3p4/8/8/8/3QK2R w K - 0 1", "d1d5", "h1h7", "d1d4"},
     {"promotions with and without capture", "rn2k3/1P6/8/8/8/8/8/R3K3 w Q - 0 1", "a1a7", "e1d2", "e1c1"},
 };
 
@@ -71,8 +72,9 @@ struct OrderingCase {
     OrderingContext context;
 };
 
-// Every move once; the classes in order; quiet moves by history; only the
-// captures that lose material say so.
+// Every move once; the classes in order; quiet moves by history; exactly
+// the captures and promotions that lose material say so, the hash move and
+// under-promotions included.
 TEST(MoveOrderer, GivesEveryMoveOnceByClassThenHistory) {
     for (const Setting& setting : SETTINGS) {
         SCOPED_TRACE(setting.name);
@@ -89,7 +91,8 @@ TEST(MoveOrderer, GivesEveryMoveOnceByClassThenHistory) {
             const Rank rank = rank_of(pos, move, history, context);
             ASSERT_TRUE(moves.contains(move)) << move.to_uci() << " is not in the list";
             EXPECT_GE(rank, last_rank) << move.to_uci() << " given after a move of a later class";
-            EXPECT_EQ(orderer.last_loses_material(), rank == Rank::LOSING_CAPTURE) << move.to_uci();
+            const bool noisy = move.is_capture() || move.is_promotion();
+            EXPECT_EQ(orderer.last_loses_material(), noisy && !pos.see_ge(move, 0)) << move.to_uci();
             if (rank == Rank::QUIET) {
                 const int score = quiet_history(pos, move, history, context);
                 EXPECT_EQ(orderer.last_score(), score) << move.to_uci();
