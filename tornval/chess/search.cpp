@@ -649,8 +649,8 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
                     reduction -= history / LMR_HISTORY_DIVISOR;
                     reduction -= 1;
                 } else {
-                    // Captures that lose material are reduced a little.
-                    reduction = pos_.see_ge(move, 0) ? 0 : reduction / 2;
+                    // Captures and promotions keep their full depth.
+                    reduction = 0;
                 }
                 reduction = std::clamp(reduction, 0, new_depth - 1);
             }
