@@ -45,6 +45,11 @@ struct EngineSetup {
 [[nodiscard]] std::optional<EngineSetup> parse_engine_setup(const std::vector<std::string>& words,
                                                             const std::string& variant, std::string& error);
 
+// What the two engines of a match are not given alike of the resources
+// both should share (Hash and Threads): one line for each, empty when they
+// are given the same, or neither is set on either.
+[[nodiscard]] std::vector<std::string> unequal_resources(const EngineSetup& first, const EngineSetup& second);
+
 // What an engine answered when asked to move.
 struct EngineReply {
     std::vector<std::string> moves;  // one chess move, or every hop of one checkers move

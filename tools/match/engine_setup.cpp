@@ -2,6 +2,8 @@
 #include <array>
 #include <cctype>
 #include <charconv>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine.h"
@@ -18,12 +20,38 @@ namespace {
 constexpr std::array<std::string_view, 5> TIME_USE_OPTIONS = {"move overhead", "slow mover", "nodestime",
                                                               "minimum thinking time", "ponder"};
 
+std::string lower_case(std::string_view text) {
+    std::string lower(text);
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return lower;
+}
+
+// The value an engine is given for an option named in any case, or nothing.
+std::optional<std::string> option_value(const EngineSetup& engine_setup, std::string_view lower_name) {
+    std::optional<std::string> value;
+    for (const auto& [name, given] : engine_setup.options) {
+        if (lower_case(name) == lower_name) value = given;  // the last one given is the one set
+    }
+    return value;
+}
+
 }  // namespace
 
 bool changes_time_use(std::string_view option_name) {
-    std::string lower(option_name);
-    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return std::ranges::find(TIME_USE_OPTIONS, lower) != TIME_USE_OPTIONS.end();
+    return std::ranges::find(TIME_USE_OPTIONS, lower_case(option_name)) != TIME_USE_OPTIONS.end();
+}
+
+std::vector<std::string> unequal_resources(const EngineSetup& first, const EngineSetup& second) {
+    std::vector<std::string> lines;
+    for (const std::string_view resource : {"Hash", "Threads"}) {
+        const std::optional<std::string> a = option_value(first, lower_case(resource));
+        const std::optional<std::string> b = option_value(second, lower_case(resource));
+        if (a != b) {
+            lines.push_back(std::string(resource) + " differs: " + first.name + " " + a.value_or("at its default") +
+                            ", " + second.name + " " + b.value_or("at its default"));
+        }
+    }
+    return lines;
 }
 
 std::optional<EngineSetup> parse_engine_setup(const std::vector<std::string>& words, const std::string& variant,

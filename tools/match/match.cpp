@@ -290,6 +290,14 @@ int run_match(const MatchOptions& options, std::ostream& out) {
         std::error_code code;
         std::filesystem::create_directories(options.save_directory, code);
     }
+    // Said before the games and again under the result, which it qualifies.
+    const std::vector<std::string> unequal = unequal_resources(options.engines[0], options.engines[1]);
+    const auto warn = [&] {
+        for (const std::string& line : unequal) {
+            out << "warning: " << line << "; the engines do not play on equal terms" << std::endl;
+        }
+    };
+    warn();
     MatchState state(options, std::move(*openings), out);
     std::vector<std::thread> workers;
     for (int worker = 0; worker < options.concurrency; ++worker) {
@@ -299,6 +307,7 @@ int run_match(const MatchOptions& options, std::ostream& out) {
         worker.join();
     }
     state.write_summary();
+    warn();
     return state.failed() ? 1 : 0;
 }
 

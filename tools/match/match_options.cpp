@@ -94,6 +94,8 @@ const char* const USAGE = R"(usage: match_runner --engine WORDS --engine WORDS -
 Plays the first engine against the second from every opening of FILE with
 both colours, judging every move by tornval's rules, and prints the score,
 the Elo difference with its 95% error and, with --sprt, the test's verdict.
+It refuses UCI options that change an engine's time use and warns when the
+two engines are not given the same Hash and Threads.
 
 engine words (KEY=VALUE):
   cmd=PROGRAM            the program, with arguments if quoted as one word

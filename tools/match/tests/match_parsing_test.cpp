@@ -139,6 +139,32 @@ TEST(MatchOptions, UciOptionsAndTwoEnginesOfOneName) {
     EXPECT_EQ(options->engines[1].name, "stockfish-2");
 }
 
+TEST(MatchOptions, HashAndThreadsGivenUnequallyAreNamed) {
+    const auto engine = [](std::string name, std::vector<std::pair<std::string, std::string>> options) {
+        EngineSetup setup;
+        setup.name = std::move(name);
+        setup.options = std::move(options);
+        return setup;
+    };
+    struct Case {
+        EngineSetup first;
+        EngineSetup second;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {engine("a", {}), engine("b", {}), {}},
+        {engine("a", {{"Hash", "64"}, {"Threads", "1"}}), engine("b", {{"threads", "1"}, {"hash", "64"}}), {}},
+        {engine("a", {{"Hash", "64"}}), engine("b", {}), {"Hash differs: a 64, b at its default"}},
+        {engine("a", {{"Hash", "16"}, {"Hash", "64"}}), engine("b", {{"Hash", "64"}}), {}},
+        {engine("a", {{"Threads", "2"}, {"Hash", "64"}}),
+         engine("b", {{"Threads", "1"}, {"Hash", "128"}, {"UCI_Elo", "2200"}}),
+         {"Hash differs: a 64, b 128", "Threads differs: a 2, b 1"}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(unequal_resources(c.first, c.second), c.lines);
+    }
+}
+
 TEST(MatchOptions, RefusesWhatMakesNoMatch) {
     const std::vector<std::string> two_engines = {"--engine", "cmd=a", "--engine", "cmd=b", "--openings", "f"};
     const auto with = [&](std::vector<std::string> extra) {
