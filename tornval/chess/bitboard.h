@@ -74,6 +74,8 @@ constexpr Colour colour_of(Piece p) { return Colour(p / 6); }
 constexpr Bitboard square_bb(Square s) { return Bitboard{1} << s; }
 constexpr Bitboard file_bb(int file) { return FILE_A_BB << file; }
 constexpr Bitboard rank_bb(int rank) { return RANK_1_BB << (8 * rank); }
+// A rank counted from colour c's side, 0 its first.
+constexpr Bitboard relative_rank_bb(Colour c, int rank) { return rank_bb(c == WHITE ? rank : 7 - rank); }
 
 [[nodiscard]] inline int popcount(Bitboard b) { return __builtin_popcountll(b); }
 // The lowest square of a non-empty set.

@@ -164,6 +164,8 @@ void Evaluator<COUNT_TERMS>::pieces(Colour us) {
                     add(us, weight::BISHOP_PAWNS,
                         popcount((square_bb(s) & DARK_SQUARES_BB) ? dark_pawns : light_pawns));
                 }
+                const Square front = Square(us == WHITE ? s + 8 : s - 8);
+                if (rank < 7 && (pos_.pieces(PAWN) & square_bb(front))) add(us, weight::MINOR_BEHIND_PAWN);
             } else if (type == ROOK) {
                 const Bitboard file = file_bb(file_of(s));
                 if ((file & pos_.pieces(PAWN)) == 0) {
@@ -219,6 +221,7 @@ void Evaluator<COUNT_TERMS>::passed_pawns(Colour us) {
         const Bitboard path = MASKS.forward_file[us][s];
         if ((path & occupied) == 0) add(us, weight::PASSED_FREE + rank);
         const Square front = Square(us == WHITE ? s + 8 : s - 8);
+        if ((attacked_[them] & square_bb(front)) == 0) add(us, weight::PASSED_SAFE_STOP + rank);
         add(us, weight::PASSED_OWN_KING + rank, distance(pos_.king_square(us), front));
         add(us, weight::PASSED_ENEMY_KING + rank, distance(pos_.king_square(them), front));
         // A rook behind a passed pawn: ours pushes it, theirs holds it back.
@@ -307,6 +310,17 @@ void Evaluator<COUNT_TERMS>::threats(Colour us) {
         add(us, weight::THREAT_BY_ROOK + type_of(pos_.piece_on(pop_lsb(b))));
     }
     add(us, weight::HANGING, popcount(targets & attacked_[us] & ~attacked_[them]));
+    add(us, weight::THREAT_BY_KING, popcount(targets & attacked_by_[us][KING] & ~attacked_[them]));
+
+    // Pawns that one safe step forward would attack a piece with.
+    const Bitboard occupied = pos_.occupied();
+    const Bitboard ours = pos_.pieces(us, PAWN);
+    Bitboard pushes = (us == WHITE ? shift_north(ours) : shift_south(ours)) & ~occupied;
+    const Bitboard double_rank = relative_rank_bb(us, 2);
+    pushes |= (us == WHITE ? shift_north(pushes & double_rank) : shift_south(pushes & double_rank)) & ~occupied;
+    pushes &= ~attacked_by_[them][PAWN] & (attacked_[us] | ~attacked_[them]);
+    add(us, weight::THREAT_BY_PAWN_PUSH,
+        popcount(pawn_attack_set(us, pushes) & targets & ~pos_.pieces(them, PAWN)));
 }
 
 template <bool COUNT_TERMS>

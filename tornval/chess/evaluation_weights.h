@@ -63,7 +63,11 @@ inline constexpr int THREAT_BY_MINOR = THREAT_BY_PAWN + 6;
 inline constexpr int THREAT_BY_ROOK = THREAT_BY_MINOR + 6;
 inline constexpr int HANGING = THREAT_BY_ROOK + 6;
 inline constexpr int TEMPO = HANGING + 1;
-inline constexpr int COUNT = TEMPO + 1;
+inline constexpr int PASSED_SAFE_STOP = TEMPO + 1;              // the square in front not attacked, by rank
+inline constexpr int MINOR_BEHIND_PAWN = PASSED_SAFE_STOP + 8;  // a knight or bishop with a pawn in front
+inline constexpr int THREAT_BY_KING = MINOR_BEHIND_PAWN + 1;     // undefended pieces our king attacks
+inline constexpr int THREAT_BY_PAWN_PUSH = THREAT_BY_KING + 1;   // pieces a safe pawn push would attack
+inline constexpr int COUNT = THREAT_BY_PAWN_PUSH + 1;
 
 // One group of weights, for the tuner's listing.
 struct Group {
@@ -72,7 +76,7 @@ struct Group {
     int size;
 };
 
-inline constexpr std::array<Group, 32> GROUPS = {{
+inline constexpr std::array<Group, 36> GROUPS = {{
     {"MATERIAL", MATERIAL, 5},
     {"PIECE_SQUARE", PIECE_SQUARE, 6 * 64},
     {"KNIGHT_MOBILITY", KNIGHT_MOBILITY, 9},
@@ -105,6 +109,10 @@ inline constexpr std::array<Group, 32> GROUPS = {{
     {"THREAT_BY_ROOK", THREAT_BY_ROOK, 6},
     {"HANGING", HANGING, 1},
     {"TEMPO", TEMPO, 1},
+    {"PASSED_SAFE_STOP", PASSED_SAFE_STOP, 8},
+    {"MINOR_BEHIND_PAWN", MINOR_BEHIND_PAWN, 1},
+    {"THREAT_BY_KING", THREAT_BY_KING, 1},
+    {"THREAT_BY_PAWN_PUSH", THREAT_BY_PAWN_PUSH, 1},
 }};
 static_assert(GROUPS.back().first + GROUPS.back().size == COUNT, "the groups cover every weight");
 

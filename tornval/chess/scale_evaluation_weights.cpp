@@ -127,6 +127,15 @@ const EvaluationWeights SCALE_WEIGHTS = {{
     {19, 29},
     // TEMPO
     {15, 6},
+    // The terms added after the scale was measured count nothing at an Elo.
+    // PASSED_SAFE_STOP
+    {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0},
+    // MINOR_BEHIND_PAWN
+    {0, 0},
+    // THREAT_BY_KING
+    {0, 0},
+    // THREAT_BY_PAWN_PUSH
+    {0, 0},
 }};
 // clang-format on
 
