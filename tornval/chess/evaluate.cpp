@@ -319,8 +319,7 @@ void Evaluator<COUNT_TERMS>::threats(Colour us) {
     const Bitboard double_rank = relative_rank_bb(us, 2);
     pushes |= (us == WHITE ? shift_north(pushes & double_rank) : shift_south(pushes & double_rank)) & ~occupied;
     pushes &= ~attacked_by_[them][PAWN] & (attacked_[us] | ~attacked_[them]);
-    add(us, weight::THREAT_BY_PAWN_PUSH,
-        popcount(pawn_attack_set(us, pushes) & targets & ~pos_.pieces(them, PAWN)));
+    add(us, weight::THREAT_BY_PAWN_PUSH, popcount(pawn_attack_set(us, pushes) & targets & ~pos_.pieces(them, PAWN)));
 }
 
 template <bool COUNT_TERMS>

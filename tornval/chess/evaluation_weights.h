@@ -65,8 +65,8 @@ inline constexpr int HANGING = THREAT_BY_ROOK + 6;
 inline constexpr int TEMPO = HANGING + 1;
 inline constexpr int PASSED_SAFE_STOP = TEMPO + 1;              // the square in front not attacked, by rank
 inline constexpr int MINOR_BEHIND_PAWN = PASSED_SAFE_STOP + 8;  // a knight or bishop with a pawn in front
-inline constexpr int THREAT_BY_KING = MINOR_BEHIND_PAWN + 1;     // undefended pieces our king attacks
-inline constexpr int THREAT_BY_PAWN_PUSH = THREAT_BY_KING + 1;   // pieces a safe pawn push would attack
+inline constexpr int THREAT_BY_KING = MINOR_BEHIND_PAWN + 1;    // undefended pieces our king attacks
+inline constexpr int THREAT_BY_PAWN_PUSH = THREAT_BY_KING + 1;  // pieces a safe pawn push would attack
 inline constexpr int COUNT = THREAT_BY_PAWN_PUSH + 1;
 
 // One group of weights, for the tuner's listing.

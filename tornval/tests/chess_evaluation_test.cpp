@@ -49,14 +49,16 @@ std::string colours_swapped(const std::string& fen) {
     std::string castling = fields[2] == "-" ? "-" : "";
     if (fields[2] != "-") {
         for (const char c : std::string("KQkq")) {
-            const char swapped = std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : char(std::toupper(c));
+            const char swapped =
+                std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : char(std::toupper(c));
             if (fields[2].find(swapped) != std::string::npos) castling += c;
         }
     }
     std::string en_passant = fields[3];
     if (en_passant != "-") en_passant[1] = en_passant[1] == '3' ? '6' : '3';
     std::string swapped = board;
-    for (const std::string& part : {std::string(fields[1] == "w" ? "b" : "w"), castling, en_passant, fields[4], fields[5]}) {
+    for (const std::string& part :
+         {std::string(fields[1] == "w" ? "b" : "w"), castling, en_passant, fields[4], fields[5]}) {
         swapped += ' ';
         swapped += part;
     }
@@ -85,7 +87,8 @@ TEST(ChessEvaluation, SwappingTheColoursNegatesTheValueForAnyWeights) {
     for (Score& score : shaken) score = {weight(random), weight(random)};
     for (const std::string& fen : POSITIONS) {
         const std::string swapped = colours_swapped(fen);
-        for (const EvaluationWeights* weights : std::vector<const EvaluationWeights*>{&TUNED_WEIGHTS, &SCALE_WEIGHTS, &shaken}) {
+        for (const EvaluationWeights* weights :
+             std::vector<const EvaluationWeights*>{&TUNED_WEIGHTS, &SCALE_WEIGHTS, &shaken}) {
             EXPECT_EQ(evaluate(position_of(fen), *weights), evaluate(position_of(swapped), *weights))
                 << fen << " and " << swapped;
         }
