@@ -312,7 +312,7 @@ void Evaluator<COUNT_TERMS>::threats(Colour us) {
     add(us, weight::HANGING, popcount(targets & attacked_[us] & ~attacked_[them]));
     add(us, weight::THREAT_BY_KING, popcount(targets & attacked_by_[us][KING] & ~attacked_[them]));
 
-    // Pawns that one safe step forward would attack a piece with.
+    // Pieces our pawns would attack after a safe push, of one square or two.
     const Bitboard occupied = pos_.occupied();
     const Bitboard ours = pos_.pieces(us, PAWN);
     Bitboard pushes = (us == WHITE ? shift_north(ours) : shift_south(ours)) & ~occupied;
