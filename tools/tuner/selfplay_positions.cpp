@@ -2,11 +2,12 @@
 // openings of random moves, and writes the quiet positions of every game
 // with the game's result, as the tuner reads them:
 //
-//   selfplay_positions --games N [--nodes N] [--random-plies N] [--seed S] [--out FILE]
+//   selfplay_positions --games N [--nodes N] [--random-plies N] [--seed S] [--scores] [--out FILE]
 //
 // Each game begins with a line "# game SEED-N", so that the tuner can hold
 // back whole games; each position is a line "RESULT FEN", RESULT being 1,
-// 0.5 or 0 for white. A position
+// 0.5 or 0 for white, or with --scores "RESULT SCORE FEN", SCORE the
+// search's score in centipawns for white (the network trainer's data). A position
 // counts as quiet when the side to move is not in check and the search's
 // move is no capture or promotion. Games whose random opening leaves one
 // side far ahead are replaced. The games are played by the match runner's
@@ -40,11 +41,12 @@ struct Settings {
     std::uint64_t nodes = 8000;
     int random_plies = 8;
     unsigned seed = 1;
+    bool scores = false;
     std::string out;
 };
 
 constexpr std::string_view USAGE =
-    "usage: selfplay_positions --games N [--nodes N] [--random-plies N] [--seed S] [--out FILE]";
+    "usage: selfplay_positions --games N [--nodes N] [--random-plies N] [--seed S] [--scores] [--out FILE]";
 
 tool_cli::OptionTable option_table(Settings& settings) {
     using tool_cli::Takes;
@@ -61,6 +63,8 @@ tool_cli::OptionTable option_table(Settings& settings) {
              tool_cli::whole_number(settings.random_plies, 0, 1000)},
             {"--seed", Takes::VALUE, "S", "the seed of the random openings (1)",
              tool_cli::whole_number(settings.seed, 0, UINT_MAX)},
+            {"--scores", Takes::NOTHING, "", "write the search's score for white after the result",
+             tool_cli::flag(settings.scores)},
             {"--out", Takes::VALUE, "FILE", "append to FILE, not to the standard output", tool_cli::text(settings.out)},
         }};
 }
@@ -81,9 +85,15 @@ constexpr match::AdjudicationRules RULES{.max_plies = 400,
                                          .resign_moves = 4,
                                          .resign_score = DECISIVE_SCORE};
 
+// A quiet position of a game and its search's score in centipawns for white.
+struct ScoredPosition {
+    std::string fen;
+    int white_score = 0;
+};
+
 // One game: the quiet positions seen and white's result.
 struct PlayedGame {
-    std::vector<std::string> positions;
+    std::vector<ScoredPosition> positions;
     std::string_view result;  // "1", "0.5" or "0"
     std::string error;        // why the game could not be played
 };
@@ -145,7 +155,9 @@ PlayedGame play(std::mt19937_64& random, match::ChessSearchEngine& engine, const
     const match::GameRecord record = match::play_game(
         {&engine, &engine}, setup, [&](const std::string& position, int, const match::EngineReply& reply) {
             if (is_quiet_choice(position, reply)) {
-                played.positions.push_back(position);
+                // The score is the mover's; the FEN's second field names the mover.
+                const bool white_moves = position.find(" w ") != std::string::npos;
+                played.positions.push_back({position, white_moves ? *reply.score : -*reply.score});
             }
         });
     engine.clear();
@@ -190,8 +202,10 @@ int main(int argc, char* argv[]) {
             return 1;
         }
         out << chess_tuning::GAME_LINE << " " << settings.seed << "-" << game << "\n";
-        for (const std::string& fen : played.positions) {
-            out << played.result << " " << fen << "\n";
+        for (const ScoredPosition& position : played.positions) {
+            out << played.result << " ";
+            if (settings.scores) out << position.white_score << " ";
+            out << position.fen << "\n";
         }
         out.flush();
         std::fprintf(stderr, "game %d/%d: %s, %zu positions\n", game, settings.games,
