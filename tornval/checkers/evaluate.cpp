@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "checkers/evaluation_terms.h"
-#include "common/popcount_clones.h"
+#include "common/cpu_clones.h"
 
 namespace tornval::checkers {
 namespace {

@@ -3,7 +3,7 @@
 #include <bit>
 
 #include "checkers/board_steps.h"
-#include "common/popcount_clones.h"
+#include "common/cpu_clones.h"
 
 namespace tornval::checkers {
 namespace {

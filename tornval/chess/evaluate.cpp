@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "chess/kpk.h"
-#include "common/popcount_clones.h"
+#include "common/cpu_clones.h"
 
 namespace tornval::chess {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/popcount_clones.h"
+#include "common/cpu_clones.h"
 
 namespace tornval::chess {
 

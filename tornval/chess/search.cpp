@@ -14,6 +14,7 @@
 #include "chess/kpk.h"
 #include "chess/move_ordering.h"
 #include "chess/movegen.h"
+#include "chess/network.h"
 #include "chess/search_constants.h"
 #include "chess/transposition_table.h"
 #include "common/mix.h"
@@ -133,6 +134,13 @@ public:
           random_(std::random_device{}() ^ std::uint64_t(Clock::now().time_since_epoch().count())),
           start_(options.start) {
         noise_seed_ = random_();
+        if (full_search()) {
+            network_ = built_in_network();
+        }
+        if (network_ != nullptr) {
+            accumulators_.resize(MAX_PLY + 2);
+            refresh_accumulator(*network_, pos_, accumulators_[0]);
+        }
         keys_.reserve(keys_.size() + MAX_PLY + 1);
         if (options_.max_depth > 0) {
             level_.max_depth = std::min(level_.max_depth, options_.max_depth);
@@ -166,7 +174,22 @@ private:
     int search(int alpha, int beta, int depth, int ply, bool cut_node);
     int quiescence(int alpha, int beta, int ply);
     [[nodiscard]] bool is_draw() const;
-    [[nodiscard]] int static_eval() const;
+    // The evaluation of the position at ply of the current line.
+    [[nodiscard]] int static_eval(int ply) const;
+    // Plays move from the position at ply, keeping the network's accumulator of the next ply.
+    void make_move(Move move, int ply) {
+        if (network_ != nullptr) {
+            update_accumulator(*network_, accumulators_[std::size_t(ply)], pos_, move,
+                               accumulators_[std::size_t(ply + 1)]);
+        }
+        pos_.make_move(move);
+    }
+    void make_null_move(int ply) {
+        if (network_ != nullptr) {
+            accumulators_[std::size_t(ply + 1)] = accumulators_[std::size_t(ply)];
+        }
+        pos_.make_null_move();
+    }
     bool should_stop();
     // True while the time budget applies: timed and not pondering.
     bool on_the_clock();
@@ -225,6 +248,10 @@ private:
     std::array<Frame, MAX_PLY + 4> frames_{};
     std::array<std::array<Move, MAX_PLY + 1>, MAX_PLY + 1> pv_{};
     std::array<int, MAX_PLY + 1> pv_length_{};
+    // The network a full-strength search evaluates with, if the engine has
+    // one, and its accumulator for each ply of the current line.
+    const NetworkWeights* network_ = nullptr;
+    std::vector<Accumulator> accumulators_;
 };
 
 std::int64_t Searcher::elapsed_ms() const {
@@ -268,8 +295,18 @@ bool Searcher::should_stop() {
     return stopped_;
 }
 
-int Searcher::static_eval() const {
-    int eval = evaluate(pos_, full_search() ? TUNED_WEIGHTS : SCALE_WEIGHTS);
+// Whether side has its king alone, where the hand-written evaluation knows
+// the endings (mating the lone king, king and pawn against king) exactly.
+bool has_bare_king(const Position& pos, Colour side) { return pos.pieces(side) == pos.pieces(side, KING); }
+
+int Searcher::static_eval(int ply) const {
+    int eval = 0;
+    if (network_ != nullptr && !has_bare_king(pos_, WHITE) && !has_bare_king(pos_, BLACK)) {
+        eval =
+            network_score(*network_, accumulators_[std::size_t(ply)], pos_.side_to_move(), popcount(pos_.occupied()));
+    } else {
+        eval = evaluate(pos_, full_search() ? TUNED_WEIGHTS : SCALE_WEIGHTS);
+    }
     if (level_.noise > 0) {
         // The same position gets the same noise throughout one search, so the tree stays consistent.
         const auto spread = std::uint64_t(2 * level_.noise + 1);
@@ -358,7 +395,7 @@ int Searcher::quiescence(int alpha, int beta, int ply) {
     }
     const bool in_check = pos_.in_check();
     if (ply >= MAX_PLY - 1) {
-        return in_check ? VALUE_DRAW : static_eval();
+        return in_check ? VALUE_DRAW : static_eval(ply);
     }
     if (pos_.is_insufficient_material()) {
         return VALUE_DRAW;
@@ -391,7 +428,7 @@ int Searcher::quiescence(int alpha, int beta, int ply) {
         if (!pos_.has_non_pawn_material(pos_.side_to_move()) && count_legal(pos_) == 0) {
             return VALUE_DRAW;
         }
-        raw_eval = entry.has_value() && entry->eval != -VALUE_INFINITE ? entry->eval : static_eval();
+        raw_eval = entry.has_value() && entry->eval != -VALUE_INFINITE ? entry->eval : static_eval(ply);
         stand_pat = full_search() ? correction_.corrected(pos_, raw_eval) : raw_eval;
         // A stored bound on the side the evaluation errs is a better guess.
         if (entry.has_value() && std::abs(stored) < VALUE_MATE_IN_MAX_PLY &&
@@ -427,7 +464,7 @@ int Searcher::quiescence(int alpha, int beta, int ply) {
             }
         }
         table_.prefetch(pos_.key_after(move));
-        pos_.make_move(move);
+        make_move(move, ply);
         const int score = -quiescence(-beta, -alpha, ply + 1);
         pos_.unmake_move(move);
         if (stopped_) {
@@ -470,7 +507,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
         return VALUE_DRAW;
     }
     if (ply >= MAX_PLY - 1) {
-        return in_check ? VALUE_DRAW : static_eval();
+        return in_check ? VALUE_DRAW : static_eval(ply);
     }
     // Mate distance pruning: no line from here can beat a mate already found nearer the root.
     alpha = std::max(alpha, -VALUE_MATE + ply);
@@ -502,7 +539,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
     if (in_check) {
         here.eval = NO_EVAL;
     } else {
-        raw_eval = entry.has_value() && entry->eval != -VALUE_INFINITE ? entry->eval : static_eval();
+        raw_eval = entry.has_value() && entry->eval != -VALUE_INFINITE ? entry->eval : static_eval(ply);
         here.eval = full_search() ? correction_.corrected(pos_, raw_eval) : raw_eval;
         eval = here.eval;
         // A stored bound on the side the evaluation errs is a better guess.
@@ -542,7 +579,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
             here.moved = NO_PIECE;
             here.continuation = nullptr;
             keys_.push_back(key);
-            pos_.make_null_move();
+            make_null_move(ply);
             const int score = -search(-beta, -beta + 1, depth - 1 - reduction, ply + 1, !cut_node);
             pos_.unmake_null_move();
             keys_.pop_back();
@@ -630,7 +667,7 @@ int Searcher::search(int alpha, int beta, int depth, int ply, bool cut_node) {
         here.moved = pos_.piece_on(move.from());
         here.continuation = &ordering_.continuation(here.moved, move.to());
         keys_.push_back(key);
-        pos_.make_move(move);
+        make_move(move, ply);
         const int new_depth = depth - 1 + extension;
         int score = 0;
         if (searched == 0) {
@@ -726,7 +763,7 @@ int Searcher::search_root(int depth, int alpha, int beta, std::size_t first) {
         here.moved = pos_.piece_on(move.from());
         here.continuation = &ordering_.continuation(here.moved, move.to());
         keys_.push_back(pos_.key());
-        pos_.make_move(move);
+        make_move(move, 0);
         int score = 0;
         if (exact_scores) {
             score = -search(-VALUE_INFINITE, VALUE_INFINITE, depth - 1, 1, false);

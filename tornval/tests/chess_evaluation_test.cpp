@@ -11,60 +11,6 @@
 namespace tornval::chess {
 namespace {
 
-// The same position with the colours swapped: ranks mirrored, pieces,
-// side to move, castling rights and the en passant square changed over.
-std::string colours_swapped(const std::string& fen) {
-    std::vector<std::string> fields;
-    std::string field;
-    for (const char c : fen + " ") {
-        if (c == ' ') {
-            fields.push_back(field);
-            field.clear();
-        } else {
-            field += c;
-        }
-    }
-    const auto swap_case = [](std::string text) {
-        for (char& c : text) {
-            c = std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(static_cast<unsigned char>(c)))
-                                                            : char(std::toupper(static_cast<unsigned char>(c)));
-        }
-        return text;
-    };
-    std::vector<std::string> ranks;
-    std::string rank;
-    for (const char c : fields[0] + "/") {
-        if (c == '/') {
-            ranks.insert(ranks.begin(), rank);
-            rank.clear();
-        } else {
-            rank += c;
-        }
-    }
-    std::string board;
-    for (const std::string& r : ranks) {
-        if (!board.empty()) board += '/';
-        board += swap_case(r);
-    }
-    std::string castling = fields[2] == "-" ? "-" : "";
-    if (fields[2] != "-") {
-        for (const char c : std::string("KQkq")) {
-            const char swapped =
-                std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : char(std::toupper(c));
-            if (fields[2].find(swapped) != std::string::npos) castling += c;
-        }
-    }
-    std::string en_passant = fields[3];
-    if (en_passant != "-") en_passant[1] = en_passant[1] == '3' ? '6' : '3';
-    std::string swapped = board;
-    for (const std::string& part :
-         {std::string(fields[1] == "w" ? "b" : "w"), castling, en_passant, fields[4], fields[5]}) {
-        swapped += ' ';
-        swapped += part;
-    }
-    return swapped;
-}
-
 // Middlegames and endings with passed pawns, open files, exposed kings and
 // pieces under attack, so that every term counts somewhere.
 const std::vector<std::string> POSITIONS = {

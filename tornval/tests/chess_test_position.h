@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "chess/movegen.h"
 #include "chess/position.h"
@@ -29,6 +31,60 @@ inline bool is_legal_in(const std::string& fen, const std::string& move) {
     std::string error;
     const std::optional<Position> pos = Position::from_fen(fen, error);
     return pos && parse_uci_move(*pos, move).has_value();
+}
+
+// The same position with the colours swapped: ranks mirrored, pieces,
+// side to move, castling rights and the en passant square changed over.
+inline std::string colours_swapped(const std::string& fen) {
+    std::vector<std::string> fields;
+    std::string field;
+    for (const char c : fen + " ") {
+        if (c == ' ') {
+            fields.push_back(field);
+            field.clear();
+        } else {
+            field += c;
+        }
+    }
+    const auto swap_case = [](std::string text) {
+        for (char& c : text) {
+            c = std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(static_cast<unsigned char>(c)))
+                                                            : char(std::toupper(static_cast<unsigned char>(c)));
+        }
+        return text;
+    };
+    std::vector<std::string> ranks;
+    std::string rank;
+    for (const char c : fields[0] + "/") {
+        if (c == '/') {
+            ranks.insert(ranks.begin(), rank);
+            rank.clear();
+        } else {
+            rank += c;
+        }
+    }
+    std::string board;
+    for (const std::string& r : ranks) {
+        if (!board.empty()) board += '/';
+        board += swap_case(r);
+    }
+    std::string castling = fields[2] == "-" ? "-" : "";
+    if (fields[2] != "-") {
+        for (const char c : std::string("KQkq")) {
+            const char swapped =
+                std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : char(std::toupper(c));
+            if (fields[2].find(swapped) != std::string::npos) castling += c;
+        }
+    }
+    std::string en_passant = fields[3];
+    if (en_passant != "-") en_passant[1] = en_passant[1] == '3' ? '6' : '3';
+    std::string swapped = board;
+    for (const std::string& part :
+         {std::string(fields[1] == "w" ? "b" : "w"), castling, en_passant, fields[4], fields[5]}) {
+        swapped += ' ';
+        swapped += part;
+    }
+    return swapped;
 }
 
 }  // namespace tornval::chess

@@ -1,0 +1,298 @@
+#include "network_training.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <thread>
+
+#include "chess_tuning.h"
+#include "common/cpu_clones.h"
+#include "held_back_games.h"
+
+namespace network_training {
+
+namespace chess = tornval::chess;
+
+namespace {
+
+constexpr int H = chess::NETWORK_HIDDEN;
+constexpr double LN10 = std::numbers::ln10;
+// Scores beyond this are mates, no label for an evaluation.
+constexpr int LARGEST_SCORE = 20000;
+
+using Units = std::array<float, H>;
+
+double win_expectancy(double network_output) { return 1.0 / (1.0 + std::pow(10.0, -network_output)); }
+
+chess::Piece piece_of(std::uint16_t man) { return chess::Piece(man >> 6); }
+chess::Square square_of(std::uint16_t man) { return chess::Square(man & 63); }
+
+// The hidden units of position as side sees it, before clipping.
+TORNVAL_VECTOR_CLONES void hidden_units(const float* parameters, const TrainingPosition& position, chess::Colour side,
+                                        Units& units) {
+    const float* biases = parameters + FloatNetwork::HIDDEN_BIASES;
+    std::copy(biases, biases + H, units.begin());
+    for (std::size_t m = 0; m < position.count; ++m) {
+        const int feature = chess::feature_index(side, piece_of(position.men[m]), square_of(position.men[m]));
+        const float* row = parameters + FloatNetwork::HIDDEN_WEIGHTS + std::size_t(feature) * H;
+        for (int i = 0; i < H; ++i) units[std::size_t(i)] += row[i];
+    }
+}
+
+float squared_clip(float unit) {
+    const float clipped = std::clamp(unit, 0.0f, 1.0f);
+    return clipped * clipped;
+}
+
+// What one position's forward pass leaves for its backward pass.
+struct Forward {
+    Units mover{};
+    Units other{};
+    std::size_t bucket = 0;
+    double output = 0;
+};
+
+TORNVAL_VECTOR_CLONES void forward(const float* parameters, const TrainingPosition& position, Forward& pass) {
+    const chess::Colour mover = position.white_to_move ? chess::WHITE : chess::BLACK;
+    hidden_units(parameters, position, mover, pass.mover);
+    hidden_units(parameters, position, ~mover, pass.other);
+    pass.bucket = std::size_t(chess::output_bucket(position.count));
+    const float* weights = parameters + FloatNetwork::OUTPUT_WEIGHTS + pass.bucket * 2 * H;
+    float sum = 0;
+    for (int i = 0; i < H; ++i) {
+        sum += weights[i] * squared_clip(pass.mover[std::size_t(i)]) +
+               weights[H + i] * squared_clip(pass.other[std::size_t(i)]);
+    }
+    pass.output = double(sum) + parameters[FloatNetwork::OUTPUT_BIASES + pass.bucket];
+}
+
+// The slope of a squared clip by its unit.
+float squared_clip_slope(float unit) { return unit > 0.0f && unit < 1.0f ? 2.0f * unit : 0.0f; }
+
+TORNVAL_VECTOR_CLONES double backward(const float* parameters, const TrainingPosition& position, const Forward& pass,
+                                      float* gradient) {
+    const double expected = win_expectancy(pass.output);
+    const double error = expected - double(position.target);
+    const auto slope = float(2.0 * error * LN10 * expected * (1.0 - expected));
+    const float* weights = parameters + FloatNetwork::OUTPUT_WEIGHTS + pass.bucket * 2 * H;
+    float* weight_slopes = gradient + FloatNetwork::OUTPUT_WEIGHTS + pass.bucket * 2 * H;
+    gradient[FloatNetwork::OUTPUT_BIASES + pass.bucket] += slope;
+    Units mover_slopes{};
+    Units other_slopes{};
+    float* bias_slopes = gradient + FloatNetwork::HIDDEN_BIASES;
+    for (int i = 0; i < H; ++i) {
+        const auto u = std::size_t(i);
+        weight_slopes[i] += slope * squared_clip(pass.mover[u]);
+        weight_slopes[H + i] += slope * squared_clip(pass.other[u]);
+        mover_slopes[u] = slope * weights[i] * squared_clip_slope(pass.mover[u]);
+        other_slopes[u] = slope * weights[H + i] * squared_clip_slope(pass.other[u]);
+        bias_slopes[i] += mover_slopes[u] + other_slopes[u];
+    }
+    const chess::Colour mover = position.white_to_move ? chess::WHITE : chess::BLACK;
+    for (std::size_t m = 0; m < position.count; ++m) {
+        const chess::Piece piece = piece_of(position.men[m]);
+        const chess::Square square = square_of(position.men[m]);
+        float* mover_row =
+            gradient + FloatNetwork::HIDDEN_WEIGHTS + std::size_t(chess::feature_index(mover, piece, square)) * H;
+        float* other_row =
+            gradient + FloatNetwork::HIDDEN_WEIGHTS + std::size_t(chess::feature_index(~mover, piece, square)) * H;
+        for (int i = 0; i < H; ++i) {
+            mover_row[i] += mover_slopes[std::size_t(i)];
+            other_row[i] += other_slopes[std::size_t(i)];
+        }
+    }
+    return error * error;
+}
+
+// Runs work(thread, first, last) on threads over [0, count) in even slices.
+void on_threads(std::size_t count, int threads, const std::function<void(int, std::size_t, std::size_t)>& work) {
+    threads = std::max(1, threads);
+    const std::size_t slice = (count + std::size_t(threads) - 1) / std::size_t(threads);
+    std::vector<std::thread> running;
+    for (int t = 1; t < threads; ++t) {
+        const std::size_t first = std::min(count, std::size_t(t) * slice);
+        running.emplace_back(work, t, first, std::min(count, first + slice));
+    }
+    work(0, 0, std::min(count, slice));
+    for (std::thread& thread : running) thread.join();
+}
+
+}  // namespace
+
+TrainingPosition training_position(const chess::Position& pos, double white_target) {
+    TrainingPosition position;
+    for (chess::Bitboard men = pos.occupied(); men != 0; men &= men - 1) {
+        const chess::Square square = chess::lsb(men);
+        position.men[position.count++] = std::uint16_t((pos.piece_on(square) << 6) | square);
+    }
+    position.white_to_move = pos.side_to_move() == chess::WHITE;
+    position.target = float(position.white_to_move ? white_target : 1.0 - white_target);
+    return position;
+}
+
+std::optional<TrainingPosition> parse_training_line(std::string_view line, double result_weight) {
+    const std::size_t first_space = line.find(' ');
+    if (first_space == std::string_view::npos) return std::nullopt;
+    const std::size_t second_space = line.find(' ', first_space + 1);
+    if (second_space == std::string_view::npos) return std::nullopt;
+    double result = 0;
+    const char* const result_end = line.data() + first_space;
+    const auto [result_stop, result_failure] =
+        std::from_chars(line.data(), result_end, result, std::chars_format::fixed);
+    if (result_failure != std::errc{} || result_stop != result_end || !(result == 0 || result == 0.5 || result == 1)) {
+        return std::nullopt;
+    }
+    int score = 0;
+    const char* const score_end = line.data() + second_space;
+    const auto [score_stop, score_failure] = std::from_chars(line.data() + first_space + 1, score_end, score);
+    if (score_failure != std::errc{} || score_stop != score_end || std::abs(score) > LARGEST_SCORE) {
+        return std::nullopt;
+    }
+    std::string error;
+    const std::optional<chess::Position> pos = chess::Position::from_fen(line.substr(second_space + 1), error);
+    if (!pos) return std::nullopt;
+    const double white_target = result_weight * result + (1 - result_weight) * win_expectancy(score / 400.0);
+    return training_position(*pos, white_target);
+}
+
+void read_training_data(std::istream& lines, double result_weight, TrainingData& data, std::size_t& games) {
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.starts_with(chess_tuning::GAME_LINE)) {
+            ++games;
+            continue;
+        }
+        const std::optional<TrainingPosition> position = parse_training_line(line, result_weight);
+        if (!position) {
+            ++data.skipped;
+            continue;
+        }
+        const std::size_t kept = data.training.size() + data.held_back.size();
+        (chess_tuning::is_held_back(games, kept) ? data.held_back : data.training).push_back(*position);
+    }
+}
+
+FloatNetwork::FloatNetwork(std::uint64_t seed) : parameters_(SIZE, 0.0f) {
+    std::mt19937_64 random(seed);
+    const auto fill = [&](std::size_t first, std::size_t last, double bound) {
+        std::uniform_real_distribution<float> draw(float(-bound), float(bound));
+        for (std::size_t i = first; i < last; ++i) parameters_[i] = draw(random);
+    };
+    fill(HIDDEN_WEIGHTS, HIDDEN_BIASES, 1.0 / std::sqrt(double(chess::NETWORK_INPUTS)));
+    fill(OUTPUT_WEIGHTS, OUTPUT_BIASES, 1.0 / std::sqrt(2.0 * H));
+}
+
+double FloatNetwork::output(const TrainingPosition& position) const {
+    Forward pass;
+    forward(parameters_.data(), position, pass);
+    return pass.output;
+}
+
+double FloatNetwork::add_gradient(const TrainingPosition& position, std::vector<float>& gradient) const {
+    Forward pass;
+    forward(parameters_.data(), position, pass);
+    return backward(parameters_.data(), position, pass, gradient.data());
+}
+
+void FloatNetwork::clip() {
+    const auto limit = [](float& value) { value = std::clamp(value, -chess::WEIGHT_LIMIT, chess::WEIGHT_LIMIT); };
+    std::for_each(parameters_.begin(), parameters_.begin() + std::ptrdiff_t(OUTPUT_BIASES), limit);
+}
+
+chess::NetworkWeights FloatNetwork::quantised() const {
+    chess::NetworkWeights weights;
+    const auto rounded = [](float value, int scale) {
+        const float bound = std::floor(chess::WEIGHT_LIMIT * float(scale) + 0.5f);
+        return std::int16_t(std::clamp(std::round(value * float(scale)), -bound, bound));
+    };
+    for (std::size_t input = 0; input < std::size_t(chess::NETWORK_INPUTS); ++input) {
+        for (std::size_t i = 0; i < std::size_t(H); ++i) {
+            weights.hidden_weights[input][i] = rounded(parameters_[HIDDEN_WEIGHTS + input * H + i], chess::QA);
+        }
+    }
+    for (std::size_t i = 0; i < std::size_t(H); ++i) {
+        weights.hidden_biases[i] = rounded(parameters_[HIDDEN_BIASES + i], chess::QA);
+    }
+    for (std::size_t bucket = 0; bucket < std::size_t(chess::OUTPUT_BUCKETS); ++bucket) {
+        for (std::size_t i = 0; i < std::size_t(2 * H); ++i) {
+            weights.output_weights[bucket][i] = rounded(parameters_[OUTPUT_WEIGHTS + bucket * 2 * H + i], chess::QB);
+        }
+        weights.output_biases[bucket] =
+            std::int32_t(std::lround(double(parameters_[OUTPUT_BIASES + bucket]) * chess::QA * chess::QB));
+    }
+    return weights;
+}
+
+double mean_loss(const FloatNetwork& network, const std::vector<TrainingPosition>& positions, int threads) {
+    if (positions.empty()) return 0;
+    std::vector<double> sums(std::size_t(std::max(1, threads)), 0.0);
+    on_threads(positions.size(), threads, [&](int thread, std::size_t first, std::size_t last) {
+        double sum = 0;
+        for (std::size_t i = first; i < last; ++i) {
+            const double error = win_expectancy(network.output(positions[i])) - double(positions[i].target);
+            sum += error * error;
+        }
+        sums[std::size_t(thread)] = sum;
+    });
+    double total = 0;
+    for (const double sum : sums) total += sum;
+    return total / double(positions.size());
+}
+
+Trainer::Trainer(FloatNetwork& network, const TrainingSettings& settings)
+    : network_(network),
+      settings_(settings),
+      random_(settings.seed),
+      first_moments_(FloatNetwork::SIZE, 0.0f),
+      second_moments_(FloatNetwork::SIZE, 0.0f),
+      gradients_(std::size_t(std::max(1, settings.threads)), std::vector<float>(FloatNetwork::SIZE, 0.0f)) {}
+
+double Trainer::epoch(std::vector<TrainingPosition>& positions, double rate) {
+    constexpr double BETA1 = 0.9;
+    constexpr double BETA2 = 0.999;
+    constexpr double EPSILON = 1e-8;
+    std::shuffle(positions.begin(), positions.end(), random_);
+    const int threads = int(gradients_.size());
+    std::vector<double> losses(gradients_.size(), 0.0);
+    double total_loss = 0;
+    for (std::size_t start = 0; start < positions.size(); start += settings_.batch) {
+        const std::size_t end = std::min(positions.size(), start + settings_.batch);
+        on_threads(end - start, threads, [&](int thread, std::size_t first, std::size_t last) {
+            std::vector<float>& gradient = gradients_[std::size_t(thread)];
+            std::fill(gradient.begin(), gradient.end(), 0.0f);
+            double sum = 0;
+            for (std::size_t i = start + first; i < start + last; ++i)
+                sum += network_.add_gradient(positions[i], gradient);
+            losses[std::size_t(thread)] = sum;
+        });
+        for (const double loss : losses) total_loss += loss;
+        ++steps_;
+        const double step =
+            rate * std::sqrt(1 - std::pow(BETA2, double(steps_))) / (1 - std::pow(BETA1, double(steps_)));
+        const auto scale = float(1.0 / double(end - start));
+        std::vector<float>& parameters = network_.parameters();
+        on_threads(FloatNetwork::SIZE, threads, [&](int, std::size_t first, std::size_t last) {
+            for (std::size_t p = first; p < last; ++p) {
+                float slope = 0;
+                for (const std::vector<float>& gradient : gradients_) slope += gradient[p];
+                slope *= scale;
+                first_moments_[p] = float(BETA1 * first_moments_[p] + (1 - BETA1) * slope);
+                second_moments_[p] = float(BETA2 * second_moments_[p] + (1 - BETA2) * slope * slope);
+                parameters[p] -= float(step * first_moments_[p] / (std::sqrt(double(second_moments_[p])) + EPSILON));
+            }
+        });
+        network_.clip();
+    }
+    return positions.empty() ? 0 : total_loss / double(positions.size());
+}
+
+double rate_of_epoch(double rate, int epoch, int epochs) {
+    const double progress = epochs > 1 ? double(epoch) / double(epochs - 1) : 0.0;
+    const double floor = rate / 100;
+    return floor + (rate - floor) * 0.5 * (1 + std::cos(std::numbers::pi * progress));
+}
+
+}  // namespace network_training
