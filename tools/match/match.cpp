@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -104,8 +105,15 @@ public:
             }
             out_ << std::endl;
         }
-        if (options_.sprt && options_.sprt->decide(statistics_.llr(*options_.sprt)) != Sprt::Decision::CONTINUE) {
-            stopping_ = true;
+        if (options_.sprt && !decided_) {
+            const double llr = statistics_.llr(*options_.sprt);
+            const Sprt::Decision decision = options_.sprt->decide(llr);
+            if (decision != Sprt::Decision::CONTINUE) {
+                // The games still running finish and count, and may move the
+                // ratio back inside the bounds: the test decided here.
+                decided_ = SprtDecision{decision, statistics_.games(), llr};
+                stopping_ = true;
+            }
         }
     }
 
@@ -128,14 +136,18 @@ public:
         if (options_.sprt) {
             const Sprt& test = *options_.sprt;
             const double llr = statistics_.llr(test);
-            const Sprt::Decision decision = test.decide(llr);
+            const Sprt::Decision decision = decided_ ? decided_->decision : test.decide(llr);
             out_ << "SPRT elo0=" << fixed(test.elo0, 1) << " elo1=" << fixed(test.elo1, 1)
                  << " alpha=" << fixed(test.alpha, 3) << " beta=" << fixed(test.beta, 3) << ": LLR " << fixed(llr, 2)
                  << " (" << fixed(test.lower_bound(), 2) << ", " << fixed(test.upper_bound(), 2) << "), "
                  << (decision == Sprt::Decision::ACCEPT_H1   ? "H1 accepted"
                      : decision == Sprt::Decision::ACCEPT_H0 ? "H0 accepted"
-                                                             : "undecided")
-                 << "\n";
+                                                             : "undecided");
+            if (decided_ && decided_->games < games) {
+                out_ << " after " << decided_->games << " games (LLR " << fixed(decided_->llr, 2)
+                     << "); the games then running counted too";
+            }
+            out_ << "\n";
         }
         out_ << "how the games ended:\n";
         for (const auto& [reason, count] : reasons_) {
@@ -210,6 +222,13 @@ private:
     int total_games_ = 0;
     int next_ = 0;
     bool stopping_ = false;
+    // The decision of the SPRT when it first left its bounds.
+    struct SprtDecision {
+        Sprt::Decision decision;
+        int games;
+        double llr;
+    };
+    std::optional<SprtDecision> decided_;
     std::string failure_;
     MatchStatistics statistics_;
     std::map<std::string, int> reasons_;
