@@ -137,5 +137,19 @@ TEST(ChessNetwork, ADamagedFileIsRefusedWithAReason) {
     }
 }
 
+TEST(ChessNetwork, TheBuiltInNetworkReadsAndScoresTheStartAsLevel) {
+    const NetworkWeights* network = built_in_network();
+    ASSERT_NE(network, nullptr);
+    const int start = network_evaluate(*network, position_of(std::string(START_FEN)));
+    EXPECT_LT(std::abs(start), 50);
+    // A queen up is a winning score for the side that has it, whichever side is to move.
+    const int white_queen_up =
+        network_evaluate(*network, position_of("rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+    const int black_to_move =
+        network_evaluate(*network, position_of("rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR b KQkq - 0 1"));
+    EXPECT_GT(white_queen_up, 500);
+    EXPECT_LT(black_to_move, -500);
+}
+
 }  // namespace
 }  // namespace tornval::chess
