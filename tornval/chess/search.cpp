@@ -67,7 +67,7 @@ constexpr int LMR_HISTORY_DIVISOR = 8192;
 // Singular extension: a hash move that beats every other move by a margin
 // (searched at half depth without it) is searched a ply deeper; when even
 // the others reach beta, the node fails high at once.
-constexpr int SINGULAR_MIN_DEPTH = 8;
+constexpr int SINGULAR_MIN_DEPTH = 6;
 constexpr int SINGULAR_TT_DEPTH_SLACK = 3;
 constexpr int SINGULAR_MARGIN_PER_PLY = 2;
 constexpr int ASPIRATION_MIN_DEPTH = 4;
