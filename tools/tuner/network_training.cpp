@@ -36,7 +36,8 @@ TORNVAL_VECTOR_CLONES void hidden_units(const float* parameters, const TrainingP
     const float* biases = parameters + FloatNetwork::HIDDEN_BIASES;
     std::copy(biases, biases + H, units.begin());
     for (std::size_t m = 0; m < position.count; ++m) {
-        const int feature = chess::feature_index(side, piece_of(position.men[m]), square_of(position.men[m]));
+        const int feature =
+            chess::feature_index(side, position.mirrored[side], piece_of(position.men[m]), square_of(position.men[m]));
         const float* row = parameters + FloatNetwork::HIDDEN_WEIGHTS + std::size_t(feature) * H;
         for (int i = 0; i < H; ++i) units[std::size_t(i)] += row[i];
     }
@@ -95,10 +96,12 @@ TORNVAL_VECTOR_CLONES double backward(const float* parameters, const TrainingPos
     for (std::size_t m = 0; m < position.count; ++m) {
         const chess::Piece piece = piece_of(position.men[m]);
         const chess::Square square = square_of(position.men[m]);
-        float* mover_row =
-            gradient + FloatNetwork::HIDDEN_WEIGHTS + std::size_t(chess::feature_index(mover, piece, square)) * H;
-        float* other_row =
-            gradient + FloatNetwork::HIDDEN_WEIGHTS + std::size_t(chess::feature_index(~mover, piece, square)) * H;
+        const auto row_of = [&](chess::Colour side) {
+            const int feature = chess::feature_index(side, position.mirrored[side], piece, square);
+            return gradient + FloatNetwork::HIDDEN_WEIGHTS + std::size_t(feature) * H;
+        };
+        float* mover_row = row_of(mover);
+        float* other_row = row_of(~mover);
         for (int i = 0; i < H; ++i) {
             mover_row[i] += mover_slopes[std::size_t(i)];
             other_row[i] += other_slopes[std::size_t(i)];
@@ -129,6 +132,9 @@ TrainingPosition training_position(const chess::Position& pos, double white_targ
         position.men[position.count++] = std::uint16_t((pos.piece_on(square) << 6) | square);
     }
     position.white_to_move = pos.side_to_move() == chess::WHITE;
+    for (const chess::Colour side : {chess::WHITE, chess::BLACK}) {
+        position.mirrored[side] = chess::mirrored_view(pos.king_square(side));
+    }
     position.target = float(position.white_to_move ? white_target : 1.0 - white_target);
     return position;
 }

@@ -24,6 +24,8 @@ struct TrainingPosition {
     std::array<std::uint16_t, 32> men{};
     std::uint8_t count = 0;
     bool white_to_move = true;
+    // Whether white and black see the board mirrored (network.h).
+    std::array<bool, 2> mirrored{};
     // For the side to move, between 0 and 1.
     float target = 0.5f;
 };

@@ -146,14 +146,30 @@ std::vector<std::byte> write_network(const NetworkWeights& weights) {
     return out;
 }
 
+namespace {
+
+void refresh_side(const NetworkWeights& weights, const Position& pos, Colour side, Accumulator& out) {
+    const bool mirrored = mirrored_view(pos.king_square(side));
+    Row& units = out.units[side];
+    units = weights.hidden_biases;
+    for (Bitboard men = pos.occupied(); men != 0; men &= men - 1) {
+        const Square square = lsb(men);
+        add_row(units,
+                weights.hidden_weights[std::size_t(feature_index(side, mirrored, pos.piece_on(square), square))]);
+    }
+    out.mirrored[side] = mirrored;
+    out.stale[side] = false;
+}
+
+}  // namespace
+
 void refresh_accumulator(const NetworkWeights& weights, const Position& pos, Accumulator& out) {
+    for (const Colour side : {WHITE, BLACK}) refresh_side(weights, pos, side, out);
+}
+
+void complete_accumulator(const NetworkWeights& weights, const Position& after, Accumulator& accumulator) {
     for (const Colour side : {WHITE, BLACK}) {
-        Row& units = out.units[side];
-        units = weights.hidden_biases;
-        for (Bitboard men = pos.occupied(); men != 0; men &= men - 1) {
-            const Square square = lsb(men);
-            add_row(units, weights.hidden_weights[std::size_t(feature_index(side, pos.piece_on(square), square))]);
-        }
+        if (accumulator.stale[side]) refresh_side(weights, after, side, accumulator);
     }
 }
 
@@ -163,10 +179,18 @@ void update_accumulator(const NetworkWeights& weights, const Accumulator& parent
     const Square from = m.from();
     const Square to = m.to();
     const Piece moved = before.piece_on(from);
-    const auto row = [&](Colour side, Piece piece, Square square) -> const Row& {
-        return weights.hidden_weights[std::size_t(feature_index(side, piece, square))];
-    };
     for (const Colour side : {WHITE, BLACK}) {
+        const bool mirrored = parent.mirrored[side];
+        out.mirrored[side] = mirrored;
+        out.stale[side] = false;
+        if (type_of(moved) == KING && colour_of(moved) == side && mirrored_view(to) != mirrored) {
+            // The king crossed: every input of this side moves.
+            out.stale[side] = true;
+            continue;
+        }
+        const auto row = [&](Piece piece, Square square) -> const Row& {
+            return weights.hidden_weights[std::size_t(feature_index(side, mirrored, piece, square))];
+        };
         const Row& before_units = parent.units[side];
         Row& units = out.units[side];
         if (m.is_castling()) {
@@ -174,17 +198,17 @@ void update_accumulator(const NetworkWeights& weights, const Accumulator& parent
             const Square rook_from = make_square(king_side ? 7 : 0, rank_of(to));
             const Square rook_to = make_square(king_side ? 5 : 3, rank_of(to));
             const Piece rook = make_piece(us, ROOK);
-            add_add_sub_sub(units, before_units, row(side, moved, to), row(side, rook, rook_to), row(side, moved, from),
-                            row(side, rook, rook_from));
+            add_add_sub_sub(units, before_units, row(moved, to), row(rook, rook_to), row(moved, from),
+                            row(rook, rook_from));
             continue;
         }
         const Piece arriving = m.is_promotion() ? make_piece(us, m.promotion_type()) : moved;
         if (m.is_capture()) {
             const Square captured_square = m.is_en_passant() ? Square(us == WHITE ? to - 8 : to + 8) : to;
-            add_sub_sub(units, before_units, row(side, arriving, to), row(side, moved, from),
-                        row(side, before.piece_on(captured_square), captured_square));
+            add_sub_sub(units, before_units, row(arriving, to), row(moved, from),
+                        row(before.piece_on(captured_square), captured_square));
         } else {
-            add_sub(units, before_units, row(side, arriving, to), row(side, moved, from));
+            add_sub(units, before_units, row(arriving, to), row(moved, from));
         }
     }
 }

@@ -17,7 +17,8 @@ namespace tornval::chess {
 
 // The chess evaluation by a small neural network. Each side sees the board
 // from its own side: 768 inputs, one for each piece (own or the opponent's,
-// by type) on each square (turned over for black). One hidden layer of
+// by type) on each square (turned over for black, and mirrored left to
+// right while its king stands on files e to h). One hidden layer of
 // NETWORK_HIDDEN units per side, the same weights for both, is kept up to
 // date move by move (the accumulator); the side to move's units and the
 // other side's, squared after clipping to [0, 1], are weighed by one of
@@ -38,10 +39,15 @@ inline constexpr int QB = 64;
 // clipped unit does too (QA * 1.98 * QB).
 inline constexpr float WEIGHT_LIMIT = 1.98f;
 
-// The input of piece on square as side sees it.
-[[nodiscard]] constexpr int feature_index(Colour side, Piece piece, Square square) {
+// Whether a side whose king stands on own_king sees the board mirrored
+// left to right: with its king on the king's side (files e to h), so that
+// the inputs always see that king on files a to d.
+[[nodiscard]] constexpr bool mirrored_view(Square own_king) { return file_of(own_king) >= 4; }
+
+// The input of piece on square as side sees it, mirrored or not.
+[[nodiscard]] constexpr int feature_index(Colour side, bool mirrored, Piece piece, Square square) {
     const int relative_piece = (colour_of(piece) == side ? 0 : 6) + type_of(piece);
-    const int relative_square = side == WHITE ? int(square) : int(square) ^ 56;
+    const int relative_square = (side == WHITE ? int(square) : int(square) ^ 56) ^ (mirrored ? 7 : 0);
     return relative_piece * 64 + relative_square;
 }
 
@@ -64,7 +70,7 @@ struct NetworkWeights {
 // hidden biases, the output weights bucket by bucket and the output
 // biases, every number little-endian.
 inline constexpr std::array<char, 4> NETWORK_MAGIC = {'T', 'V', 'N', 'N'};
-inline constexpr std::uint32_t NETWORK_VERSION = 1;
+inline constexpr std::uint32_t NETWORK_VERSION = 2;
 
 // The weights a network file holds; nullptr and a reason in error when the
 // bytes are not a network of this layout.
@@ -76,16 +82,25 @@ inline constexpr std::uint32_t NETWORK_VERSION = 1;
 // that reads (the hand-written evaluation is used then).
 [[nodiscard]] const NetworkWeights* built_in_network();
 
-// The hidden layer of both sides for one position.
+// The hidden layer of both sides for one position, and whether each side
+// sees the board mirrored.
 struct Accumulator {
     alignas(64) std::array<std::array<std::int16_t, NETWORK_HIDDEN>, 2> units{};
+    std::array<bool, 2> mirrored{};
+    // A side whose king crossed between the halves of the board: its units
+    // are to be computed afresh from the position after the move.
+    std::array<bool, 2> stale{};
 };
 
 // The accumulator of pos, computed from nothing.
 void refresh_accumulator(const NetworkWeights& weights, const Position& pos, Accumulator& out);
-// The accumulator after the legal move m is played in before, whose accumulator is parent.
+// The accumulator after the legal move m is played in before, whose
+// accumulator is parent; then, once the move is made, complete_accumulator
+// with the position after it.
 void update_accumulator(const NetworkWeights& weights, const Accumulator& parent, const Position& before, Move m,
                         Accumulator& out);
+// Computes afresh the sides update_accumulator left stale.
+void complete_accumulator(const NetworkWeights& weights, const Position& after, Accumulator& accumulator);
 // The score in centipawns for side_to_move of a position with this accumulator
 // and pieces_on_board men on the board.
 [[nodiscard]] int network_score(const NetworkWeights& weights, const Accumulator& accumulator, Colour side_to_move,

@@ -181,6 +181,9 @@ private:
         if (network_ != nullptr) {
             update_accumulator(*network_, accumulators_[std::size_t(ply)], pos_, move,
                                accumulators_[std::size_t(ply + 1)]);
+            pos_.make_move(move);
+            complete_accumulator(*network_, pos_, accumulators_[std::size_t(ply + 1)]);
+            return;
         }
         pos_.make_move(move);
     }

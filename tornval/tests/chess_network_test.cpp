@@ -64,9 +64,11 @@ TEST(ChessNetwork, AccumulatorKeptMoveByMoveEqualsOneComputedAfresh) {
                 Accumulator next;
                 update_accumulator(*network, kept, pos, move, next);
                 pos.make_move(move);
+                complete_accumulator(*network, pos, next);
                 Accumulator fresh;
                 refresh_accumulator(*network, pos, fresh);
                 ASSERT_EQ(next.units, fresh.units) << pos.fen() << " after " << move.to_uci();
+                ASSERT_EQ(next.mirrored, fresh.mirrored) << pos.fen();
                 kept = next;
             }
         }

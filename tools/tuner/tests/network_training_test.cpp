@@ -48,9 +48,8 @@ TEST(NetworkTraining, TheGradientIsTheSlopeOfTheError) {
         std::vector<std::size_t> checked;
         for (const chess::Colour side : {chess::WHITE, chess::BLACK}) {
             for (std::size_t unit : {0, 17, 101, 255}) {
-                checked.push_back(FloatNetwork::HIDDEN_WEIGHTS +
-                                  std::size_t(chess::feature_index(side, piece, square)) * chess::NETWORK_HIDDEN +
-                                  unit);
+                const int feature = chess::feature_index(side, position.mirrored[side], piece, square);
+                checked.push_back(FloatNetwork::HIDDEN_WEIGHTS + std::size_t(feature) * chess::NETWORK_HIDDEN + unit);
             }
         }
         for (std::size_t unit : {3, 200}) checked.push_back(FloatNetwork::HIDDEN_BIASES + unit);
