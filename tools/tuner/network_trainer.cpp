@@ -146,7 +146,7 @@ int main(int argc, char* argv[]) {
         if (improved) {
             best = held_back;
             std::string error;
-            if (!write_network_file(settings.out, network.quantised(), error)) {
+            if (!write_network_file(settings.out, *network.quantised(), error)) {
                 std::cerr << "network_trainer: " << error << "\n";
                 return 1;
             }

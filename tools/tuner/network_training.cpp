@@ -208,25 +208,26 @@ void FloatNetwork::clip() {
     std::for_each(parameters_.begin(), parameters_.begin() + std::ptrdiff_t(OUTPUT_BIASES), limit);
 }
 
-chess::NetworkWeights FloatNetwork::quantised() const {
-    chess::NetworkWeights weights;
+std::unique_ptr<chess::NetworkWeights> FloatNetwork::quantised() const {
+    // Held on the heap: the weights are large and want their alignment.
+    auto weights = std::make_unique<chess::NetworkWeights>();
     const auto rounded = [](float value, int scale) {
         const float bound = std::floor(chess::WEIGHT_LIMIT * float(scale) + 0.5f);
         return std::int16_t(std::clamp(std::round(value * float(scale)), -bound, bound));
     };
     for (std::size_t input = 0; input < std::size_t(chess::NETWORK_INPUTS); ++input) {
         for (std::size_t i = 0; i < std::size_t(H); ++i) {
-            weights.hidden_weights[input][i] = rounded(parameters_[HIDDEN_WEIGHTS + input * H + i], chess::QA);
+            weights->hidden_weights[input][i] = rounded(parameters_[HIDDEN_WEIGHTS + input * H + i], chess::QA);
         }
     }
     for (std::size_t i = 0; i < std::size_t(H); ++i) {
-        weights.hidden_biases[i] = rounded(parameters_[HIDDEN_BIASES + i], chess::QA);
+        weights->hidden_biases[i] = rounded(parameters_[HIDDEN_BIASES + i], chess::QA);
     }
     for (std::size_t bucket = 0; bucket < std::size_t(chess::OUTPUT_BUCKETS); ++bucket) {
         for (std::size_t i = 0; i < std::size_t(2 * H); ++i) {
-            weights.output_weights[bucket][i] = rounded(parameters_[OUTPUT_WEIGHTS + bucket * 2 * H + i], chess::QB);
+            weights->output_weights[bucket][i] = rounded(parameters_[OUTPUT_WEIGHTS + bucket * 2 * H + i], chess::QB);
         }
-        weights.output_biases[bucket] =
+        weights->output_biases[bucket] =
             std::int32_t(std::lround(double(parameters_[OUTPUT_BIASES + bucket]) * chess::QA * chess::QB));
     }
     return weights;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -80,7 +81,7 @@ public:
     // Keeps every weight the engine stores in 16 bits within WEIGHT_LIMIT.
     void clip();
     // The integer weights the engine computes with.
-    [[nodiscard]] tornval::chess::NetworkWeights quantised() const;
+    [[nodiscard]] std::unique_ptr<tornval::chess::NetworkWeights> quantised() const;
 
 private:
     std::vector<float> parameters_;

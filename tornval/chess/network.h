@@ -85,7 +85,9 @@ inline constexpr std::uint32_t NETWORK_VERSION = 2;
 // The hidden layer of both sides for one position, and whether each side
 // sees the board mirrored.
 struct Accumulator {
-    alignas(64) std::array<std::array<std::int16_t, NETWORK_HIDDEN>, 2> units{};
+    // Aligned to the widest vector the evaluation uses (AVX2's 32 bytes), no
+    // more: accumulators also live on the stack.
+    alignas(32) std::array<std::array<std::int16_t, NETWORK_HIDDEN>, 2> units{};
     std::array<bool, 2> mirrored{};
     // A side whose king crossed between the halves of the board: its units
     // are to be computed afresh from the position after the move.

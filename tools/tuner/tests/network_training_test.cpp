@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -79,12 +80,12 @@ TEST(NetworkTraining, TheEngineScoresAsTheRealNumberNetworkDoes) {
     FloatNetwork network(5);
     for (std::size_t p = FloatNetwork::OUTPUT_WEIGHTS; p < FloatNetwork::SIZE; ++p) network.parameters()[p] *= 8;
     network.clip();
-    const chess::NetworkWeights weights = network.quantised();
+    const std::unique_ptr<chess::NetworkWeights> weights = network.quantised();
     for (const std::string& fen : FENS) {
         std::string error;
         const chess::Position pos = chess::Position::from_fen(fen, error).value();
         const double expected = network.output(training_position(pos, 0.5)) * chess::EVALUATION_SCALE;
-        EXPECT_NEAR(chess::network_evaluate(weights, pos), expected, 3.0) << fen;
+        EXPECT_NEAR(chess::network_evaluate(*weights, pos), expected, 3.0) << fen;
     }
 }
 
@@ -99,7 +100,7 @@ TEST(NetworkTraining, ClippingKeepsTheWeightsInTheRangeTheEngineStores) {
     // The output bias is stored in 32 bits and needs no limit.
     EXPECT_EQ(network.parameters()[FloatNetwork::OUTPUT_BIASES], 5.0f);
     std::string error;
-    EXPECT_NE(chess::read_network(chess::write_network(network.quantised()), error), nullptr) << error;
+    EXPECT_NE(chess::read_network(chess::write_network(*network.quantised()), error), nullptr) << error;
 }
 
 TEST(NetworkTraining, ReadsScoredLinesAndRefusesOthers) {
