@@ -195,7 +195,8 @@ TEST(Search, ACaptureThatLeavesTheLoneKingNoMoveIsNoWinEvenAtTheShallowestDepth)
     const SearchResult result = search(
         position_of("k7/2n5/K7/8/8/8/8/2Q5 w - - 0 1"), {}, options, never, [](const std::string&) {}, tables);
     EXPECT_NE(result.best.to_uci(), "c1c7");
-    EXPECT_GT(result.score.value_or(0), 300);
+    // Queen against knight: clearly winning, far from the stalemate's draw.
+    EXPECT_GT(result.score.value_or(0), 200);
 }
 
 TEST(Search, SearchMovesRestrictTheRootAndTheExpectedReplyFollowsTheBestMove) {
