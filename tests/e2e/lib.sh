@@ -121,6 +121,21 @@ click_square() {
 
 screenshot() { import -window "$1" "$2"; }
 
+# Waits until the top half of the board (black's side) differs from the
+# picture $2 by more than 300 pixels: the engine's answer to a first move
+# is drawn. A busy machine may take a while; false after 30 s.
+wait_for_black_side_change() {
+  local window=$1 before=$2 menu difference
+  menu=$(menu_bar_height "$window")
+  for _ in $(seq 60); do
+    sleep 0.5
+    screenshot "$window" "$WORK/now.png"
+    difference=$(compare -metric AE -extract "376x160+0+$menu" "$before" "$WORK/now.png" null: 2>&1 || true)
+    [ "${difference%% *}" -gt 300 ] && return 0
+  done
+  return 1
+}
+
 # The usual start: the X server, the programs, marlivant with the scripted
 # engine; sets window to the board window once the start-up sequence has
 # reached the engine.

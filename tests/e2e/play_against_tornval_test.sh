@@ -9,13 +9,8 @@ sleep 2
 screenshot "$window" "$WORK/before.png"
 click_square "$window" e2
 click_square "$window" e4
-sleep 4
-screenshot "$window" "$WORK/after.png"
-
-# Black's reply changed at least one square of the top half of the board.
-menu=$(menu_bar_height "$window")
-difference=$(compare -metric AE -extract "376x160+0+$menu" "$WORK/before.png" "$WORK/after.png" null: 2>&1 || true)
-[ "${difference%% *}" -gt 300 ] || fail "no reply drawn on black's side"
+# Black's reply changes at least one square of the top half of the board.
+wait_for_black_side_change "$window" "$WORK/before.png" || fail "no reply drawn on black's side"
 
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers alt+F4
