@@ -15,7 +15,7 @@ namespace {
 // the search gave it in its message ("bench: N"). A change meant to leave
 // the search alone keeps it; one that changes the search writes its new
 // count here and in its message.
-constexpr std::uint64_t RECORDED_BENCH_NODES = 264199;
+constexpr std::uint64_t RECORDED_BENCH_NODES = 295479;
 
 // The same bench at the top of the Elo scale, where a level searches
 // without a node budget or noise but as the scale was measured: the
