@@ -24,7 +24,7 @@ sleep 2
 screenshot "$window" "$WORK/before.png"
 click_square "$window" e2
 click_square "$window" e4
-wait_for_black_side_change "$window" "$WORK/before.png" || fail "chess: tornval's answer never showed"
+wait_for_reply "$window" "$WORK/before.png" || fail "chess: tornval's answer never showed"
 close_board "$window"
 grep -qE '^1\. e4 [a-hKQRBNO]' "$WORK/lastgame.mvg" || fail "chess: lastgame.mvg holds: $(cat "$WORK/lastgame.mvg")"
 chess_game=$(grep -E '^1\. ' "$WORK/lastgame.mvg")

@@ -122,9 +122,9 @@ click_square() {
 screenshot() { import -window "$1" "$2"; }
 
 # Waits until the top half of the board (black's side) differs from the
-# picture $2 by more than 300 pixels: the engine's answer to a first move
-# is drawn. A busy machine may take a while; false after 30 s.
-wait_for_black_side_change() {
+# picture $2 by more than 300 pixels: the engine's answer to a move is
+# drawn. A busy machine may take a while; false after 30 s.
+wait_for_reply() {
   local window=$1 before=$2 menu difference
   menu=$(menu_bar_height "$window")
   for _ in $(seq 60); do

@@ -11,19 +11,6 @@ start_x
 cp "$MARLIVANT_BINARY" "$WORK/marlivant"
 cp "$TORNVAL_BINARY" "$WORK/tornval"
 
-# Waits until the black half of the board differs from the picture given.
-wait_for_reply() {
-  local window=$1 before=$2 menu difference
-  menu=$(menu_bar_height "$window")
-  for _ in $(seq 40); do
-    sleep 0.5
-    screenshot "$window" "$WORK/now.png"
-    difference=$(compare -metric AE -extract "376x160+0+$menu" "$before" "$WORK/now.png" null: 2>&1 || true)
-    [ "${difference%% *}" -gt 300 ] && return 0
-  done
-  return 1
-}
-
 start_marlivant "$STOCKFISH"
 window=$(board_window)
 sleep 3

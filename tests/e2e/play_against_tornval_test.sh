@@ -10,7 +10,7 @@ screenshot "$window" "$WORK/before.png"
 click_square "$window" e2
 click_square "$window" e4
 # Black's reply changes at least one square of the top half of the board.
-wait_for_black_side_change "$window" "$WORK/before.png" || fail "no reply drawn on black's side"
+wait_for_reply "$window" "$WORK/before.png" || fail "no reply drawn on black's side"
 
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers alt+F4

@@ -158,7 +158,6 @@ void refresh_side(const NetworkWeights& weights, const Position& pos, Colour sid
                 weights.hidden_weights[std::size_t(feature_index(side, mirrored, pos.piece_on(square), square))]);
     }
     out.mirrored[side] = mirrored;
-    out.stale[side] = false;
 }
 
 }  // namespace
@@ -169,7 +168,9 @@ void refresh_accumulator(const NetworkWeights& weights, const Position& pos, Acc
 
 void complete_accumulator(const NetworkWeights& weights, const Position& after, Accumulator& accumulator) {
     for (const Colour side : {WHITE, BLACK}) {
-        if (accumulator.stale[side]) refresh_side(weights, after, side, accumulator);
+        if (mirrored_view(after.king_square(side)) != accumulator.mirrored[side]) {
+            refresh_side(weights, after, side, accumulator);
+        }
     }
 }
 
@@ -182,10 +183,9 @@ void update_accumulator(const NetworkWeights& weights, const Accumulator& parent
     for (const Colour side : {WHITE, BLACK}) {
         const bool mirrored = parent.mirrored[side];
         out.mirrored[side] = mirrored;
-        out.stale[side] = false;
         if (type_of(moved) == KING && colour_of(moved) == side && mirrored_view(to) != mirrored) {
-            // The king crossed: every input of this side moves.
-            out.stale[side] = true;
+            // The king crossed: every input of this side moves, and
+            // complete_accumulator computes them afresh.
             continue;
         }
         const auto row = [&](Piece piece, Square square) -> const Row& {

@@ -89,9 +89,6 @@ struct Accumulator {
     // more: accumulators also live on the stack.
     alignas(32) std::array<std::array<std::int16_t, NETWORK_HIDDEN>, 2> units{};
     std::array<bool, 2> mirrored{};
-    // A side whose king crossed between the halves of the board: its units
-    // are to be computed afresh from the position after the move.
-    std::array<bool, 2> stale{};
 };
 
 // The accumulator of pos, computed from nothing.
@@ -101,7 +98,8 @@ void refresh_accumulator(const NetworkWeights& weights, const Position& pos, Acc
 // with the position after it.
 void update_accumulator(const NetworkWeights& weights, const Accumulator& parent, const Position& before, Move m,
                         Accumulator& out);
-// Computes afresh the sides update_accumulator left stale.
+// Computes afresh the units of a side whose king crossed between the halves
+// of the board, which update_accumulator leaves as they were.
 void complete_accumulator(const NetworkWeights& weights, const Position& after, Accumulator& accumulator);
 // The score in centipawns for side_to_move of a position with this accumulator
 // and pieces_on_board men on the board.

@@ -178,14 +178,14 @@ private:
     [[nodiscard]] int static_eval(int ply) const;
     // Plays move from the position at ply, keeping the network's accumulator of the next ply.
     void make_move(Move move, int ply) {
-        if (network_ != nullptr) {
-            update_accumulator(*network_, accumulators_[std::size_t(ply)], pos_, move,
-                               accumulators_[std::size_t(ply + 1)]);
+        if (network_ == nullptr) {
             pos_.make_move(move);
-            complete_accumulator(*network_, pos_, accumulators_[std::size_t(ply + 1)]);
             return;
         }
+        Accumulator& next = accumulators_[std::size_t(ply + 1)];
+        update_accumulator(*network_, accumulators_[std::size_t(ply)], pos_, move, next);
         pos_.make_move(move);
+        complete_accumulator(*network_, pos_, next);
     }
     void make_null_move(int ply) {
         if (network_ != nullptr) {
