@@ -19,8 +19,8 @@ namespace tornval::uci {
 
 namespace {
 
-constexpr std::size_t MIN_HASH_MEGABYTES = 1;
-constexpr std::size_t MAX_HASH_MEGABYTES = 32768;
+constexpr std::int64_t MIN_HASH_MEGABYTES = 1;
+constexpr std::int64_t MAX_HASH_MEGABYTES = 32768;
 constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
 constexpr int MAX_MULTI_PV = 256;
 constexpr int MAX_THREADS = 256;
@@ -37,7 +37,7 @@ std::size_t max_table_megabytes() {
 
 // The table is made now, so that the first search's clock does not pay for it.
 UciProtocol::UciProtocol(protocol::Output& output, protocol::EventQueue& events, std::size_t hash_megabytes)
-    : output_(output), events_(events), tables_(hash_megabytes) {}
+    : output_(output), events_(events), options_(declare_options()), tables_(hash_megabytes) {}
 
 UciProtocol::~UciProtocol() { worker_.stop(); }
 
@@ -91,21 +91,53 @@ bool UciProtocol::handle_line(std::string_view line) {
     return true;
 }
 
+std::vector<UciOption> UciProtocol::declare_options() {
+    using Type = UciOption::Type;
+    const auto number = [](int& setting) {
+        return [&setting](const OptionValue& value) { setting = int(value.number); };
+    };
+    return {
+        {"Hash",
+         Type::SPIN,
+         std::int64_t(chess::DEFAULT_HASH_MEGABYTES),
+         MIN_HASH_MEGABYTES,
+         MAX_HASH_MEGABYTES,
+         {},
+         [this](const OptionValue& value) {
+             pending_hash_ = std::size_t(value.number);
+             apply_table_changes();
+         }},
+        {"Clear Hash",
+         Type::BUTTON,
+         0,
+         0,
+         0,
+         {},
+         [this](const OptionValue&) {
+             pending_clear_ = true;
+             apply_table_changes();
+         }},
+        // Pondering needs nothing set: "go ponder" says when to ponder.
+        {"Ponder", Type::CHECK, 0, 0, 0, {}, [](const OptionValue&) {}},
+        {"Knowledge", Type::SPIN, 3, 1, 3, {}, number(knowledge_)},
+        {"UCI_LimitStrength",
+         Type::CHECK,
+         0,
+         0,
+         0,
+         {},
+         [this](const OptionValue& value) { limit_strength_ = value.number != 0; }},
+        {"UCI_Elo", Type::SPIN, chess::MIN_ELO, chess::MIN_ELO, chess::MAX_ELO, {}, number(elo_)},
+        {"MultiPV", Type::SPIN, 1, 1, MAX_MULTI_PV, {}, number(multi_pv_)},
+        {"Threads", Type::SPIN, 1, 1, MAX_THREADS, {}, number(threads_)},
+        {"Move Overhead", Type::SPIN, DEFAULT_MOVE_OVERHEAD_MS, 0, MAX_MOVE_OVERHEAD_MS, {}, number(move_overhead_ms_)},
+    };
+}
+
 void UciProtocol::identify() {
     write("id name tornval " TORNVAL_VERSION);
     write("id author the Marlivant developers");
-    write("option name Hash type spin default " + std::to_string(chess::DEFAULT_HASH_MEGABYTES) + " min " +
-          std::to_string(MIN_HASH_MEGABYTES) + " max " + std::to_string(MAX_HASH_MEGABYTES));
-    write("option name Clear Hash type button");
-    write("option name Ponder type check default false");
-    write("option name Knowledge type spin default 3 min 1 max 3");
-    write("option name UCI_LimitStrength type check default false");
-    write("option name UCI_Elo type spin default " + std::to_string(chess::MIN_ELO) + " min " +
-          std::to_string(chess::MIN_ELO) + " max " + std::to_string(chess::MAX_ELO));
-    write("option name MultiPV type spin default 1 min 1 max " + std::to_string(MAX_MULTI_PV));
-    write("option name Threads type spin default 1 min 1 max " + std::to_string(MAX_THREADS));
-    write("option name Move Overhead type spin default " + std::to_string(DEFAULT_MOVE_OVERHEAD_MS) + " min 0 max " +
-          std::to_string(MAX_MOVE_OVERHEAD_MS));
+    for (const UciOption& option : options_) write(option_line(option));
     write("uciok");
 }
 
@@ -145,45 +177,21 @@ void UciProtocol::set_position(const std::vector<std::string>& words) {
 }
 
 void UciProtocol::set_option(const std::vector<std::string>& words) {
-    const std::optional<SetOptionCommand> option = parse_setoption(words);
-    if (!option) {
+    const std::optional<SetOptionCommand> command = parse_setoption(words);
+    if (!command) {
         info_string("setoption needs: name NAME [value VALUE]");
         return;
     }
-    const auto number = [&](std::int64_t min, std::int64_t max) {
-        const std::optional<std::int64_t> value = parse_integer(option->value, min, max);
-        if (!value) {
-            info_string("option " + protocol::echo_text(option->name) + " unchanged: the value must be from " +
-                        std::to_string(min) + " to " + std::to_string(max));
-        }
-        return value;
-    };
-    if (same_name(option->name, "Hash")) {
-        if (const auto megabytes = number(MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES)) {
-            pending_hash_ = std::size_t(*megabytes);
-            apply_table_changes();
-        }
-    } else if (same_name(option->name, "Clear Hash")) {
-        pending_clear_ = true;
-        apply_table_changes();
-    } else if (same_name(option->name, "Knowledge")) {
-        if (const auto level = number(1, 3)) knowledge_ = int(*level);
-    } else if (same_name(option->name, "UCI_LimitStrength")) {
-        if (const std::optional<bool> limit = parse_check(option->value)) {
-            limit_strength_ = *limit;
-        } else {
-            info_string("option UCI_LimitStrength unchanged: the value must be true or false");
-        }
-    } else if (same_name(option->name, "UCI_Elo")) {
-        if (const auto elo = number(chess::MIN_ELO, chess::MAX_ELO)) elo_ = int(*elo);
-    } else if (same_name(option->name, "MultiPV")) {
-        if (const auto lines = number(1, MAX_MULTI_PV)) multi_pv_ = int(*lines);
-    } else if (same_name(option->name, "Threads")) {
-        if (const auto threads = number(1, MAX_THREADS)) threads_ = int(*threads);
-    } else if (same_name(option->name, "Move Overhead")) {
-        if (const auto ms = number(0, MAX_MOVE_OVERHEAD_MS)) move_overhead_ms_ = int(*ms);
-    } else if (!same_name(option->name, "Ponder")) {
-        info_string("unknown option ignored: " + protocol::echo_text(option->name));
+    const UciOption* option = find_option(options_, command->name);
+    if (option == nullptr) {
+        info_string("unknown option ignored: " + protocol::echo_text(command->name));
+        return;
+    }
+    std::string problem;
+    if (const std::optional<OptionValue> value = read_option_value(*option, command->value, problem)) {
+        option->on_change(*value);
+    } else {
+        info_string("option " + protocol::echo_text(command->name) + " unchanged: " + problem);
     }
 }
 
@@ -336,7 +344,7 @@ void UciProtocol::set_hash(std::size_t megabytes) {
     if (limit > 0 && megabytes > limit) {
         info_string("Hash " + std::to_string(megabytes) + " is more than half of this machine's memory; using " +
                     std::to_string(limit));
-        megabytes = std::max(limit, MIN_HASH_MEGABYTES);
+        megabytes = std::max<std::size_t>(limit, MIN_HASH_MEGABYTES);
     }
     try {
         tables_.resize(megabytes);

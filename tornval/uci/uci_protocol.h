@@ -15,6 +15,7 @@
 #include "protocol/event_queue.h"
 #include "protocol/output.h"
 #include "protocol/search_worker.h"
+#include "uci/uci_option.h"
 
 namespace tornval::uci {
 
@@ -39,12 +40,17 @@ public:
     // Handles one event; false when the engine must end.
     [[nodiscard]] bool handle(const protocol::Event& event);
 
+    // The options "uci" lists and "setoption" sets, in the order listed.
+    [[nodiscard]] const std::vector<UciOption>& options() const { return options_; }
+
 private:
     // IDLE: no search. SEARCHING: the search thread thinks. HELD: the search
     // has ended but its move waits for "stop" or "ponderhit" (go infinite, go ponder).
     enum class State { IDLE, SEARCHING, HELD };
 
     bool handle_line(std::string_view line);
+    // The options and what a change of each does.
+    [[nodiscard]] std::vector<UciOption> declare_options();
     void identify();
     void new_game();
     void set_position(const std::vector<std::string>& words);
@@ -70,6 +76,7 @@ private:
 
     protocol::Output& output_;
     protocol::EventQueue& events_;
+    std::vector<UciOption> options_;
     chess::Position root_;
     std::vector<std::uint64_t> history_;
     int knowledge_ = 3;
