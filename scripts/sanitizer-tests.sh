@@ -17,11 +17,6 @@ scripts/install-dependencies.sh sanitize
 root=$PWD
 jobs=$(nproc)
 
-# The search tests give the engine seconds to find its move; under a
-# sanitizer's slowdown on a busy machine one may fall short, so a failed test
-# gets a second try. A sanitizer report fails the run whatever the tries.
-retry=(--repeat until-pass:2)
-
 # Reports go to files, so those of child processes are seen too.
 reports_clean() {
   local folder=$1
@@ -51,7 +46,7 @@ cmake --build build-asan/artgen -j"$jobs"
   export ASAN_OPTIONS="log_path=$asan_reports/asan:detect_stack_use_after_return=1:strict_init_order=1:check_initialization_order=1"
   export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
   export UBSAN_OPTIONS="log_path=$asan_reports/ubsan:print_stacktrace=1:halt_on_error=1"
-  ctest --test-dir build-asan --output-on-failure -j"$jobs" "${retry[@]}"
+  ctest --test-dir build-asan --output-on-failure -j"$jobs"
   QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan/artgen --output-on-failure -j"$jobs"
 )
 reports_clean "$asan_reports"
@@ -64,7 +59,7 @@ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMARLIVANT_SANITIZE=
 cmake --build build-tsan -j"$jobs" --target tornval tornval_tests
 (
   export TSAN_OPTIONS="log_path=$tsan_reports/tsan:halt_on_error=1:second_deadlock_stack=1"
-  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L tornval "${retry[@]}"
+  ctest --test-dir build-tsan --output-on-failure -j"$jobs" -L tornval
 )
 reports_clean "$tsan_reports"
 

@@ -83,6 +83,17 @@ Event EngineProtocol::next_event() {
     return events_.pop();
 }
 
+std::optional<Event> EngineProtocol::next_event(std::chrono::steady_clock::time_point until) {
+    if (job_ == Job::THINK && think_deadline_ && *think_deadline_ < until) {
+        if (std::optional<Event> event = events_.pop_until(*think_deadline_)) {
+            return event;
+        }
+        think_deadline_.reset();
+        worker_.request_stop();
+    }
+    return events_.pop_until(until);
+}
+
 bool EngineProtocol::handle(const Event& event) {
     switch (event.kind) {
     case Event::Kind::LINE: return handle_line(event.line);

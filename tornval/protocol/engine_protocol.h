@@ -33,13 +33,17 @@ public:
     void run();
     // Handles one event; false when the engine must end.
     [[nodiscard]] bool handle(const Event& event);
+    // The next event, or nothing when none came by until; a search on a
+    // movetime clock is told to stop when its time is up, and its move is
+    // the next event. run takes its events so; a test driving the protocol
+    // in the process too.
+    [[nodiscard]] std::optional<Event> next_event(std::chrono::steady_clock::time_point until);
 
 private:
     enum class Job { NONE, THINK, PERFT, HINT };
     static constexpr int NO_SIDE = PlayerSides::NO_SIDE;
 
-    // The next event; a search on a movetime clock is told to stop when
-    // its time is up, and its move is the next event.
+    // The next event, waiting as long as it takes.
     Event next_event();
     bool handle_line(std::string_view line);
     // Runs a command other than quit; false when word names none.

@@ -1,10 +1,13 @@
 #include "protocol/output.h"
 
 #include <string>
+#include <utility>
 
 namespace tornval::protocol {
 
-Output::Output(std::ostream& stream) : stream_(stream) {}
+Output::Output(std::ostream& stream) : stream_(&stream) {}
+
+Output::Output(LineSink sink) : sink_(std::move(sink)) {}
 
 void Output::write_line(std::string_view line) {
     std::string text(line);
@@ -16,16 +19,20 @@ void Output::write_line(std::string_view line) {
             c = '?';
         }
     }
-    text.push_back('\n');
     const std::lock_guard lock(mutex_);
     if (closed_) return;
-    stream_ << text;
-    stream_.flush();
+    if (stream_ == nullptr) {
+        sink_(text);
+        return;
+    }
+    text.push_back('\n');
+    *stream_ << text;
+    stream_->flush();
 }
 
 void Output::close() {
     const std::lock_guard lock(mutex_);
-    stream_.flush();
+    if (stream_ != nullptr) stream_->flush();
     closed_ = true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <ostream>
 #include <string_view>
@@ -12,7 +13,13 @@ namespace tornval::protocol {
 // a line become '?', so no line can break into two or carry a CR.
 class Output {
 public:
+    // Receives each line, without its line feed.
+    using LineSink = std::function<void(std::string_view line)>;
+
     explicit Output(std::ostream& stream);
+    // Hands every line to sink instead, under the same lock (a capture of
+    // what the engine says, for a test that drives it in the process).
+    explicit Output(LineSink sink);
 
     // Writes one line and flushes it; nothing once closed.
     void write_line(std::string_view line);
@@ -23,7 +30,8 @@ public:
 private:
     std::mutex mutex_;
     bool closed_ = false;
-    std::ostream& stream_;
+    std::ostream* stream_ = nullptr;
+    LineSink sink_;
 };
 
 }  // namespace tornval::protocol
