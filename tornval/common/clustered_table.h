@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -26,9 +25,9 @@ namespace tornval {
 // zero bytes is an empty one.
 //
 // The clusters are zeroed pages taken from the system as a whole
-// (common/zeroed_pages.h): a large table's pages come zeroed when first
-// touched, so that making or clearing a table of gigabytes takes no time
-// writing it.
+// (common/zeroed_pages.h), each touched as the table is made or cleared,
+// on several threads where it is large: a search that follows finds every
+// page there and pays nothing for it.
 inline constexpr int AGE_PENALTY = 8;
 
 template <typename Entry, std::size_t SIZE>
@@ -56,11 +55,7 @@ public:
 
     // Forgets everything.
     void clear() {
-        // Fresh zeroed memory is quicker than writing zeros over the old;
-        // when none can be had the old is written over.
-        if (!take_zeroed(count_)) {
-            std::memset(static_cast<void*>(clusters_.get()), 0, count_ * sizeof(Cluster));
-        }
+        zero_pages(clusters_.get(), count_ * sizeof(Cluster));
         generation_ = 1;
     }
 
