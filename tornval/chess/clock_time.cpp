@@ -83,7 +83,7 @@ TimeBudget clock_budget(const ClockSituation& clock) {
 
 TimeBudget fixed_move_budget(std::int64_t move_ms, std::int64_t overhead_ms) {
     const std::int64_t usable = std::max<std::int64_t>(move_ms - std::max<std::int64_t>(overhead_ms, 0), 0);
-    return TimeBudget{usable, usable};
+    return TimeBudget{usable, usable, true};
 }
 
 }  // namespace tornval::chess

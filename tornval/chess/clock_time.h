@@ -29,7 +29,8 @@ struct ClockSituation {
 // with the reserve and the cost of the move still on the clock.
 [[nodiscard]] TimeBudget clock_budget(const ClockSituation& clock);
 
-// The budget for a fixed time per move: all of it but the overhead.
+// The budget for a fixed time per move: all of it but the overhead, used to
+// the end (a GUI that asks for so long waits so long anyway).
 [[nodiscard]] TimeBudget fixed_move_budget(std::int64_t move_ms, std::int64_t overhead_ms);
 
 }  // namespace tornval::chess

@@ -981,7 +981,10 @@ SearchResult Searcher::run() {
         first_iteration_done_ = true;
         write_info(depth);
         const int mate_plies = VALUE_MATE - std::abs(score);
-        if (mate_plies <= MAX_PLY && depth >= mate_plies + 2) {
+        if (options_.mate_moves > 0) {
+            if (score > 0 && mate_plies <= 2 * options_.mate_moves - 1) break;
+        } else if (options_.stop_at_mate && lines_ == 1 && mate_plies <= MAX_PLY && depth >= mate_plies + 2 &&
+                   !(on_the_clock() && options_.budget.use_all)) {
             break;
         }
         const std::int64_t now = budget_elapsed_ms();

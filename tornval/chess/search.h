@@ -26,6 +26,14 @@ struct SearchOptions {
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     int max_depth = 0;            // 0: as deep as the level allows
     std::uint64_t max_nodes = 0;  // 0: no limit
+    // A mate found and proven (searched two plies past it) ends the search,
+    // unless the search must go on: analysis, where a shorter mate may yet
+    // be found, or a budget to use all of. Never with more than one line of
+    // play, whose other lines still deepen.
+    bool stop_at_mate = true;
+    // When above 0, the search ends once it has found a mate in at most
+    // this many moves, and not before.
+    int mate_moves = 0;
     // The root moves to choose from; empty: all legal moves.
     std::vector<Move> search_moves;
     // How many best root moves a full-strength search finds, each with its

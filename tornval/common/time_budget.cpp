@@ -22,6 +22,7 @@ TimeBudget time_budget(int max_seconds) {
 }
 
 bool may_start_iteration(const TimeBudget& budget, std::int64_t elapsed_ms, std::int64_t last_iteration_ms) {
+    if (budget.use_all) return elapsed_ms < budget.hard_ms;
     return elapsed_ms < budget.soft_ms && elapsed_ms + BRANCHING * last_iteration_ms < budget.hard_ms;
 }
 

@@ -9,6 +9,9 @@ namespace tornval {
 struct TimeBudget {
     std::int64_t soft_ms;  // no new iteration starts after this
     std::int64_t hard_ms;  // the search stops here, whatever it is doing
+    // A time set for the move (a fixed time per move): all of it is used,
+    // iterations start until the hard limit.
+    bool use_all = false;
 };
 
 // The budget for "st N": the hard limit stays a safety margin below N
@@ -17,7 +20,7 @@ struct TimeBudget {
 
 // True when another iteration may start: there is soft time left and the
 // next iteration, a few times longer than the last, would end before the
-// hard limit.
+// hard limit; with a time to use all of, while there is time left.
 [[nodiscard]] bool may_start_iteration(const TimeBudget& budget, std::int64_t elapsed_ms,
                                        std::int64_t last_iteration_ms);
 

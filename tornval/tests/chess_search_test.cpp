@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -112,6 +113,51 @@ TEST(Search, MateInTwoIsReportedAsMateInTwo) {
     ASSERT_FALSE(thought.info.empty());
     EXPECT_NE(thought.info.back().find("score mate 2"), std::string::npos) << thought.info.back();
     EXPECT_NE(thought.info.back().find("pv c6c7 a8a7 b1a1"), std::string::npos) << thought.info.back();
+}
+
+// A proven mate ends a search that plays, but not analysis, which may yet
+// find a shorter one, nor the other lines of a search of several; a mate
+// search ends at a mate short enough.
+TEST(Search, AMateEndsTheSearchOnlyWhereNothingIsLeftToFind) {
+    struct Case {
+        const char* name;
+        bool stop_at_mate;
+        int multi_pv;
+        int mate_moves;
+        int last_depth;
+    };
+    constexpr int MAX_DEPTH = 9;
+    for (const Case& test : std::vector<Case>{
+             {"a search that plays", true, 1, 0, 5},
+             {"analysis", false, 1, 0, MAX_DEPTH},
+             {"several lines", true, 2, 0, MAX_DEPTH},
+             {"a search for a mate in two", true, 1, 2, 4},
+             {"a search for a mate in one", true, 1, 1, MAX_DEPTH},
+         }) {
+        SearchOptions options;
+        options.timed = false;
+        options.max_depth = MAX_DEPTH;
+        options.stop_at_mate = test.stop_at_mate;
+        options.multi_pv = test.multi_pv;
+        options.mate_moves = test.mate_moves;
+        const std::atomic<bool> never{false};
+        SearchTables tables;
+        std::vector<std::string> lines;
+        const SearchResult result = search(
+            position_of("k7/8/2K5/8/8/8/8/1R6 w - - 0 1"), {}, options, never,
+            [&lines](const std::string& line) {
+                if (line.find(" pv ") != std::string::npos) lines.push_back(line);
+            },
+            tables);
+        ASSERT_FALSE(lines.empty()) << test.name;
+        EXPECT_EQ(lines.back().rfind("depth " + std::to_string(test.last_depth) + " ", 0), 0u)
+            << test.name << ": " << lines.back();
+        const std::string deepest = "depth " + std::to_string(test.last_depth) + " ";
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&deepest](const std::string& line) {
+            return line.starts_with(deepest) && line.find("score mate 2 ") != std::string::npos;
+        })) << test.name;
+        EXPECT_EQ(result.best.to_uci(), "c6c7") << test.name;
+    }
 }
 
 TEST(Search, InfoLinesAreCommentsWithDepthScoreNodesAndPv) {

@@ -39,5 +39,12 @@ TEST(TimeBudget, NoIterationStartsThatWouldRunPastTheHardLimit) {
     }
 }
 
+TEST(TimeBudget, ATimeToUseAllOfStartsIterationsUntilItsEnd) {
+    const TimeBudget budget{900, 900, true};
+    EXPECT_TRUE(may_start_iteration(budget, 0, 0));
+    EXPECT_TRUE(may_start_iteration(budget, 899, 600)) << "no guess of the next iteration's time";
+    EXPECT_FALSE(may_start_iteration(budget, 900, 0));
+}
+
 }  // namespace
 }  // namespace tornval
