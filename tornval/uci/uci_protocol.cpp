@@ -11,8 +11,10 @@
 
 #include "chess/clock_time.h"
 #include "chess/movegen.h"
+#include "chess/perft.h"
 #include "chess/search_bench.h"
 #include "protocol/command.h"
+#include "protocol/game_factory.h"
 #include "uci/uci_command.h"
 
 namespace tornval::uci {
@@ -199,6 +201,10 @@ void UciProtocol::go(const std::vector<std::string>& words) {
     const auto start = std::chrono::steady_clock::now();
     finish_search();
     apply_table_changes();
+    if (!words.empty() && words.front() == "perft") {
+        perft(words);
+        return;
+    }
     std::vector<std::string> problems;
     const GoCommand command = parse_go(words, problems);
     for (const std::string& problem : problems) {
@@ -230,10 +236,10 @@ void UciProtocol::go(const std::vector<std::string>& words) {
     }
     if (command.infinite) options.timed = false;
     options.max_depth = command.depth;
-    if (command.mate > 0) {
-        const int mate_depth = std::min(2 * command.mate, chess::MAX_SEARCH_DEPTH);
-        options.max_depth = options.max_depth > 0 ? std::min(options.max_depth, mate_depth) : mate_depth;
-    }
+    // Analysis goes on past a mate: a shorter one may replace it. A mate
+    // search ends at a mate short enough, however deep it has to look.
+    options.stop_at_mate = !command.infinite;
+    options.mate_moves = command.mate;
     options.max_nodes = command.nodes;
     for (const std::string& text : command.search_moves) {
         if (const std::optional<chess::Move> move = chess::parse_uci_move(root_, text)) {
@@ -282,6 +288,25 @@ void UciProtocol::bench(const std::vector<std::string>& words) {
     finish_search();
     const chess::BenchResult result = chess::run_bench(int(*depth), [this](const std::string& line) { write(line); });
     for (const std::string& line : chess::bench_summary(result)) write(line);
+}
+
+void UciProtocol::perft(const std::vector<std::string>& words) {
+    const int max_depth = protocol::max_perft_depth(protocol::CHESS);
+    const std::optional<std::int64_t> depth =
+        words.size() == 2 ? parse_integer(words[1], 1, max_depth) : std::optional<std::int64_t>();
+    if (!depth) {
+        info_string("go perft takes a depth from 1 to " + std::to_string(max_depth));
+        return;
+    }
+    chess::Position position = root_;
+    std::uint64_t total = 0;
+    for (const auto& [move, nodes] : chess::perft_divide(position, int(*depth))) {
+        write(move.to_uci() + ": " + std::to_string(nodes));
+        total += nodes;
+    }
+    write("");
+    write("Nodes searched: " + std::to_string(total));
+    write("");
 }
 
 void UciProtocol::on_search_done(const protocol::Event& event) {

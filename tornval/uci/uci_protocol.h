@@ -60,6 +60,9 @@ private:
     void ponder_hit();
     // Runs the bench (after any search), writing its lines; answers nothing meanwhile.
     void bench(const std::vector<std::string>& words);
+    // "go perft N": the count below each legal move, then the total, as
+    // other engines write it; answers nothing meanwhile.
+    void perft(const std::vector<std::string>& words);
     void on_search_done(const protocol::Event& event);
 
     // Ends the search at once, if any, and writes its move.
