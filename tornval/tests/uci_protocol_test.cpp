@@ -191,11 +191,11 @@ TEST(UciProtocol, OptionNamesAreReadInAnyCaseAndUnknownOnesReported) {
 
 // The option lines and values of each type, from a small table of its own.
 TEST(UciOption, EachTypeIsListedAndReadAsGuisWriteIt) {
-    const UciOption spin{"Depth Cap", UciOption::Type::SPIN, 5, -3, 20, {}, {}};
-    const UciOption check{"Own Book", UciOption::Type::CHECK, 1, 0, 0, {}, {}};
-    const UciOption button{"Reset", UciOption::Type::BUTTON, 0, 0, 0, {}, {}};
-    const UciOption text{"Book File", UciOption::Type::STRING, 0, 0, 0, {}, {}};
-    const UciOption named{"Log", UciOption::Type::STRING, 0, 0, 0, "engine.log", {}};
+    const UciOption spin = uci::spin_option("Depth Cap", 5, -3, 20, {});
+    const UciOption check = uci::check_option("Own Book", true, {});
+    const UciOption button = uci::button_option("Reset", {});
+    const UciOption text = uci::string_option("Book File", "", {});
+    const UciOption named = uci::string_option("Log", "engine.log", {});
     EXPECT_EQ(uci::option_line(spin), "option name Depth Cap type spin default 5 min -3 max 20");
     EXPECT_EQ(uci::option_line(check), "option name Own Book type check default true");
     EXPECT_EQ(uci::option_line(button), "option name Reset type button");

@@ -1,6 +1,7 @@
 #include "uci/uci_option.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "uci/uci_command.h"
 
@@ -11,6 +12,23 @@ namespace {
 constexpr std::string_view EMPTY_TEXT = "<empty>";
 
 }  // namespace
+
+UciOption spin_option(std::string name, std::int64_t default_number, std::int64_t min, std::int64_t max,
+                      UciOption::OnChange on_change) {
+    return {std::move(name), UciOption::Type::SPIN, default_number, min, max, {}, std::move(on_change)};
+}
+
+UciOption check_option(std::string name, bool default_on, UciOption::OnChange on_change) {
+    return {std::move(name), UciOption::Type::CHECK, default_on ? 1 : 0, 0, 0, {}, std::move(on_change)};
+}
+
+UciOption button_option(std::string name, UciOption::OnChange on_change) {
+    return {std::move(name), UciOption::Type::BUTTON, 0, 0, 0, {}, std::move(on_change)};
+}
+
+UciOption string_option(std::string name, std::string default_text, UciOption::OnChange on_change) {
+    return {std::move(name), UciOption::Type::STRING, 0, 0, 0, std::move(default_text), std::move(on_change)};
+}
 
 std::string option_line(const UciOption& option) {
     std::string line = "option name " + option.name + " type ";

@@ -30,8 +30,16 @@ struct UciOption {
     // A string's default; empty is listed as "<empty>".
     std::string default_text;
     // What a change does, with the value read; called only for a good value.
-    std::function<void(const OptionValue&)> on_change;
+    using OnChange = std::function<void(const OptionValue&)>;
+    OnChange on_change;
 };
+
+// Options of each type, as a table of them reads best.
+[[nodiscard]] UciOption spin_option(std::string name, std::int64_t default_number, std::int64_t min, std::int64_t max,
+                                    UciOption::OnChange on_change);
+[[nodiscard]] UciOption check_option(std::string name, bool default_on, UciOption::OnChange on_change);
+[[nodiscard]] UciOption button_option(std::string name, UciOption::OnChange on_change);
+[[nodiscard]] UciOption string_option(std::string name, std::string default_text, UciOption::OnChange on_change);
 
 // The option's line for "uci": "option name N type T [default D] [min A max B]".
 [[nodiscard]] std::string option_line(const UciOption& option);

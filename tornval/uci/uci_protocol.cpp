@@ -94,45 +94,27 @@ bool UciProtocol::handle_line(std::string_view line) {
 }
 
 std::vector<UciOption> UciProtocol::declare_options() {
-    using Type = UciOption::Type;
-    const auto number = [](int& setting) {
-        return [&setting](const OptionValue& value) { setting = int(value.number); };
-    };
+    const auto set = [](int& setting) { return [&setting](const OptionValue& value) { setting = int(value.number); }; };
     return {
-        {"Hash",
-         Type::SPIN,
-         std::int64_t(chess::DEFAULT_HASH_MEGABYTES),
-         MIN_HASH_MEGABYTES,
-         MAX_HASH_MEGABYTES,
-         {},
-         [this](const OptionValue& value) {
-             pending_hash_ = std::size_t(value.number);
-             apply_table_changes();
-         }},
-        {"Clear Hash",
-         Type::BUTTON,
-         0,
-         0,
-         0,
-         {},
-         [this](const OptionValue&) {
-             pending_clear_ = true;
-             apply_table_changes();
-         }},
+        spin_option("Hash", std::int64_t(chess::DEFAULT_HASH_MEGABYTES), MIN_HASH_MEGABYTES, MAX_HASH_MEGABYTES,
+                    [this](const OptionValue& value) {
+                        pending_hash_ = std::size_t(value.number);
+                        apply_table_changes();
+                    }),
+        button_option("Clear Hash",
+                      [this](const OptionValue&) {
+                          pending_clear_ = true;
+                          apply_table_changes();
+                      }),
         // Pondering needs nothing set: "go ponder" says when to ponder.
-        {"Ponder", Type::CHECK, 0, 0, 0, {}, [](const OptionValue&) {}},
-        {"Knowledge", Type::SPIN, 3, 1, 3, {}, number(knowledge_)},
-        {"UCI_LimitStrength",
-         Type::CHECK,
-         0,
-         0,
-         0,
-         {},
-         [this](const OptionValue& value) { limit_strength_ = value.number != 0; }},
-        {"UCI_Elo", Type::SPIN, chess::MIN_ELO, chess::MIN_ELO, chess::MAX_ELO, {}, number(elo_)},
-        {"MultiPV", Type::SPIN, 1, 1, MAX_MULTI_PV, {}, number(multi_pv_)},
-        {"Threads", Type::SPIN, 1, 1, MAX_THREADS, {}, number(threads_)},
-        {"Move Overhead", Type::SPIN, DEFAULT_MOVE_OVERHEAD_MS, 0, MAX_MOVE_OVERHEAD_MS, {}, number(move_overhead_ms_)},
+        check_option("Ponder", false, [](const OptionValue&) {}),
+        spin_option("Knowledge", DEFAULT_KNOWLEDGE, 1, 3, set(knowledge_)),
+        check_option("UCI_LimitStrength", false,
+                     [this](const OptionValue& value) { limit_strength_ = value.number != 0; }),
+        spin_option("UCI_Elo", chess::MIN_ELO, chess::MIN_ELO, chess::MAX_ELO, set(elo_)),
+        spin_option("MultiPV", DEFAULT_MULTI_PV, 1, MAX_MULTI_PV, set(multi_pv_)),
+        spin_option("Threads", DEFAULT_THREADS, 1, MAX_THREADS, set(threads_)),
+        spin_option("Move Overhead", DEFAULT_MOVE_OVERHEAD_MS, 0, MAX_MOVE_OVERHEAD_MS, set(move_overhead_ms_)),
     };
 }
 

@@ -26,6 +26,10 @@ namespace tornval::uci {
 // nothing and is reported on an "info string" line.
 class UciProtocol {
 public:
+    // The options' settings at the start, as "uci" lists them.
+    static constexpr int DEFAULT_KNOWLEDGE = 3;
+    static constexpr int DEFAULT_MULTI_PV = 1;
+    static constexpr int DEFAULT_THREADS = 1;
     static constexpr int DEFAULT_MOVE_OVERHEAD_MS = 30;
 
     // hash_megabytes: the table's size until a "setoption name Hash".
@@ -82,12 +86,12 @@ private:
     std::vector<UciOption> options_;
     chess::Position root_;
     std::vector<std::uint64_t> history_;
-    int knowledge_ = 3;
+    int knowledge_ = DEFAULT_KNOWLEDGE;
     // UCI_LimitStrength and UCI_Elo: when set, the level is that Elo's, not the knowledge's.
     bool limit_strength_ = false;
     int elo_ = chess::MIN_ELO;
-    int multi_pv_ = 1;
-    int threads_ = 1;
+    int multi_pv_ = DEFAULT_MULTI_PV;
+    int threads_ = DEFAULT_THREADS;
     int move_overhead_ms_ = DEFAULT_MOVE_OVERHEAD_MS;
     // The last search on a clock: what the clock said, where it stood, and
     // the time the engine accounts for, known once its move is written.
