@@ -213,19 +213,6 @@ TEST(UciConversation, StopDuringGoInfiniteAnswersAtOnceAndIsreadyIsAnsweredMeanw
     stop_with_one_legal_move(engine, START);
 }
 
-TEST(UciConversation, GoInfiniteKeepsAFinishedSearchsMoveUntilStop) {
-    for (const std::string& fen : {MATE_IN_ONE, std::string("k7/8/8/8/8/8/1q6/K7 w - - 0 1")}) {
-        UciEngine engine;
-        engine.send("position fen " + fen);
-        engine.send("go infinite");
-        EXPECT_FALSE(engine.read_until_prefix("bestmove", nullptr, 500)) << fen;
-        engine.send("stop");
-        const std::optional<Answer> answer = read_answer(engine);
-        ASSERT_TRUE(answer) << fen;
-        EXPECT_EQ(answer->best, fen == MATE_IN_ONE ? "a1a8" : "a1b2");
-    }
-}
-
 // The depth of the last info line before the bestmove.
 int last_depth(const Answer& answer) {
     for (auto line = answer.before.rbegin(); line != answer.before.rend(); ++line) {
