@@ -3,14 +3,15 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 
 #include "board/score_graph.h"
 #include "engine/engine_session.h"
+#include "windows/elided_label.h"
 
 namespace {
 
@@ -42,11 +43,11 @@ AnalysisWindow::AnalysisWindow(EngineSession& session, QWidget* parent)
     setWindowTitle(QString::fromLatin1(TITLE));
     resize(DEFAULT_WIDTH, DEFAULT_HEIGHT);
 
-    moves_ = make_table(this, "move_table", {QStringLiteral("White"), QStringLiteral("Black")});
+    moves_ = make_table(this, "move_table", {QString(), QString()});
+    set_game_type(std::string(settings::DEFAULT_GAME_TYPE));
     moves_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    end_label_ = new QLabel(this);
+    end_label_ = new ElidedLabel(this);
     end_label_->setObjectName(QStringLiteral("end_label"));
-    end_label_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     thinking_ = make_table(this, "thinking_table",
                            {QStringLiteral("Depth"), QStringLiteral("Score"), QStringLiteral("Nodes"),
                             QStringLiteral("N/s"), QStringLiteral("Line")});
@@ -59,7 +60,8 @@ AnalysisWindow::AnalysisWindow(EngineSession& session, QWidget* parent)
     graph_ = new ScoreGraph(this);
     hint_button_ = new QPushButton(QStringLiteral("Hint"), this);
     hint_button_->setObjectName(QStringLiteral("hint_button"));
-    hint_label_ = new QLabel(this);
+    // A long hint or error is cut short, never widening the window.
+    hint_label_ = new ElidedLabel(this);
     hint_label_->setObjectName(QStringLiteral("hint_label"));
     hint_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -99,7 +101,13 @@ void AnalysisWindow::move_clicked(int row, int column) {
 void AnalysisWindow::hint_clicked() {
     state_.note_command("hint");
     send("hint");
-    hint_label_->setText(QStringLiteral("..."));
+    hint_label_->set_full_text(QStringLiteral("..."));
+}
+
+void AnalysisWindow::set_game_type(const std::string& game_type) {
+    const std::array<std::string_view, 2> names = analysis::side_names(game_type);
+    moves_->setHorizontalHeaderLabels({QString::fromLatin1(names[0].data(), static_cast<qsizetype>(names[0].size())),
+                                       QString::fromLatin1(names[1].data(), static_cast<qsizetype>(names[1].size()))});
 }
 
 void AnalysisWindow::apply_settings(const settings::Settings& value) {
@@ -156,7 +164,7 @@ void AnalysisWindow::show_moves() {
         moves_->setCurrentCell(cell.row, cell.column);
         moves_->scrollToItem(moves_->item(cell.row, cell.column));
     }
-    end_label_->setText(QString::fromStdString(state_.game_end()));
+    end_label_->set_full_text(QString::fromStdString(state_.game_end()));
 }
 
 void AnalysisWindow::show_thinking() {
@@ -175,5 +183,5 @@ void AnalysisWindow::show_thinking() {
         thinking_->setItem(at, PV_COLUMN, line);
     }
     graph_->set_scores(state_.scores_by_move(), state_.moves().current);
-    if (!state_.hint().empty()) hint_label_->setText(QString::fromStdString(state_.hint()));
+    if (!state_.hint().empty()) hint_label_->set_full_text(QString::fromStdString(state_.hint()));
 }
