@@ -12,6 +12,7 @@
 #include "board/score_graph.h"
 #include "engine/engine_session.h"
 #include "windows/elided_label.h"
+#include "windows/window_placement.h"
 
 namespace {
 
@@ -113,8 +114,8 @@ void AnalysisWindow::set_game_type(const std::string& game_type) {
 void AnalysisWindow::apply_settings(const settings::Settings& value) {
     const settings::WindowBounds& bounds = value.analysis;
     keep_settings_ = value.analysis_open.has_value() || bounds != settings::WindowBounds{};
-    if (bounds.left || bounds.top) move(bounds.left.value_or(x()), bounds.top.value_or(y()));
-    resize(std::max(bounds.width.value_or(width()), 1), std::max(bounds.height.value_or(height()), 1));
+    // Never smaller than half its designed size, and on a screen.
+    place_window(*this, bounds, {DEFAULT_WIDTH / 2, DEFAULT_HEIGHT / 2});
     if (value.analysis_open.value_or(false)) show();
 }
 
