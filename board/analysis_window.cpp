@@ -106,9 +106,11 @@ void AnalysisWindow::hint_clicked() {
 }
 
 void AnalysisWindow::set_game_type(const std::string& game_type) {
+    const auto text = [](std::string_view name) {
+        return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    };
     const std::array<std::string_view, 2> names = analysis::side_names(game_type);
-    moves_->setHorizontalHeaderLabels({QString::fromLatin1(names[0].data(), static_cast<qsizetype>(names[0].size())),
-                                       QString::fromLatin1(names[1].data(), static_cast<qsizetype>(names[1].size()))});
+    moves_->setHorizontalHeaderLabels({text(names[0]), text(names[1])});
 }
 
 void AnalysisWindow::apply_settings(const settings::Settings& value) {
