@@ -1,6 +1,8 @@
 #include "settings/settings_path.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,7 +81,13 @@ std::string settings_file_path(const std::string& executable_path) {
     }
     const std::string directory = config_home + "/" + APPLICATION_DIRECTORY;
     make_directories(directory);
-    return directory + "/" + FALLBACK_FILE_NAME;
+    const std::string in_config = directory + "/" + FALLBACK_FILE_NAME;
+    // Earlier versions kept an installed program's settings beside it when
+    // they could: the first run that keeps them here takes them along.
+    std::error_code error;
+    if (!std::filesystem::exists(in_config, error) && std::filesystem::is_regular_file(beside_executable, error))
+        std::filesystem::copy_file(beside_executable, in_config, error);
+    return in_config;
 }
 
 }  // namespace settings

@@ -17,7 +17,9 @@ namespace settings {
 // directory can be written; for an installed program (wherever it is
 // installed, writable or not) and a read-only build,
 // $XDG_CONFIG_HOME/marlivant/marlivant.INI (or
-// ~/.config/marlivant/marlivant.INI), whose directory is created on demand.
+// ~/.config/marlivant/marlivant.INI), whose directory is created on demand;
+// a settings file left beside the executable by an earlier version is
+// copied there when none is there yet.
 [[nodiscard]] std::string settings_file_path(const std::string& executable_path);
 
 }  // namespace settings

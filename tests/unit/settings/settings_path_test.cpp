@@ -66,6 +66,22 @@ TEST(SettingsPath, InstalledProgramInAWritableFolderUsesTheConfigDirectory) {
     EXPECT_EQ(settings_file_path(directory / "marlivant"), config / "marlivant/marlivant.INI");
 }
 
+// Installed before the programs told a build from an installation, the
+// settings lay beside the program: they come along once, and the file
+// already in the configuration folder is never replaced.
+TEST(SettingsPath, SettingsLeftBesideAnInstalledProgramMoveToTheConfigDirectory) {
+    const TemporaryDirectory directory;
+    const TemporaryDirectory config;
+    const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.path().c_str());
+    write_whole_file(directory / "marlivant.INI", "[Form]\nTop=7\n");
+    const std::string path = settings_file_path(directory / "marlivant");
+    EXPECT_EQ(path, config / "marlivant/marlivant.INI");
+    EXPECT_EQ(read_whole_file(path), "[Form]\nTop=7\n");
+    write_whole_file(directory / "marlivant.INI", "[Form]\nTop=8\n");
+    EXPECT_EQ(settings_file_path(directory / "marlivant"), path);
+    EXPECT_EQ(read_whole_file(path), "[Form]\nTop=7\n");
+}
+
 TEST(SettingsPath, UnusableExecutableDirectoryFallsBackToTheConfigDirectory) {
     const TemporaryDirectory directory;
     const TemporaryDirectory home;
