@@ -147,6 +147,13 @@ TEST_F(AnalysisWindowTest, MoveColumnsAreHeadedByTheSidesAsTheGameNamesThem) {
     EXPECT_EQ(heads(), (QStringList{"Black", "White"})) << "in checkers Black moves first";
     item("chess1")->trigger();
     EXPECT_EQ(heads(), (QStringList{"White", "Black"}));
+
+    // A run that starts with checkers from the settings heads them so at once.
+    destroy_windows();
+    std::ofstream(settings_path) << "[Form_option]\ngame_type=checkers\n";
+    create_windows(default_parameters());
+    window = &app->analysis();
+    EXPECT_EQ(heads(), (QStringList{"Black", "White"}));
 }
 
 TEST_F(AnalysisWindowTest, TheGameEndAndTheScoreGraphFollowTheEngine) {
