@@ -337,7 +337,7 @@ void TForm1::paint() { FormPaint(); }
 void TForm1::set_status(const std::string& text) {
     if (text == status_line_) return;
     status_line_ = text;
-    status_label_->set_full_text(TranscriptModel::display_text(text));
+    status_label_->setText(TranscriptModel::display_text(text));
 }
 
 QString TForm1::status_text() const { return status_label_->full_text(); }
@@ -599,7 +599,7 @@ void TForm1::prepare_exit() {
     draw_title();
     paint_board();
     status_line_.clear();
-    status_label_->set_full_text(QStringLiteral("Please wait!"));
+    status_label_->setText(QStringLiteral("Please wait!"));
     status_label_->repaint();
     // The engine writes its saved game meanwhile; no event is handled.
     dialogs_.sleep(ENGINE_SAVE_WAIT_MS);

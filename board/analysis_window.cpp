@@ -102,7 +102,7 @@ void AnalysisWindow::move_clicked(int row, int column) {
 void AnalysisWindow::hint_clicked() {
     state_.note_command("hint");
     send("hint");
-    hint_label_->set_full_text(QStringLiteral("..."));
+    hint_label_->setText(QStringLiteral("..."));
 }
 
 void AnalysisWindow::set_game_type(const std::string& game_type) {
@@ -167,7 +167,7 @@ void AnalysisWindow::show_moves() {
         moves_->setCurrentCell(cell.row, cell.column);
         moves_->scrollToItem(moves_->item(cell.row, cell.column));
     }
-    end_label_->set_full_text(QString::fromStdString(state_.game_end()));
+    end_label_->setText(QString::fromStdString(state_.game_end()));
 }
 
 void AnalysisWindow::show_thinking() {
@@ -186,5 +186,5 @@ void AnalysisWindow::show_thinking() {
         thinking_->setItem(at, PV_COLUMN, line);
     }
     graph_->set_scores(state_.scores_by_move(), state_.moves().current);
-    if (!state_.hint().empty()) hint_label_->set_full_text(QString::fromStdString(state_.hint()));
+    if (!state_.hint().empty()) hint_label_->setText(QString::fromStdString(state_.hint()));
 }

@@ -9,11 +9,12 @@ ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
 }
 
-void ElidedLabel::set_full_text(const QString& text) {
-    if (text == full_text_) return;
+void ElidedLabel::setText(const QString& text) {
     full_text_ = text;
     elide();
 }
+
+void ElidedLabel::clear() { setText(QString()); }
 
 // As tall as a line, and asking for no width of its own: the text's
 // length is no reason for the window to grow.

@@ -10,8 +10,10 @@ class ElidedLabel : public QLabel {
 public:
     explicit ElidedLabel(QWidget* parent = nullptr);
 
-    // The whole text; text() gives what is shown.
-    void set_full_text(const QString& text);
+    // Take the whole text, as QLabel's own do, so that the label stands in
+    // for a QLabel; text() gives what is shown, full_text() the whole.
+    void setText(const QString& text);
+    void clear();
     [[nodiscard]] const QString& full_text() const { return full_text_; }
 
     [[nodiscard]] QSize sizeHint() const override;
