@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
@@ -29,6 +28,7 @@
 #include "engine/engine_session.h"
 #include "engine/protocol.h"
 #include "windows/AboutBox_u.h"
+#include "windows/elided_label.h"
 #include "windows/frm_readme_u.h"
 #include "windows/user_dialogs.h"
 #include "windows/window_placement.h"
@@ -107,8 +107,9 @@ TForm1::TForm1(EngineSession& session, const UserDialogs& dialogs, const setting
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setFixedHeight(STATUS_BAR_HEIGHT);
-    status_label_ = new QLabel(StatusBar1);
-    status_label_->setTextFormat(Qt::PlainText);
+    // A long status line is cut short, never widening the window.
+    status_label_ = new ElidedLabel(StatusBar1);
+    status_label_->setObjectName(QStringLiteral("status_label"));
     StatusBar1->addWidget(status_label_, 1);
     setStatusBar(StatusBar1);
 
@@ -126,6 +127,11 @@ TForm1::TForm1(EngineSession& session, const UserDialogs& dialogs, const setting
 }
 
 TForm1::~TForm1() = default;
+
+void TForm1::set_companions(Companions companions) {
+    companions_ = std::move(companions);
+    if (companions_.analysis) companions_.analysis->set_game_type(game_type_);
+}
 
 void TForm1::build_menus() {
     QMenuBar* bar = menuBar();
@@ -334,7 +340,7 @@ void TForm1::set_status(const std::string& text) {
     status_label_->setText(TranscriptModel::display_text(text));
 }
 
-QString TForm1::status_text() const { return status_label_->text(); }
+QString TForm1::status_text() const { return status_label_->full_text(); }
 
 // Move entry
 
@@ -540,6 +546,7 @@ void TForm1::set_game_type(std::string type) {
     game_type_ = std::move(type);
     chess1->setChecked(game_type_ == "chess");
     checkers1->setChecked(game_type_ != "chess");
+    if (companions_.analysis) companions_.analysis->set_game_type(game_type_);
 }
 
 void TForm1::chess1Click() {

@@ -13,6 +13,7 @@
 
 class AnalysisWindow;
 class BoardView;
+class ElidedLabel;
 class EngineSession;
 class QAction;
 class QLabel;
@@ -55,7 +56,7 @@ public:
            const std::string& title_engine_path, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    void set_companions(Companions companions) { companions_ = std::move(companions); }
+    void set_companions(Companions companions);
     // Loads the saved game at path, as Load game as does, once the start-up
     // commands have gone to the engine.
     void open_after_startup(const QString& path);
@@ -180,7 +181,7 @@ private:
     QImage img_phone_;
     QImage img_board_;
     BoardView* board_view_ = nullptr;
-    QLabel* status_label_ = nullptr;
+    ElidedLabel* status_label_ = nullptr;
     std::string status_line_;  // the transcript line the status bar shows
     PositionPoller poller_;
     int last_click_col_ = 0;

@@ -3,14 +3,16 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <array>
 
 #include "board/score_graph.h"
 #include "engine/engine_session.h"
+#include "windows/elided_label.h"
+#include "windows/window_placement.h"
 
 namespace {
 
@@ -42,11 +44,11 @@ AnalysisWindow::AnalysisWindow(EngineSession& session, QWidget* parent)
     setWindowTitle(QString::fromLatin1(TITLE));
     resize(DEFAULT_WIDTH, DEFAULT_HEIGHT);
 
-    moves_ = make_table(this, "move_table", {QStringLiteral("White"), QStringLiteral("Black")});
+    moves_ = make_table(this, "move_table", {QString(), QString()});
+    set_game_type(std::string(settings::DEFAULT_GAME_TYPE));
     moves_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    end_label_ = new QLabel(this);
+    end_label_ = new ElidedLabel(this);
     end_label_->setObjectName(QStringLiteral("end_label"));
-    end_label_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     thinking_ = make_table(this, "thinking_table",
                            {QStringLiteral("Depth"), QStringLiteral("Score"), QStringLiteral("Nodes"),
                             QStringLiteral("N/s"), QStringLiteral("Line")});
@@ -59,7 +61,8 @@ AnalysisWindow::AnalysisWindow(EngineSession& session, QWidget* parent)
     graph_ = new ScoreGraph(this);
     hint_button_ = new QPushButton(QStringLiteral("Hint"), this);
     hint_button_->setObjectName(QStringLiteral("hint_button"));
-    hint_label_ = new QLabel(this);
+    // A long hint or error is cut short, never widening the window.
+    hint_label_ = new ElidedLabel(this);
     hint_label_->setObjectName(QStringLiteral("hint_label"));
     hint_label_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
@@ -102,11 +105,19 @@ void AnalysisWindow::hint_clicked() {
     hint_label_->setText(QStringLiteral("..."));
 }
 
+void AnalysisWindow::set_game_type(const std::string& game_type) {
+    const auto text = [](std::string_view name) {
+        return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    };
+    const std::array<std::string_view, 2> names = analysis::side_names(game_type);
+    moves_->setHorizontalHeaderLabels({text(names[0]), text(names[1])});
+}
+
 void AnalysisWindow::apply_settings(const settings::Settings& value) {
     const settings::WindowBounds& bounds = value.analysis;
     keep_settings_ = value.analysis_open.has_value() || bounds != settings::WindowBounds{};
-    if (bounds.left || bounds.top) move(bounds.left.value_or(x()), bounds.top.value_or(y()));
-    resize(std::max(bounds.width.value_or(width()), 1), std::max(bounds.height.value_or(height()), 1));
+    // Never smaller than half its designed size, and on a screen.
+    place_window(*this, bounds, {DEFAULT_WIDTH / 2, DEFAULT_HEIGHT / 2});
     if (value.analysis_open.value_or(false)) show();
 }
 

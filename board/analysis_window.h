@@ -7,8 +7,8 @@
 #include "board/analysis_state.h"
 #include "settings/settings.h"
 
+class ElidedLabel;
 class EngineSession;
-class QLabel;
 class QPushButton;
 class QTableWidget;
 class ScoreGraph;
@@ -34,13 +34,15 @@ public:
 
     // Place, size and whether it is open, as the settings file keeps them.
     void apply_settings(const settings::Settings& value);
+    // Heads the move columns with the names of the game's sides.
+    void set_game_type(const std::string& game_type);
     void gather_settings(settings::Settings& value) const;
 
     [[nodiscard]] const analysis::AnalysisState& state() const { return state_; }
     [[nodiscard]] QTableWidget* move_table() const { return moves_; }
     [[nodiscard]] QTableWidget* thinking_table() const { return thinking_; }
-    [[nodiscard]] QLabel* hint_label() const { return hint_label_; }
-    [[nodiscard]] QLabel* end_label() const { return end_label_; }
+    [[nodiscard]] ElidedLabel* hint_label() const { return hint_label_; }
+    [[nodiscard]] ElidedLabel* end_label() const { return end_label_; }
     [[nodiscard]] ScoreGraph* score_graph() const { return graph_; }
 
 protected:
@@ -58,9 +60,9 @@ private:
     // The settings file held this window's section, or it has been shown.
     bool keep_settings_ = false;
     QTableWidget* moves_ = nullptr;
-    QLabel* end_label_ = nullptr;
+    ElidedLabel* end_label_ = nullptr;
     QTableWidget* thinking_ = nullptr;
     ScoreGraph* graph_ = nullptr;
     QPushButton* hint_button_ = nullptr;
-    QLabel* hint_label_ = nullptr;
+    ElidedLabel* hint_label_ = nullptr;
 };

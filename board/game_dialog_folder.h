@@ -3,9 +3,9 @@
 #include <string>
 
 // The folder in which Save game as and Load game as open. The engine's own
-// folder (a portable installation, a build) while it can be written; an
-// installed engine's folder cannot, so then the folder the user last chose a
-// game in, else the documents folder, else home.
+// folder (a build, an engine of the user's own) while it can be written and
+// is not where an installed Marlivant's programs lie; else the folder the
+// user last chose a game in, else the documents folder, else home.
 struct GameDialogFolders {
     std::string engine_folder;  // the engine's folder, or the current one when it has none
     bool engine_folder_writable = false;

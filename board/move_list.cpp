@@ -76,4 +76,9 @@ std::optional<std::size_t> move_at(const MoveList& list, MoveCell cell) {
 
 std::string row_number(const MoveList& list, int row) { return std::to_string(list.first_number + row) + "."; }
 
+std::array<std::string_view, 2> side_names(std::string_view game_type) {
+    if (game_type == "chess") return {"White", "Black"};
+    return {"Black", "White"};
+}
+
 }  // namespace analysis

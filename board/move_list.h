@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -41,5 +42,11 @@ struct MoveCell {
 [[nodiscard]] std::optional<std::size_t> move_at(const MoveList& list, MoveCell cell);
 // The number shown on a row: "1." and so on.
 [[nodiscard]] std::string row_number(const MoveList& list, int row);
+
+// The heads of the two columns, the side that moves first on the left:
+// White and Black in chess; Black and White in checkers, whose players call
+// the side that moves first Black. Any game type other than "chess" is
+// checkers, as the board draws it.
+[[nodiscard]] std::array<std::string_view, 2> side_names(std::string_view game_type);
 
 }  // namespace analysis

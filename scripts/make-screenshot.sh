@@ -9,7 +9,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 BIN=build/bin
 WORK=$(mktemp -d)
-cp "$BIN/marlivant" "$BIN/tornval" "$WORK/"
+# With the build's marker, so that the copies keep their files in WORK.
+cp "$BIN/marlivant" "$BIN/tornval" "$BIN/marlivant-build-folder.txt" "$WORK/"
 display=:77
 Xvfb $display -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!

@@ -1,6 +1,8 @@
 #include "settings/settings_path.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -55,12 +57,18 @@ std::string ini_path_for_executable(const std::string& executable_path) {
     return paths::with_extension(executable_path, INI_EXTENSION);
 }
 
+bool is_build_folder(const std::string& folder) {
+    const std::string marker = (folder.empty() ? std::string(".") : folder) + "/" + MARLIVANT_BUILD_FOLDER_MARKER;
+    struct stat status {};
+    return ::stat(marker.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 std::string settings_file_path(const std::string& executable_path) {
     const std::string beside_executable = ini_path_for_executable(executable_path);
     // Saving replaces the file through a new file in the same directory, so
     // the directory itself must take new files.
     const std::string folder = paths::folder_of(beside_executable);
-    if (::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0) {
+    if (is_build_folder(folder) && ::access(folder.empty() ? "." : folder.c_str(), W_OK) == 0) {
         return beside_executable;
     }
     std::string config_home = absolute_from_environment("XDG_CONFIG_HOME");
@@ -73,7 +81,13 @@ std::string settings_file_path(const std::string& executable_path) {
     }
     const std::string directory = config_home + "/" + APPLICATION_DIRECTORY;
     make_directories(directory);
-    return directory + "/" + FALLBACK_FILE_NAME;
+    const std::string in_config = directory + "/" + FALLBACK_FILE_NAME;
+    // Earlier versions kept an installed program's settings beside it when
+    // they could: the first run that keeps them here takes them along.
+    std::error_code error;
+    if (!std::filesystem::exists(in_config, error) && std::filesystem::is_regular_file(beside_executable, error))
+        std::filesystem::copy_file(beside_executable, in_config, error);
+    return in_config;
 }
 
 }  // namespace settings

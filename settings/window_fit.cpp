@@ -1,6 +1,7 @@
 #include "settings/window_fit.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace settings {
 
@@ -53,10 +54,18 @@ Rect fit_window(Rect wanted, Size minimum, const std::vector<Rect>& screens) {
     wanted.width = std::max(wanted.width, minimum.width);
     wanted.height = std::max(wanted.height, minimum.height);
     if (screens.empty()) return wanted;
-    if (std::ranges::any_of(screens, [&](const Rect& screen) { return reachable_on(wanted, screen); })) return wanted;
 
-    const Rect& screen =
-        *std::ranges::min_element(screens, [&](const Rect& a, const Rect& b) { return nearer(wanted, a, b); });
+    // The screen the window belongs on: of those it can be reached on, else
+    // of all, the nearest.
+    std::vector<Rect> candidates;
+    std::ranges::copy_if(screens, std::back_inserter(candidates),
+                         [&](const Rect& screen) { return reachable_on(wanted, screen); });
+    const bool reachable = !candidates.empty();
+    if (!reachable) candidates = screens;
+    const Rect screen =
+        *std::ranges::min_element(candidates, [&](const Rect& a, const Rect& b) { return nearer(wanted, a, b); });
+    if (reachable && wanted.width <= screen.width && wanted.height <= screen.height) return wanted;
+
     wanted.width = std::max(std::min(wanted.width, screen.width), minimum.width);
     wanted.height = std::max(std::min(wanted.height, screen.height), minimum.height);
     wanted.left = clamp_start(wanted.left, wanted.width, screen.left, screen.width);

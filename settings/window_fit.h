@@ -3,8 +3,9 @@
 #include <vector>
 
 // Where a window goes when the settings file's place or size for it would
-// hide it: grown to its minimum size, and moved onto a screen when its top
-// edge, where the title bar is grabbed, lies on none.
+// hide it or make it unusable: grown to its minimum size, shrunk to its
+// screen when larger, and moved onto a screen when its top edge, where the
+// title bar is grabbed, lies on none.
 namespace settings {
 
 struct Rect {
@@ -25,14 +26,16 @@ struct Size {
 // a screen for the user to reach and drag it.
 inline constexpr int MIN_VISIBLE_PIXELS = 48;
 
-// wanted: the place and size the settings ask for; minimum: the least width
-// and height (larger values of wanted stay); screens: the screens' areas
-// that windows may use. A window whose top edge shows at least
-// MIN_VISIBLE_PIXELS on a screen, with as many below it, stays where it is.
-// Any other is moved onto the nearest screen (of those it overlaps, the one
-// it overlaps most; of equals, the first), shrunk to that screen when
-// larger, but never below the minimum. With no screen known only the size
-// is fitted.
+// wanted: the place and size the settings ask for, the window's frame
+// included; minimum: the least width and height (larger values of wanted
+// stay); screens: the screens' areas that windows may use. A window no
+// larger than its screen whose top edge shows at least MIN_VISIBLE_PIXELS
+// on it, with as many below it, stays where it is. A larger one is shrunk
+// to that screen, never below the minimum, and moved wholly onto it, so
+// that its title bar with its buttons and its menu show. Any other window
+// is moved onto the nearest screen (of those it overlaps, the one it
+// overlaps most; of equals, the first), shrunk to it when larger. With no
+// screen known only the size is fitted.
 [[nodiscard]] Rect fit_window(Rect wanted, Size minimum, const std::vector<Rect>& screens);
 
 }  // namespace settings

@@ -7,6 +7,7 @@ source "$(dirname "$0")/lib.sh"
 start_x
 cp "$MARLIVANT_BINARY" "$WORK/marlivant"
 cp "$TORNVAL_BINARY" "$WORK/tornval"
+mark_build_folder
 cp "$TORNVAL_BINARY" "$WORK/tornval-checkers"
 
 close_board() {

@@ -49,10 +49,17 @@ start_x() {
   fail "no free X display"
 }
 
+# Makes the scratch directory a build's folder, as the build's own bin is:
+# its programs keep their settings and last games in it, beside them.
+mark_build_folder() {
+  cp "$(dirname "$MARLIVANT_BINARY")/marlivant-build-folder.txt" "$WORK/"
+}
+
 # Copies the board and the scripted engine (as "engine") into the scratch directory.
 install_programs() {
   cp "$MARLIVANT_BINARY" "$WORK/marlivant"
   cp "$SCRIPTED_ENGINE_BINARY" "$WORK/engine"
+  mark_build_folder
 }
 
 start_marlivant() {
@@ -67,6 +74,7 @@ start_with_tornval() {
   start_x
   cp "$MARLIVANT_BINARY" "$WORK/marlivant"
   cp "$TORNVAL_BINARY" "$WORK/tornval"
+  mark_build_folder
   start_marlivant "$@"
 }
 

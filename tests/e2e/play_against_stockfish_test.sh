@@ -10,6 +10,7 @@ STOCKFISH=/usr/games/stockfish
 start_x
 cp "$MARLIVANT_BINARY" "$WORK/marlivant"
 cp "$TORNVAL_BINARY" "$WORK/tornval"
+mark_build_folder
 
 start_marlivant "$STOCKFISH"
 window=$(board_window)

@@ -13,6 +13,7 @@
 #include "board/score_graph.h"
 #include "gui_fixture.h"
 #include "settings/settings.h"
+#include "windows/elided_label.h"
 
 namespace {
 
@@ -115,10 +116,44 @@ TEST_F(AnalysisWindowTest, HintButtonAsksTheEngineAndShowsItsAnswerOrItsError) {
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("hint_button")), Qt::LeftButton);
     EXPECT_TRUE(sent_since(before, "hint"));
     // The scripted engine knows no hint and says so.
-    ASSERT_TRUE(wait_until([&] { return window->hint_label()->text().startsWith(QStringLiteral("error")); }));
+    ASSERT_TRUE(wait_until([&] { return window->hint_label()->full_text().startsWith(QStringLiteral("error")); }));
     send("say # hint Nf3");
     window->hint_clicked();
-    ASSERT_TRUE(wait_until([&] { return window->hint_label()->text() == QStringLiteral("Nf3"); }));
+    ASSERT_TRUE(wait_until([&] { return window->hint_label()->full_text() == QStringLiteral("Nf3"); }));
+}
+
+TEST_F(AnalysisWindowTest, ALongHintIsCutShortAndNeverWidensTheWindow) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    const QSize size = window->size();
+    const std::string hint = "Nf3 " + std::string(400, 'x');
+    send("say # hint " + hint);
+    window->hint_clicked();
+    ASSERT_TRUE(wait_until([&] { return window->hint_label()->full_text() == QString::fromStdString(hint); }));
+    QTest::qWait(50);
+    EXPECT_EQ(window->size(), size);
+    EXPECT_TRUE(window->hint_label()->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(window->hint_label()->toolTip(), QString::fromStdString(hint));
+}
+
+TEST_F(AnalysisWindowTest, MoveColumnsAreHeadedByTheSidesAsTheGameNamesThem) {
+    const auto heads = [&] {
+        QStringList names;
+        for (int column = 0; column < 2; ++column) names << window->move_table()->horizontalHeaderItem(column)->text();
+        return names;
+    };
+    EXPECT_EQ(heads(), (QStringList{"White", "Black"}));
+    item("checkers1")->trigger();
+    EXPECT_EQ(heads(), (QStringList{"Black", "White"})) << "in checkers Black moves first";
+    item("chess1")->trigger();
+    EXPECT_EQ(heads(), (QStringList{"White", "Black"}));
+
+    // A run that starts with checkers from the settings heads them so at once.
+    destroy_windows();
+    std::ofstream(settings_path) << "[Form_option]\ngame_type=checkers\n";
+    create_windows(default_parameters());
+    window = &app->analysis();
+    EXPECT_EQ(heads(), (QStringList{"Black", "White"}));
 }
 
 TEST_F(AnalysisWindowTest, TheGameEndAndTheScoreGraphFollowTheEngine) {
@@ -130,7 +165,8 @@ TEST_F(AnalysisWindowTest, TheGameEndAndTheScoreGraphFollowTheEngine) {
     for (const char* move : {"g2g4", "say move d8h4", "d8h4", "getboard"}) send(move);
     ASSERT_TRUE(wait_until([&] { return move_text(1, 1) == QStringLiteral("d8h4"); }));
     send("say # end Checkmate: Black wins");
-    ASSERT_TRUE(wait_until([&] { return window->end_label()->text() == QStringLiteral("Checkmate: Black wins"); }));
+    ASSERT_TRUE(
+        wait_until([&] { return window->end_label()->full_text() == QStringLiteral("Checkmate: Black wins"); }));
     // The search's score belongs to the position after the two moves it started from.
     EXPECT_EQ(window->score_graph()->scores(),
               (std::vector<std::optional<int>>{std::nullopt, std::nullopt, -50, std::nullopt, std::nullopt}));

@@ -10,6 +10,7 @@
 
 #include "board/board_view.h"
 #include "gui_fixture.h"
+#include "windows/elided_label.h"
 
 namespace {
 
@@ -159,6 +160,28 @@ TEST_F(BoardWindow, StatusBarIsOneSimplePanelNineteenPixelsHigh) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(board));
     EXPECT_EQ(board->board_area().size(), QSize(380, 323));
     EXPECT_FALSE(board->windowFlags() & Qt::WindowMaximizeButtonHint);
+}
+
+TEST_F(BoardWindow, LongStatusLineIsCutShortAndNeverWidensTheWindow) {
+    const QSize size = board->size();
+    const std::string banner =
+        "Stockfish 16 by the Stockfish developers (see AUTHORS file), a long banner that "
+        "runs far beyond the board's 380 pixels";
+    engine_says(banner);
+    tick();
+    QTest::qWait(50);
+    EXPECT_EQ(board->size(), size);
+    EXPECT_EQ(board->board_area().width(), 380) << "the board is not stretched";
+    const auto* label = child<ElidedLabel>(board, "status_label");
+    EXPECT_EQ(board->status_text(), QString::fromStdString(banner));
+    EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width());
+    EXPECT_EQ(label->toolTip(), QString::fromStdString(banner)) << "the whole line in the tooltip";
+
+    engine_says("Your move");
+    tick();
+    EXPECT_EQ(label->text(), QStringLiteral("Your move"));
+    EXPECT_TRUE(label->toolTip().isEmpty()) << "a line that fits needs no tooltip";
 }
 
 // Presses in the cell geometry of a 380 x 323 board area: cells 47 x 40.

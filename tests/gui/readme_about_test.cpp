@@ -1,9 +1,11 @@
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <fstream>
@@ -138,6 +140,16 @@ TEST_F(ReadmeAndAbout, ALinkWithNoBrowserToOpenItSaysSo) {
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,
               QStringLiteral("No web browser could open the page:\n") + dialogs.opened_urls.back());
+}
+
+TEST_F(ReadmeAndAbout, TheReadmeWindowOpensNoLargerThanTheScreenAndCentredOnIt) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    readme->resize(screen.width() * 3, screen.height() * 3);
+    QTimer::singleShot(0, readme, [this] { readme->reject(); });
+    board->Getstart1Click();
+    EXPECT_TRUE(screen.contains(QRect(readme->pos(), readme->size())))
+        << readme->x() << "," << readme->y() << " " << readme->width() << "x" << readme->height();
+    EXPECT_GE(readme->width(), screen.width() / 2);
 }
 
 TEST_F(ReadmeAndAbout, OkAndEnterCloseTheAboutWindow) {

@@ -1,7 +1,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <fstream>
+#include <iterator>
 
+#include "board/analysis_window.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -30,6 +32,26 @@ TEST_F(WindowBounds, ASizeOfZeroOrAPlaceOffTheScreenStillGivesUsableWindows) {
         EXPECT_GE(console->height(), 548 / 2) << c.what;
         destroy_windows();
     }
+}
+
+TEST_F(WindowBounds, AWindowLargerThanTheScreenIsShrunkOntoItAndSavedSo) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    std::ofstream(settings_path) << "[Form]\nTop=132\nLeft=297\nWidth=99999\nHeight=99999\n"
+                                 << "[frm_engine]\nWidth=99999\nHeight=5000\n"
+                                 << "[Analysis]\nTop=0\nLeft=0\nWidth=40000\nHeight=99999\n";
+    create_windows(default_parameters());
+    const std::vector<QWidget*> windows = {board, console, &app->analysis()};
+    for (QWidget* window : windows) {
+        const QRect placed(window->pos(), window->size());
+        EXPECT_TRUE(screen.contains(placed)) << window->objectName().toStdString() << ": " << placed.x() << ","
+                                             << placed.y() << " " << placed.width() << "x" << placed.height();
+        EXPECT_GE(window->width(), screen.width() / 2) << "shrunk to the screen, not below it";
+    }
+    ASSERT_TRUE(app->save_settings());
+    std::ifstream file(settings_path);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("99999"), std::string::npos) << text;
+    EXPECT_NE(text.find("Width=" + std::to_string(board->width())), std::string::npos) << text;
 }
 
 TEST_F(WindowBounds, AWindowOnTheScreenKeepsItsPlaceAndSize) {

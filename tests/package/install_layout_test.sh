@@ -28,6 +28,9 @@ cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/install.log"
 
 check "bin holds marlivant, tornval and tornval-checkers only" \
   test "$(cd "$PREFIX/bin" && ls -A | tr '\n' ' ')" = "marlivant tornval tornval-checkers "
+# The build's marker would make an installation keep its files in bin.
+check "the build folder's marker is not installed" \
+  test -z "$(find "$PREFIX" -name marlivant-build-folder.txt)"
 check "tornval-checkers is a relative link to tornval" \
   test "$(readlink "$PREFIX/bin/tornval-checkers")" = tornval
 for file in README.html engine-protocol.html images/board.png readme.txt copyright changelog.gz; do

@@ -1,6 +1,7 @@
 #include "checkers/checkers_game.h"
 
 #include "common/game_file.h"
+#include "common/text.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -67,7 +68,9 @@ std::string pdn_text_of_hops(const std::vector<std::string>& hops) {
     return text;
 }
 
-std::string side_name(int colour) { return colour == WHITE ? "White" : "Black"; }
+// Checkers players call the side that moves first (WHITE here, the men on
+// squares 1 to 12) Black, and the other White.
+std::string side_name(int colour) { return colour == WHITE ? "Black" : "White"; }
 
 }  // namespace
 
@@ -89,7 +92,14 @@ void CheckersGame::reset(const Board& board) {
 
 bool CheckersGame::set_position(std::string_view text, std::string& error) {
     const bool pdn_form = text.find(':') != std::string_view::npos;
-    const std::optional<Board> board = pdn_form ? parse_pdn_fen(text, error) : parse_position(text, error);
+    std::optional<Board> board = pdn_form ? parse_pdn_fen(text, error) : parse_position(text, error);
+    // A placement alone keeps the side to move of the game it replaces, so
+    // that pasting back a copied placement gives back the position.
+    const bool bare = !pdn_form && trim(text, WHITE_SPACE).find_first_of(BLANKS) == std::string_view::npos;
+    if (board && bare) {
+        board->side = current().board.side;
+        board->refresh_key();
+    }
     if (!board) {
         return false;
     }

@@ -75,7 +75,8 @@ bool check_board(const Board& board, std::string& error) {
             return false;
         }
         if (std::popcount(board.pieces(colour)) > MAX_PIECES_PER_SIDE) {
-            error = std::string("more than 12 pieces for ") + (colour == WHITE ? "White" : "Black");
+            // Named as checkers players name the sides: Black moves first.
+            error = std::string("more than 12 pieces for ") + (colour == WHITE ? "Black" : "White");
             return false;
         }
     }

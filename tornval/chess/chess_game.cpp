@@ -19,22 +19,40 @@ namespace {
 constexpr std::uintmax_t MAX_GAME_FILE_BYTES = 16 * 1024 * 1024;
 constexpr int FIFTY_MOVE_PLIES = 100;
 
-// The position of a bare piece placement: white to move, castling rights
-// wherever king and rook stand on their home squares, no en passant square.
-std::optional<Position> position_from_placement(std::string_view placement, std::string& error) {
-    const std::string bare = std::string(placement) + " w - - 0 1";
-    const auto pieces = Position::from_fen(bare, error);
-    if (!pieces) return std::nullopt;
-    std::string castling;
-    const auto home = [&](Square king, Square rook, Piece k, Piece r) {
-        return pieces->piece_on(king) == k && pieces->piece_on(rook) == r;
-    };
-    if (home(E1, H1, W_KING, W_ROOK)) castling += 'K';
-    if (home(E1, A1, W_KING, W_ROOK)) castling += 'Q';
-    if (home(E8, H8, B_KING, B_ROOK)) castling += 'k';
-    if (home(E8, A8, B_KING, B_ROOK)) castling += 'q';
-    if (castling.empty()) return pieces;
-    return Position::from_fen(std::string(placement) + " w " + castling + " - 0 1", error);
+// The position of a bare piece placement, the rest taken from the game it
+// replaces (current), so that pasting back a copied placement gives back
+// the position: the side to move and the move number stay, and so do the
+// castling rights current still has where king and rook still stand on
+// their home squares; there is no en passant square and the fifty-move
+// count starts afresh. When the side kept to move would leave the other
+// side's king in check, the other side moves.
+std::optional<Position> position_from_placement(std::string_view placement, const Position& current,
+                                                std::string& error) {
+    const int kept_rights = current.castling_rights();
+    const std::string fullmove = " - 0 " + std::to_string(current.fullmove_number());
+    const Colour kept = current.side_to_move();
+    std::string first_error;
+    for (const Colour side : {kept, Colour(kept ^ 1)}) {
+        const std::string side_field = side == WHITE ? " w " : " b ";
+        const auto pieces = Position::from_fen(std::string(placement) + side_field + "-" + fullmove, error);
+        if (!pieces) {
+            if (first_error.empty()) first_error = error;
+            continue;
+        }
+        std::string castling;
+        const auto kept_at_home = [&](CastlingRight right, char letter, Square king, Square rook, Piece k, Piece r) {
+            if ((kept_rights & right) != 0 && pieces->piece_on(king) == k && pieces->piece_on(rook) == r)
+                castling += letter;
+        };
+        kept_at_home(WHITE_OO, 'K', E1, H1, W_KING, W_ROOK);
+        kept_at_home(WHITE_OOO, 'Q', E1, A1, W_KING, W_ROOK);
+        kept_at_home(BLACK_OO, 'k', E8, H8, B_KING, B_ROOK);
+        kept_at_home(BLACK_OOO, 'q', E8, A8, B_KING, B_ROOK);
+        if (castling.empty()) return pieces;
+        return Position::from_fen(std::string(placement) + side_field + castling + fullmove, error);
+    }
+    error = first_error;
+    return std::nullopt;
 }
 
 // Zobrist keys of the positions before pos and of the moves leading from start to it.
@@ -94,7 +112,7 @@ bool ChessGame::set_position(std::string_view text, std::string& error) {
         return false;
     }
     const bool bare = text.find_first_of(" \t") == std::string_view::npos;
-    const auto pos = bare ? position_from_placement(text, error) : Position::from_fen(text, error);
+    const auto pos = bare ? position_from_placement(text, current_, error) : Position::from_fen(text, error);
     if (!pos) return false;
     reset(*pos);
     return true;

@@ -36,19 +36,36 @@ bool folder_takes_new_files(const fs::path& path) {
     return ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
+// Whether the folder that holds path is where an installed tornval's own
+// program lies.
+bool in_installed_program_folder(const fs::path& path) {
+    std::error_code code;
+    const fs::path program_folder = fs::canonical("/proc/self/exe", code).parent_path();
+    if (code || program_folder.empty()) return false;
+    const fs::path folder = fs::weakly_canonical(fs::absolute(path, code).parent_path(), code);
+    if (code) return false;
+    return folder == program_folder && !is_build_folder(program_folder.string());
+}
+
 }  // namespace
 
-std::vector<std::string> saved_game_places(const std::string& path, bool current_folder_writable,
+std::vector<std::string> saved_game_places(const std::string& path, bool current_folder_usable,
                                            const std::string& data_folder) {
     if (fs::path(path).is_absolute() || data_folder.empty()) return {path};
     const std::string in_data_folder = (fs::path(data_folder) / path).lexically_normal().string();
-    if (current_folder_writable) return {path, in_data_folder};
+    if (current_folder_usable) return {path, in_data_folder};
     return {in_data_folder, path};
 }
 
 std::vector<std::string> saved_game_places(const std::string& path) {
     if (fs::path(path).is_absolute()) return {path};
-    return saved_game_places(path, folder_takes_new_files(path), tornval_data_folder());
+    const bool usable = folder_takes_new_files(path) && !in_installed_program_folder(path);
+    return saved_game_places(path, usable, tornval_data_folder());
+}
+
+bool is_build_folder(const std::string& folder) {
+    std::error_code code;
+    return fs::is_regular_file(fs::path(folder.empty() ? "." : folder) / MARLIVANT_BUILD_FOLDER_MARKER, code);
 }
 
 std::string tornval_data_folder() {

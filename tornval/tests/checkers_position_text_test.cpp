@@ -52,11 +52,28 @@ TEST(CheckersPositionText, SetPositionRoundTrips) {
     }
 }
 
-TEST(CheckersPositionText, SideToMoveDefaultsToTheFirstSide) {
-    CheckersGame game;
-    std::string error;
-    ASSERT_TRUE(game.set_position("8/8/8/8/8/2P5/8/8", error)) << error;
-    EXPECT_EQ(game.position_text(), "8/8/8/8/8/2P5/8/8 w");
+// A placement alone keeps whose turn it is in the game it replaces (the
+// first side's in a new game); a side given, or a PDN FEN, says its own.
+TEST(CheckersPositionText, PlacementAloneKeepsTheGamesTurn) {
+    const struct {
+        std::vector<std::string> moves;
+        const char* text;
+        const char* position;
+    } cases[] = {
+        {{}, "8/8/8/8/8/2P5/8/8", "8/8/8/8/8/2P5/8/8 w"},
+        {{"c3d4"}, "8/8/8/8/8/2P5/8/8", "8/8/8/8/8/2P5/8/8 b"},
+        {{"c3d4"}, "  8/8/8/8/8/2P5/8/8  ", "8/8/8/8/8/2P5/8/8 b"},
+        {{"c3d4", "b6a5"}, "8/8/8/8/8/2P5/8/8", "8/8/8/8/8/2P5/8/8 w"},
+        {{"c3d4"}, "8/8/8/8/8/2P5/8/8 w", "8/8/8/8/8/2P5/8/8 w"},
+        {{"c3d4"}, "W:W21-32:B1-12", "1p1p1p1p/p1p1p1p1/1p1p1p1p/8/8/P1P1P1P1/1P1P1P1P/P1P1P1P1 b"},
+    };
+    for (const auto& c : cases) {
+        CheckersGame game;
+        std::string error;
+        for (const std::string& move : c.moves) ASSERT_TRUE(game.play_move(move, error)) << move << ": " << error;
+        ASSERT_TRUE(game.set_position(c.text, error)) << c.text << ": " << error;
+        EXPECT_EQ(game.position_text(), c.position) << c.text;
+    }
 }
 
 TEST(CheckersPositionText, SetPositionAcceptsAPdnFen) {

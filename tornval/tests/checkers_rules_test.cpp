@@ -112,17 +112,18 @@ TEST_F(CheckersRules, ManReachingTheFarRowIsCrowned) {
 }
 
 TEST_F(CheckersRules, SideWithoutMovesLoses) {
-    // White's only man is blocked by two black men in a row.
+    // The only man of the side that moves first (Black, as checkers players
+    // name it) is blocked by two men of the other side in a row.
     set("8/8/8/8/8/2p5/1p6/P7 w");
     GameEnd end = game.game_end();
     EXPECT_TRUE(end.over);
-    EXPECT_EQ(end.result_line, "0-1 {White has no moves}");
-    EXPECT_EQ(end.status_line, "Black wins: White has no moves");
+    EXPECT_EQ(end.result_line, "0-1 {Black has no moves}");
+    EXPECT_EQ(end.status_line, "White wins: Black has no moves");
 
     set("8/8/8/8/8/8/8/8 b");
     end = game.game_end();
     EXPECT_TRUE(end.over);
-    EXPECT_EQ(end.result_line, "1-0 {Black has no moves}");
+    EXPECT_EQ(end.result_line, "1-0 {White has no moves}");
     EXPECT_EQ(end.status_line.find('/'), std::string::npos);
 }
 
@@ -131,7 +132,7 @@ TEST_F(CheckersRules, LastCaptureWinsTheGame) {
     EXPECT_FALSE(game.game_end().over);
     ASSERT_TRUE(play("c3e5"));
     EXPECT_TRUE(game.game_end().over);
-    EXPECT_EQ(game.game_end().status_line, "White wins: Black has no moves");
+    EXPECT_EQ(game.game_end().status_line, "Black wins: White has no moves");
 }
 
 TEST_F(CheckersRules, ThirdRepetitionIsADraw) {

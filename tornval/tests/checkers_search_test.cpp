@@ -102,7 +102,7 @@ TEST(CheckersSearch, TwoKingsBeatOneKing) {
             ASSERT_TRUE(game.play_move(hop, error)) << hop << ": " << error;
         }
     }
-    EXPECT_EQ(game.game_end().status_line, "White wins: Black has no moves");
+    EXPECT_EQ(game.game_end().status_line, "Black wins: White has no moves");
 }
 
 TEST(CheckersTranspositionTable, WinScoresTravelBetweenPlies) {

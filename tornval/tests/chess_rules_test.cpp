@@ -315,6 +315,7 @@ TEST(Fen, ImpossiblePositionsAndMalformedTextAreRejected) {
     }
 }
 
+// A new game's placement alone: White moves, castling where king and rook stand at home.
 TEST(SetPosition, BarePlacementGivesWhiteTheMoveAndHomeCastling) {
     const struct {
         const char* placement;
@@ -335,12 +336,50 @@ TEST(SetPosition, BarePlacementGivesWhiteTheMoveAndHomeCastling) {
     }
 }
 
+// A placement alone takes the rest from the game it replaces.
+TEST(SetPosition, BarePlacementKeepsTheGamesTurnRightsAndMoveNumber) {
+    const struct {
+        std::vector<std::string> moves;
+        const char* placement;
+        const char* fen;
+    } cases[] = {
+        {{"d2d4"},
+         "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR",
+         "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq - 0 1"},
+        // No en passant square, though d5 was just played.
+        {{"e2e4", "g8f6", "e4e5", "d7d5"},
+         "rnbqkb1r/ppp1pppp/5n2/3pP3/8/8/PPPP1PPP/RNBQKBNR",
+         "rnbqkb1r/ppp1pppp/5n2/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq - 0 3"},
+        // Rights lost by a king's walk stay lost although it came home.
+        {{"e2e4", "e7e5", "e1e2", "e8e7", "e2e1", "e7e8"},
+         "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR",
+         "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w - - 0 4"},
+        // Rights kept only where king and rook still stand at home; the
+        // fifty-move count starts afresh.
+        {{"g1f3"},
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQK3",
+         "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQK3 b Qkq - 0 1"},
+        // Black to move would leave White in check: White moves.
+        {{"d2d4"}, "4k3/8/8/8/8/8/4r3/4K3", "4k3/8/8/8/8/8/4r3/4K3 w - - 0 1"},
+        // White to move would leave Black in check: Black moves.
+        {{}, "4k3/8/8/8/8/8/4R3/4K3", "4k3/8/8/8/8/8/4R3/4K3 b - - 0 1"},
+    };
+    for (const auto& c : cases) {
+        ChessGame game;
+        ASSERT_TRUE(play(game, c.moves));
+        std::string error;
+        ASSERT_TRUE(game.set_position(c.placement, error)) << c.placement << ": " << error;
+        EXPECT_EQ(game.position_text(), c.fen);
+        EXPECT_EQ(game.moves_text(), "");
+    }
+}
+
 TEST(SetPosition, RejectedTextChangesNothing) {
     ChessGame game;
     ASSERT_TRUE(play(game, {"e2e4", "e7e5"}));
     const std::string fen = game.position_text();
     for (const char* bad :
-         {"", "   ", "hello", "4k3/8/8/8/8/8/4R3/4K3", "4k3/8/8/8/8/8/4R3/4K3 x", "8/8/8/8/8/8/8/8"}) {
+         {"", "   ", "hello", "4k2R/8/8/8/8/8/8/r3K3", "4k3/8/8/8/8/8/4R3/4K3 x", "8/8/8/8/8/8/8/8"}) {
         std::string error;
         EXPECT_FALSE(game.set_position(bad, error)) << bad;
         EXPECT_FALSE(error.empty());

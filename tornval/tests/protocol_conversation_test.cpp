@@ -216,6 +216,7 @@ TEST(ProtocolConversation, SetboardTakesAFenOrAPlacement) {
     };
     const std::vector<Case> cases = {
         {AFTER_E4_E5_NF3, AFTER_E4_E5_NF3},
+        // A placement alone, given to a new game: White moves.
         {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR", "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1"},
         {"4k3/8/8/8/8/8/8/R3K2R", "4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1"},
     };
@@ -224,6 +225,30 @@ TEST(ProtocolConversation, SetboardTakesAFenOrAPlacement) {
         engine.send("setboard " + c.text);
         EXPECT_EQ(engine.board(), c.position) << c.text;
         EXPECT_EQ(engine.moves(), "") << "a set position is the game's first position";
+    }
+}
+
+// A copied placement pasted back gives back the position the game was in:
+// whose turn it is, the castling rights still held and the move number.
+TEST(ProtocolConversation, SetboardWithAPlacementKeepsTheGamesTurn) {
+    struct Case {
+        std::vector<std::string> moves;
+        std::string position;
+    };
+    const std::vector<Case> cases = {
+        {{"d2d4"}, "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR b KQkq - 0 1"},
+        {{"e2e4", "e7e5"}, "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2"},
+        // The kings went out and back: the rights they lost stay lost.
+        {{"e2e4", "e7e5", "e1e2", "e8e7", "e2e1", "e7e8"}, "rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w - - 0 4"},
+    };
+    for (const Case& c : cases) {
+        EngineProcess engine;
+        engine.send("force");
+        for (const std::string& move : c.moves) engine.send(move);
+        ASSERT_EQ(engine.board().substr(0, engine.board().find(' ')), c.position.substr(0, c.position.find(' ')));
+        engine.send("setboard " + c.position.substr(0, c.position.find(' ')));
+        EXPECT_EQ(engine.board(), c.position) << c.moves.back();
+        EXPECT_EQ(engine.moves(), "");
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -54,6 +55,47 @@ protected:
     TemporaryDirectory data_home;
     const ScopedEnvironment data_variable{"XDG_DATA_HOME", data_home.path().c_str()};
 };
+
+// Started in its own folder, as Marlivant starts it: a build's tornval keeps
+// its last game there, an installed one (no build marker beside it) in its
+// data folder, even when its folder could be written (--prefix ~/.local).
+TEST_F(LastGame, OnlyABuildKeepsItsLastGameBesideItself) {
+    for (const bool build : {true, false}) {
+        SCOPED_TRACE(build ? "a build" : "an installed copy");
+        const TemporaryDirectory bin;
+        const TemporaryDirectory data;
+        const ScopedEnvironment data_variable("XDG_DATA_HOME", data.path().c_str());
+        fs::copy_file(TORNVAL_BINARY, bin / "tornval");
+        fs::create_symlink("tornval", bin / "tornval-checkers");
+        if (build) write_whole_file(bin / MARLIVANT_BUILD_FOLDER_MARKER, "");
+        for (const char* name : {"tornval", "tornval-checkers"}) {
+            const std::string program = bin / name;
+            {
+                EngineProcess engine(program, program, bin.path().string());
+                engine.send("force");
+                engine.send(std::string(name) == "tornval" ? "e2e4" : "c3d4");
+                engine.send("save lastgame.mvg");
+                engine.send("quit");
+                ASSERT_EQ(engine.wait_exit(), std::optional<int>(0));
+            }
+            EngineProcess engine(program, program, bin.path().string());
+            engine.send("load lastgame.mvg");
+            EXPECT_EQ(engine.moves(), std::string(name) == "tornval" ? "e2e4" : "c3d4") << name;
+        }
+        const std::vector<std::string> beside = {"lastgame-checkers.mvg", "lastgame.mvg"};
+        std::vector<std::string> in_bin;
+        std::vector<std::string> in_data;
+        for (const auto& entry : fs::directory_iterator(bin.path()))
+            if (entry.path().extension() == ".mvg") in_bin.push_back(entry.path().filename().string());
+        if (fs::exists(data / "tornval"))
+            for (const auto& entry : fs::directory_iterator(data / "tornval"))
+                in_data.push_back(entry.path().filename().string());
+        std::sort(in_bin.begin(), in_bin.end());
+        std::sort(in_data.begin(), in_data.end());
+        EXPECT_EQ(in_bin, build ? beside : std::vector<std::string>{});
+        EXPECT_EQ(in_data, build ? std::vector<std::string>{} : beside);
+    }
+}
 
 TEST_F(LastGame, ChessThenCheckersThenChessEachResumeTheirOwnGame) {
     play_session(chess_program(), {"e2e4"});

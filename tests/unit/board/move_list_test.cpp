@@ -58,4 +58,14 @@ TEST(MoveList, TableCellsPairTheMovesAndLeaveBlacksFirstRowOpen) {
     EXPECT_EQ(analysis::row_number(black_first, 1), "13.");
 }
 
+// The side that moves first heads the left column; checkers players call it
+// Black, and any game type but "chess" is checkers.
+TEST(MoveList, ColumnHeadsNameTheSidesAsEachGameDoes) {
+    using Heads = std::array<std::string_view, 2>;
+    EXPECT_EQ(analysis::side_names("chess"), (Heads{"White", "Black"}));
+    EXPECT_EQ(analysis::side_names("checkers"), (Heads{"Black", "White"}));
+    EXPECT_EQ(analysis::side_names("draughts"), (Heads{"Black", "White"}));
+    EXPECT_EQ(analysis::side_names("Chess"), (Heads{"Black", "White"}));
+}
+
 }  // namespace

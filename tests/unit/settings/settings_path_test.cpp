@@ -37,12 +37,49 @@ TEST(SettingsPath, IniFileIsNamedAfterTheExecutable) {
     }
 }
 
-TEST(SettingsPath, WritableExecutableDirectoryHoldsTheFile) {
+// A build writes its marker beside its programs; an installation has none.
+void mark_build_folder(const std::string& folder) {
+    write_whole_file(folder + "/" + MARLIVANT_BUILD_FOLDER_MARKER, "");
+}
+
+TEST(SettingsPath, WritableBuildFolderHoldsTheFile) {
+    const TemporaryDirectory directory;
+    const TemporaryDirectory config;
+    mark_build_folder(directory.path());
+    const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.path().c_str());
+    EXPECT_TRUE(settings::is_build_folder(directory.path()));
+    EXPECT_EQ(settings_file_path(directory / "marlivant"), directory / "marlivant.INI");
+    EXPECT_TRUE(std::filesystem::is_empty(config.path()));
+}
+
+// Installed into a folder the user may write (--prefix ~/.local), the
+// program still keeps its settings where settings belong, never in bin.
+TEST(SettingsPath, InstalledProgramInAWritableFolderUsesTheConfigDirectory) {
     const TemporaryDirectory directory;
     const TemporaryDirectory config;
     const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.path().c_str());
-    EXPECT_EQ(settings_file_path(directory / "marlivant"), directory / "marlivant.INI");
-    EXPECT_TRUE(std::filesystem::is_empty(config.path()));
+    EXPECT_FALSE(settings::is_build_folder(directory.path()));
+    EXPECT_EQ(settings_file_path(directory / "marlivant"), config / "marlivant/marlivant.INI");
+    // A folder of that name is no marker.
+    std::filesystem::create_directory(directory / MARLIVANT_BUILD_FOLDER_MARKER);
+    EXPECT_FALSE(settings::is_build_folder(directory.path()));
+    EXPECT_EQ(settings_file_path(directory / "marlivant"), config / "marlivant/marlivant.INI");
+}
+
+// Installed before the programs told a build from an installation, the
+// settings lay beside the program: they come along once, and the file
+// already in the configuration folder is never replaced.
+TEST(SettingsPath, SettingsLeftBesideAnInstalledProgramMoveToTheConfigDirectory) {
+    const TemporaryDirectory directory;
+    const TemporaryDirectory config;
+    const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.path().c_str());
+    write_whole_file(directory / "marlivant.INI", "[Form]\nTop=7\n");
+    const std::string path = settings_file_path(directory / "marlivant");
+    EXPECT_EQ(path, config / "marlivant/marlivant.INI");
+    EXPECT_EQ(read_whole_file(path), "[Form]\nTop=7\n");
+    write_whole_file(directory / "marlivant.INI", "[Form]\nTop=8\n");
+    EXPECT_EQ(settings_file_path(directory / "marlivant"), path);
+    EXPECT_EQ(read_whole_file(path), "[Form]\nTop=7\n");
 }
 
 TEST(SettingsPath, UnusableExecutableDirectoryFallsBackToTheConfigDirectory) {
@@ -83,12 +120,13 @@ TEST(SettingsPath, ExistingConfigDirectoryIsUsedAsItIs) {
     EXPECT_EQ(read_whole_file(config_directory + "/marlivant.INI"), "[Form]\nTop=1\n");
 }
 
-TEST(SettingsPath, ReadOnlyExecutableDirectoryFallsBackToTheConfigDirectory) {
+TEST(SettingsPath, ReadOnlyBuildFolderFallsBackToTheConfigDirectory) {
     as_plain_user([] {
         const TemporaryDirectory directory;
         const TemporaryDirectory config;
         const std::string program_directory = directory / "bin";
         std::filesystem::create_directory(program_directory);
+        mark_build_folder(program_directory);
         ASSERT_EQ(::chmod(program_directory.c_str(), 0555), 0);
         const ScopedEnvironment xdg("XDG_CONFIG_HOME", config.path().c_str());
         EXPECT_EQ(settings_file_path(program_directory + "/marlivant"), config / "marlivant/marlivant.INI");

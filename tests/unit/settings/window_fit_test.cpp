@@ -20,7 +20,7 @@ const std::vector<Rect> ONE_SCREEN = {{0, 27, 1024, 741}};
 // Two screens side by side, the second one higher.
 const std::vector<Rect> TWO_SCREENS = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
 
-TEST(WindowFit, AHiddenWindowIsGrownAndMovedOntoAScreen) {
+TEST(WindowFit, AHiddenOrOversizedWindowIsFittedOntoAScreen) {
     struct Case {
         const char* what;
         Rect wanted;
@@ -42,7 +42,22 @@ TEST(WindowFit, AHiddenWindowIsGrownAndMovedOntoAScreen) {
          {3000, 0, 2000, 2000},
          ONE_SCREEN,
          {0, 27, 1024, 741}},
+        {"wider than the screen, on it: shrunk to its width and moved onto it",
+         {297, 132, 99999, 361},
+         ONE_SCREEN,
+         {0, 132, 1024, 361}},
+        {"taller than the screen, on it: shrunk to its height", {297, 132, 380, 5000}, ONE_SCREEN, {297, 27, 380, 741}},
+        {"as large as the screen, on it, stays", {0, 27, 1024, 741}, ONE_SCREEN, {0, 27, 1024, 741}},
+        {"one pixel wider than the screen", {0, 27, 1025, 741}, ONE_SCREEN, {0, 27, 1024, 741}},
         {"on the second screen stays", {2500, 500, 380, 361}, TWO_SCREENS, {2500, 500, 380, 361}},
+        {"wider than the second screen, on it: shrunk to that one",
+         {2500, 100, 3000, 361},
+         TWO_SCREENS,
+         {1920, 100, 1280, 361}},
+        {"across both and wider than either: onto the one it covers most",
+         {1800, 100, 3300, 361},
+         TWO_SCREENS,
+         {1920, 100, 1280, 361}},
         {"below the second screen goes up onto it", {2500, 1050, 380, 361}, TWO_SCREENS, {2500, 663, 380, 361}},
         {"far to the right of both: onto the nearer", {9000, 100, 380, 361}, TWO_SCREENS, {2820, 100, 380, 361}},
         {"below both: onto the nearer", {1900, 2000, 40, 361}, TWO_SCREENS, {1730, 719, 190, 361}},
