@@ -81,8 +81,8 @@ AnalysisWindow::AnalysisWindow(EngineSession& session, QWidget* parent)
 
     connect(moves_, &QTableWidget::cellClicked, this, [this](int row, int column) { move_clicked(row, column); });
     connect(hint_button_, &QPushButton::clicked, this, [this] { hint_clicked(); });
-    connect(&session_, &EngineSession::lines_arrived, this,
-            [this](std::size_t first, std::size_t count) { read_lines(first, count); });
+    connect(&session_, &EngineSession::replies_arrived, this,
+            [this](const std::vector<engine_reply::Reply>& replies) { read_replies(replies); });
 }
 
 void AnalysisWindow::toggle() { setVisible(!isVisible()); }
@@ -100,6 +100,13 @@ void AnalysisWindow::hint_clicked() {
     state_.note_command("hint");
     send("hint");
     hint_label_->setText(QStringLiteral("..."));
+}
+
+void AnalysisWindow::clear_for_new_game() {
+    state_.clear_for_new_game();
+    hint_label_->clear();
+    show_moves();
+    show_thinking();
 }
 
 void AnalysisWindow::apply_settings(const settings::Settings& value) {
@@ -123,12 +130,11 @@ void AnalysisWindow::showEvent(QShowEvent* event) {
     send(state_.move_list_command());
 }
 
-void AnalysisWindow::read_lines(std::size_t first, std::size_t count) {
+void AnalysisWindow::read_replies(const std::vector<engine_reply::Reply>& replies) {
     if (!isVisible()) return;
-    const Transcript& transcript = session_.transcript();
-    const std::size_t end = std::min(first + count, transcript.size());
-    for (std::size_t index = first; index < end; ++index) state_.read_line(transcript.line(index));
+    for (const engine_reply::Reply& reply : replies) state_.read(reply);
     if (state_.take_position_changed()) send(state_.move_list_command());
+    if (state_.take_hint_due()) hint_clicked();
     show_moves();
     show_thinking();
 }
@@ -175,5 +181,8 @@ void AnalysisWindow::show_thinking() {
         thinking_->setItem(at, PV_COLUMN, line);
     }
     graph_->set_scores(state_.scores_by_move(), state_.moves().current);
-    if (!state_.hint().empty()) hint_label_->setText(QString::fromStdString(state_.hint()));
+    if (!state_.hint().empty())
+        hint_label_->setText(QString::fromStdString(state_.hint()));
+    else if (state_.hint_waiting())
+        hint_label_->setText(QString::fromLatin1(HINT_WAITING));
 }

@@ -18,7 +18,7 @@ TranscriptModel::TranscriptModel(Transcript& transcript, QObject* parent)
     };
     observer.dropping = [this](std::size_t count) { beginRemoveRows(QModelIndex(), 0, static_cast<int>(count) - 1); };
     observer.dropped = [this] { endRemoveRows(); };
-    transcript_.set_observer(std::move(observer));
+    transcript_.add_observer(std::move(observer));
 }
 
 int TranscriptModel::rowCount(const QModelIndex& parent) const {

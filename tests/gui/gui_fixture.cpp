@@ -126,7 +126,4 @@ bool WindowsFixture::wait_until(const std::function<bool()>& predicate, int time
 
 void WindowsFixture::engine_says(const std::string& line) { transcript().append(line); }
 
-void WindowsFixture::engine_writes(const std::string& line) {
-    engine_says(line);
-    emit app->session().lines_arrived(transcript_size() - 1, 1);
-}
+void WindowsFixture::engine_writes(const std::string& line) { (void)app->session().add_engine_lines({line}); }

@@ -30,7 +30,7 @@ TEST(MoveList, NotationRepliesBecomeTheMovesAndTheCurrentOne) {
 TEST(MoveList, PlainMovesLinesListTheEnginesMoveTextsUpToTheLast) {
     EXPECT_EQ(analysis::parse_moves_line("moves e2e4 e7e5"), (MoveList{{"e2e4", "e7e5"}, 2, 1, false}));
     EXPECT_EQ(analysis::parse_moves_line("moves"), (MoveList{{}, 0, 1, false}));
-    EXPECT_EQ(analysis::parse_moves_line("movesx"), std::nullopt);
+    EXPECT_EQ(analysis::parse_moves_line("  moves e2e4  "), (MoveList{{"e2e4"}, 1, 1, false}));
     EXPECT_EQ(analysis::parse_moves_line("position x"), std::nullopt);
 }
 

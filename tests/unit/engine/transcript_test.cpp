@@ -94,7 +94,7 @@ TEST(Transcript, BeyondTheLimitsTheOldestLinesGoAndObserversHearOfIt) {
     Transcript::Observer observer;
     observer.dropping = [&](std::size_t count) { dropping.push_back(count); };
     observer.dropped = [&] { ++dropped; };
-    transcript.set_observer(observer);
+    transcript.add_observer(observer);
     transcript.append("position 8/8");
     transcript.append_lines({"a", "b", "c", "d"});
     EXPECT_EQ(transcript.lines(), (std::deque<std::string>{"b", "c", "d"}));
@@ -126,7 +126,7 @@ TEST(Transcript, ReplacePastTheEndIsIgnored) {
     int replaced = 0;
     Transcript::Observer observer;
     observer.replaced = [&](std::size_t) { ++replaced; };
-    transcript.set_observer(std::move(observer));
+    transcript.add_observer(std::move(observer));
     transcript.replace(1, "position 8/8");
     EXPECT_EQ(transcript.size(), 1u);
     EXPECT_EQ(transcript.line(0), "Illegal move");
@@ -147,7 +147,7 @@ TEST(Transcript, ClearForgetsLinesAndIndexes) {
 TEST(Transcript, ObserverSeesTheTranscriptAfterEachChange) {
     Transcript transcript;
     std::vector<std::string> seen;
-    transcript.set_observer({
+    transcript.add_observer({
         .appended =
             [&](std::size_t first, std::size_t count) {
                 seen.push_back("appended " + std::to_string(first) + "+" + std::to_string(count) + " of " +
