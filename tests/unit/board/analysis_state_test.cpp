@@ -109,4 +109,54 @@ TEST(AnalysisState, AHintIsShownAndAnEngineThatRefusesItShowsItsError) {
     EXPECT_EQ(state.hint(), "error (unknown command): hint");
 }
 
+TEST(AnalysisState, AQuotedPositionScoresFromWhitesSideAsAnUnquotedOne) {
+    for (const std::string& position :
+         {AFTER_E4, std::string("position \"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR\" b KQkq e3 0 1")}) {
+        AnalysisState state;
+        read(state, {position, "# depth 2 score cp 30 nodes 90 nps 45000 pv e7e5 g1f3"});
+        ASSERT_EQ(state.thinking().size(), 1u) << position;
+        EXPECT_EQ(state.thinking().back().score, "-0.30") << position;
+    }
+}
+
+TEST(AnalysisState, ANewGameLeavesNothingOfTheLastOne) {
+    AnalysisState state;
+    read(state, {"error (unknown command): notation", AFTER_E4, "moves e2e4",
+                 "# depth 5 score cp 20 nodes 1 nps 1 pv e7e5", "move e7e5", "# end Checkmate: White wins"});
+    state.note_command("hint");
+    read(state, {"error (game over): hint"});
+    ASSERT_FALSE(state.hint().empty());
+    (void)state.take_position_changed();
+
+    state.clear_for_new_game();
+    EXPECT_TRUE(state.moves().moves.empty());
+    EXPECT_TRUE(state.thinking().empty());
+    EXPECT_EQ(state.hint(), "");
+    EXPECT_EQ(state.game_end(), "");
+    EXPECT_EQ(state.scores_by_move(), (Scores{std::nullopt}));
+    EXPECT_TRUE(state.take_position_changed()) << "the new game's moves are asked for";
+    EXPECT_EQ(state.move_list_command(), "getmoves") << "what the engine understands stays known";
+}
+
+TEST(AnalysisState, AHintRefusedWhileTheEngineThinksComesAfterItsMove) {
+    AnalysisState state;
+    state.note_command("hint");
+    read(state,
+         {"# depth 3 score cp 5 nodes 1 nps 1 pv e7e5", "error (thinking): hint waits until the engine has moved"});
+    EXPECT_TRUE(state.hint_waiting());
+    EXPECT_EQ(state.hint(), "");
+    EXPECT_FALSE(state.take_hint_due());
+    read(state, {"move e7e5"});
+    EXPECT_FALSE(state.hint_waiting());
+    EXPECT_TRUE(state.take_hint_due());
+    EXPECT_FALSE(state.take_hint_due()) << "asked for once";
+
+    // A new game forgets a hint that waited.
+    state.note_command("hint");
+    read(state, {"error (thinking): hint waits until the engine has moved"});
+    state.clear_for_new_game();
+    read(state, {"move e7e5"});
+    EXPECT_FALSE(state.take_hint_due());
+}
+
 }  // namespace
