@@ -122,6 +122,10 @@ TForm1::TForm1(EngineSession& session, const UserDialogs& dialogs, const setting
     Timer1->start();
 
     refusals_ = new RefusalReporter(session_, dialogs_, *this);
+    connect(&session_, &EngineSession::replies_arrived, this, [this](const std::vector<engine_reply::Reply>& replies) {
+        for (const engine_reply::Reply& reply : replies)
+            if (reply.kind == engine_reply::Kind::VARIANT) follow_variant(reply.text);
+    });
     FormCreate(settings, title_engine_path);
 }
 
@@ -303,7 +307,7 @@ void TForm1::set_caption(const std::string& text) {
 
 void TForm1::show_caption() {
     running_shown_ = session_.engine_plays();
-    setWindowTitle(QString::fromStdString(window_caption::caption(caption_, running_shown_)));
+    setWindowTitle(QString::fromStdString(window_caption::caption(caption_, running_shown_, engine_waits_)));
 }
 
 void TForm1::set_application_title(const std::string& text) {
@@ -393,7 +397,27 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 
 void TForm1::New1Click() {
     session_.transcript().clear();
+    new_game_shown();
     send_then_getboard(protocol::NEW_GAME);
+}
+
+void TForm1::new_game_shown() {
+    if (companions_.analysis) companions_.analysis->clear_for_new_game();
+    set_engine_waits(false);
+}
+
+void TForm1::set_engine_waits(bool waits) {
+    if (engine_waits_ == waits) return;
+    engine_waits_ = waits;
+    show_caption();
+}
+
+void TForm1::follow_variant(const std::string& variant) {
+    if (variant == game_type_) return;
+    set_game_type(variant);
+    // Drawn again in full with the pictures of the game now played.
+    Synchronize1Click();
+    if (companions_.analysis) companions_.analysis->clear_for_new_game();
 }
 
 void TForm1::Reversboard1Click() {
@@ -402,9 +426,15 @@ void TForm1::Reversboard1Click() {
     send_command(std::string(protocol::GETBOARD));
 }
 
-void TForm1::Go1Click() { send_then_getboard(protocol::GO); }
+void TForm1::Go1Click() {
+    set_engine_waits(false);
+    send_then_getboard(protocol::GO);
+}
 
-void TForm1::Force1Click() { send_command(std::string(protocol::FORCE)); }
+void TForm1::Force1Click() {
+    send_command(std::string(protocol::FORCE));
+    set_engine_waits(true);
+}
 
 void TForm1::Homeup1Click() { send_then_getboard(protocol::UP); }
 
@@ -460,6 +490,7 @@ void TForm1::Loadgameas1Click() {
 }
 
 void TForm1::load_game(const QString& path) {
+    new_game_shown();
     refusals_->send_watched(protocol::load_command(path.toStdString()), QStringLiteral("Load game as"),
                             QStringLiteral("The game was not loaded."));
     Synchronize1Click();
@@ -496,7 +527,10 @@ void TForm1::Load1Click() {
     const std::optional<std::string> moves =
         clipboard_exchange::pasted_moves(QGuiApplication::clipboard()->text().toStdString());
     if (!moves) return;
+    if (companions_.analysis) companions_.analysis->clear_for_new_game();
     send_command(std::string(protocol::FORCE));
+    // The engine plays no side now: the title says so until Go, New or a load.
+    set_engine_waits(true);
     send_then_getboard(*moves);
 }
 
@@ -508,7 +542,9 @@ void TForm1::Copyposition1Click() {
 void TForm1::Pastposition1Click() {
     const std::optional<std::string> position =
         clipboard_exchange::pasted_position(QGuiApplication::clipboard()->text().toStdString());
-    if (position) send_then_getboard(protocol::setboard_command(*position));
+    if (!position) return;
+    if (companions_.analysis) companions_.analysis->clear_for_new_game();
+    send_then_getboard(protocol::setboard_command(*position));
 }
 
 // Options menu

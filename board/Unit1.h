@@ -113,6 +113,9 @@ public:
     [[nodiscard]] const std::string& game_type() const { return game_type_; }
     // Sets game_type and checks chess when it is "chess" exactly, checkers otherwise.
     void set_game_type(std::string type);
+    // Whether the title says that the engine plays no side (after Stop or
+    // Past moves, until Go, New or a load).
+    [[nodiscard]] bool engine_waits() const { return engine_waits_; }
     // The board's share of the settings: its bounds, Debug and the options.
     void gather_settings(settings::Settings& value) const;
 
@@ -161,6 +164,13 @@ private:
     void press_at(int x, int y);
     // Sends "load " and the path, showing a refusal, then Synchronize.
     void load_game(const QString& path);
+    // A game starts afresh (New, a load): no view shows the last one, and
+    // the engine plays again.
+    void new_game_shown();
+    void set_engine_waits(bool waits);
+    // The engine said which game it plays: the pictures, the Game type
+    // marks, the Moves window and the saved game type follow it.
+    void follow_variant(const std::string& variant);
     [[nodiscard]] QString first_dialog_directory() const;
     bool FormCloseQuery();
     // Saves the settings and lets the engine save its game, once however the run ends.
@@ -177,6 +187,7 @@ private:
     // The caption last set (the engine's name) and whether the title shows a running engine.
     std::string caption_ = "Marlivant";
     bool running_shown_ = true;
+    bool engine_waits_ = false;
     QImage img_phone_;
     QImage img_board_;
     BoardView* board_view_ = nullptr;
