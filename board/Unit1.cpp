@@ -126,6 +126,10 @@ TForm1::TForm1(EngineSession& session, const UserDialogs& dialogs, const setting
         for (const engine_reply::Reply& reply : replies)
             if (reply.kind == engine_reply::Kind::VARIANT) follow_variant(reply.text);
     });
+    // A program just started plays as any engine does at its start.
+    connect(&session_, &EngineSession::start_tried, this, [this] {
+        if (session_.running()) set_engine_waits(false);
+    });
     FormCreate(settings, title_engine_path);
 }
 
@@ -397,13 +401,14 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 
 void TForm1::New1Click() {
     session_.transcript().clear();
-    new_game_shown();
+    clear_analysis();
+    // A new game: the engine plays again.
+    set_engine_waits(false);
     send_then_getboard(protocol::NEW_GAME);
 }
 
-void TForm1::new_game_shown() {
+void TForm1::clear_analysis() {
     if (companions_.analysis) companions_.analysis->clear_for_new_game();
-    set_engine_waits(false);
 }
 
 void TForm1::set_engine_waits(bool waits) {
@@ -417,7 +422,7 @@ void TForm1::follow_variant(const std::string& variant) {
     set_game_type(variant);
     // Drawn again in full with the pictures of the game now played.
     Synchronize1Click();
-    if (companions_.analysis) companions_.analysis->clear_for_new_game();
+    clear_analysis();
 }
 
 void TForm1::Reversboard1Click() {
@@ -490,7 +495,9 @@ void TForm1::Loadgameas1Click() {
 }
 
 void TForm1::load_game(const QString& path) {
-    new_game_shown();
+    // An engine that plays no side goes on so with the game loaded (tornval
+    // does): the title keeps saying that it waits.
+    clear_analysis();
     refusals_->send_watched(protocol::load_command(path.toStdString()), QStringLiteral("Load game as"),
                             QStringLiteral("The game was not loaded."));
     Synchronize1Click();
@@ -527,7 +534,7 @@ void TForm1::Load1Click() {
     const std::optional<std::string> moves =
         clipboard_exchange::pasted_moves(QGuiApplication::clipboard()->text().toStdString());
     if (!moves) return;
-    if (companions_.analysis) companions_.analysis->clear_for_new_game();
+    clear_analysis();
     send_command(std::string(protocol::FORCE));
     // The engine plays no side now: the title says so until Go, New or a load.
     set_engine_waits(true);
@@ -543,7 +550,7 @@ void TForm1::Pastposition1Click() {
     const std::optional<std::string> position =
         clipboard_exchange::pasted_position(QGuiApplication::clipboard()->text().toStdString());
     if (!position) return;
-    if (companions_.analysis) companions_.analysis->clear_for_new_game();
+    clear_analysis();
     send_then_getboard(protocol::setboard_command(*position));
 }
 

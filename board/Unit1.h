@@ -114,7 +114,7 @@ public:
     // Sets game_type and checks chess when it is "chess" exactly, checkers otherwise.
     void set_game_type(std::string type);
     // Whether the title says that the engine plays no side (after Stop or
-    // Past moves, until Go, New or a load).
+    // Past moves, until Go or New).
     [[nodiscard]] bool engine_waits() const { return engine_waits_; }
     // The board's share of the settings: its bounds, Debug and the options.
     void gather_settings(settings::Settings& value) const;
@@ -164,9 +164,9 @@ private:
     void press_at(int x, int y);
     // Sends "load " and the path, showing a refusal, then Synchronize.
     void load_game(const QString& path);
-    // A game starts afresh (New, a load): no view shows the last one, and
-    // the engine plays again.
-    void new_game_shown();
+    // Another game is shown (New, a load, a paste, another game played):
+    // the window Moves and analysis keeps nothing of the last one.
+    void clear_analysis();
     void set_engine_waits(bool waits);
     // The engine said which game it plays: the pictures, the Game type
     // marks, the Moves window and the saved game type follow it.

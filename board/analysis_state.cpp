@@ -82,6 +82,11 @@ void AnalysisState::clear_for_new_game() {
     game_end_.clear();
 }
 
+void AnalysisState::engine_started() {
+    clear_for_new_game();
+    notation_refused_ = false;
+}
+
 bool AnalysisState::take_hint_due() { return std::exchange(hint_due_, false); }
 
 void AnalysisState::note_command(std::string_view command) {

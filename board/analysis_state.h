@@ -27,6 +27,8 @@ public:
     // known to understand stays. For a new game, a load, a paste, another
     // game played or another engine.
     void clear_for_new_game();
+    // Another program plays: what the last one understood is forgotten too.
+    void engine_started();
     // Notes a command sent to the engine ("hint" clears the last hint).
     void note_command(std::string_view command);
 

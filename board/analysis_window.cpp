@@ -81,6 +81,12 @@ AnalysisWindow::AnalysisWindow(EngineSession& session, QWidget* parent)
 
     connect(moves_, &QTableWidget::cellClicked, this, [this](int row, int column) { move_clicked(row, column); });
     connect(hint_button_, &QPushButton::clicked, this, [this] { hint_clicked(); });
+    // Another engine may know what the last one did not, and plays another game.
+    connect(&session_, &EngineSession::start_tried, this, [this] {
+        if (!session_.running()) return;
+        state_.engine_started();
+        show_cleared();
+    });
     connect(&session_, &EngineSession::replies_arrived, this,
             [this](const std::vector<engine_reply::Reply>& replies) { read_replies(replies); });
 }
@@ -104,6 +110,10 @@ void AnalysisWindow::hint_clicked() {
 
 void AnalysisWindow::clear_for_new_game() {
     state_.clear_for_new_game();
+    show_cleared();
+}
+
+void AnalysisWindow::show_cleared() {
     hint_label_->clear();
     show_moves();
     show_thinking();

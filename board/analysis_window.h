@@ -55,6 +55,8 @@ protected:
 private:
     void read_replies(const std::vector<engine_reply::Reply>& replies);
     void send(const std::string& command);
+    // Shows the state just cleared; the moves are asked for with the engine's next lines.
+    void show_cleared();
     void show_moves();
     void show_thinking();
 

@@ -116,7 +116,7 @@ TEST_F(GameFollowed, NewALoadAPasteAndAnotherGameLeaveTheMovesWindowClean) {
     }
 }
 
-TEST_F(GameFollowed, AfterPastMovesTheTitleSaysTheEngineWaitsUntilGoNewOrALoad) {
+TEST_F(GameFollowed, AfterPastMovesTheTitleSaysTheEngineWaitsUntilGoOrNew) {
     const QString waits = QStringLiteral("engine (engine waits: Game > Go)");
     auto paste = [&] {
         QGuiApplication::clipboard()->setText(QStringLiteral("e2e4 e7e5"));
@@ -141,7 +141,25 @@ TEST_F(GameFollowed, AfterPastMovesTheTitleSaysTheEngineWaitsUntilGoNewOrALoad) 
     QFile(file).open(QIODevice::WriteOnly);
     dialogs.open_answer = file;
     board->Loadgameas1Click();
+    EXPECT_EQ(board->windowTitle(), waits) << "an engine playing no side goes on so with a loaded game";
+    board->Go1Click();
     EXPECT_EQ(board->windowTitle(), QStringLiteral("engine"));
+}
+
+TEST_F(GameFollowed, AnEngineStartedAgainPlaysAndTheWindowForgetsTheLastOne) {
+    window->show();
+    engine_writes("error (unknown command): notation");
+    engine_writes("moves e2e4");
+    ASSERT_EQ(window->state().move_list_command(), "getmoves");
+    QGuiApplication::clipboard()->setText(QStringLiteral("e2e4"));
+    board->Load1Click();
+    ASSERT_TRUE(board->engine_waits());
+    app->session().kill();
+    ASSERT_TRUE(app->session().start());
+    EXPECT_FALSE(board->engine_waits());
+    EXPECT_EQ(board->windowTitle(), QStringLiteral("engine"));
+    EXPECT_EQ(window->state().move_list_command(), "notation");
+    EXPECT_EQ(window->move_table()->rowCount(), 0);
 }
 
 TEST_F(GameFollowed, AHintAskedWhileTheEngineThinksComesAfterItsMove) {

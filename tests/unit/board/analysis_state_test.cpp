@@ -159,4 +159,14 @@ TEST(AnalysisState, AHintRefusedWhileTheEngineThinksComesAfterItsMove) {
     EXPECT_FALSE(state.take_hint_due());
 }
 
+TEST(AnalysisState, AnotherEngineIsAskedForTheNotationAgain) {
+    AnalysisState state;
+    read(state, {"error (unknown command): notation", "moves e2e4"});
+    ASSERT_EQ(state.move_list_command(), "getmoves");
+    state.engine_started();
+    EXPECT_EQ(state.move_list_command(), "notation");
+    EXPECT_TRUE(state.moves().moves.empty());
+    EXPECT_TRUE(state.take_position_changed());
+}
+
 }  // namespace
