@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
-#include <QTimer>
 
 #include "board/analysis_window.h"
 #include "board/board_text.h"
@@ -115,11 +114,11 @@ TForm1::TForm1(EngineSession& session, const UserDialogs& dialogs, const setting
     resize(DESIGN_CLIENT_WIDTH, menuBar()->sizeHint().height() + DESIGN_CLIENT_HEIGHT);
     move(DESIGN_LEFT, DESIGN_TOP);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    Timer1->start();
+    // The board's 100 ms tick is the session's clock: it runs right after
+    // each reading of the engine's output, so the program keeps one clock.
+    connect(&session_, &EngineSession::read_tick, this, [this] {
+        if (polling_) Timer1Timer();
+    });
 
     refusals_ = new RefusalReporter(session_, dialogs_, *this);
     connect(&session_, &EngineSession::replies_arrived, this, [this](const std::vector<engine_reply::Reply>& replies) {

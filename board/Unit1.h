@@ -18,7 +18,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QStatusBar;
-class QTimer;
 class RefusalReporter;
 class TAboutBox;
 class Tfrm_engine;
@@ -61,6 +60,9 @@ public:
     void open_after_startup(const QString& path);
     // Until every window exists the timer does nothing.
     void set_forms_ready(bool ready) { forms_ready_ = ready; }
+    // Whether the session's clock runs Timer1Timer (on from the start);
+    // tests that drive the ticks themselves turn it off.
+    void set_polling(bool on) { polling_ = on; }
 
     // Game menu
     void New1Click();
@@ -213,5 +215,5 @@ private:
     std::array<QAction*, engine_options::TIME_SECONDS.size()> time_items_{};           // ime1: 3 to 30 sec
     std::array<QAction*, engine_options::KNOWLEDGE_LEVELS.size()> knowledge_items_{};  // Knowledge1: 1, 2, 3
     QStatusBar* StatusBar1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    bool polling_ = true;
 };

@@ -37,7 +37,10 @@ private:
 
 EngineSession::EngineSession(QObject* parent) : QObject(parent), reading_(new QTimer(this)) {
     reading_->setInterval(READ_PERIOD_MS);
-    connect(reading_, &QTimer::timeout, this, &EngineSession::read_output);
+    connect(reading_, &QTimer::timeout, this, [this] {
+        read_output();
+        emit read_tick();
+    });
     reading_->start();
 }
 

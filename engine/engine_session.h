@@ -88,6 +88,9 @@ signals:
     void replies_arrived(const std::vector<engine_reply::Reply>& replies);
     // The engine ended, and everything it wrote has been read.
     void engine_ended();
+    // The 100 ms clock struck, and the output waiting then has been read:
+    // the program's one clock, which the board's polling follows.
+    void read_tick();
 
 private:
     // Carries out what the recognition of the program asks for.

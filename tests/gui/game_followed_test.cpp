@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTableWidget>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "board/analysis_window.h"
@@ -71,6 +72,17 @@ TEST_F(GameFollowed, TheBoardDrawsTheGameTheEngineSaysItPlays) {
     engine_writes("variant checkers");
     EXPECT_EQ(board->game_type(), "chess");
     EXPECT_TRUE(echoed_commands(later).empty());
+}
+
+TEST_F(GameFollowed, TheBoardTicksRightAfterEachReadingOfTheSession) {
+    board->set_polling(true);
+    QSignalSpy readings(&app->session(), &EngineSession::read_tick);
+    const std::uint32_t before = board->poller().tick_count();
+    // A position the engine writes is drawn by the ticks that follow the readings.
+    (void)app->session().send("say position 4k3/8/8/8/8/8/8/4K3 w");
+    ASSERT_TRUE(wait_until([&] { return board->board_text() == "4k3/8/8/8/8/8/8/4K3"; }));
+    EXPECT_EQ(board->poller().tick_count() - before, static_cast<std::uint32_t>(readings.count()))
+        << "one tick for each reading, none between";
 }
 
 TEST_F(GameFollowed, AnEngineThatNeverSaysLeavesTheGameTypeToTheMenu) {

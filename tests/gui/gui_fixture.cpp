@@ -72,7 +72,7 @@ void WindowsFixture::create_windows(std::vector<std::string> parameters, std::st
     console = &app->console();
     about = &app->about();
     readme = &app->readme();
-    child<QTimer>(board, "Timer1")->stop();
+    board->set_polling(false);
 }
 
 void WindowsFixture::destroy_windows() {
