@@ -535,7 +535,7 @@ void TForm1::Load1Click() {
     if (!moves) return;
     clear_analysis();
     send_command(std::string(protocol::FORCE));
-    // The engine plays no side now: the title says so until Go, New or a load.
+    // The engine plays no side now: the title says so until Go or New.
     set_engine_waits(true);
     send_then_getboard(*moves);
 }
