@@ -2,7 +2,8 @@
 # With the real tornval: a chess game loaded while playing checkers with
 # tornval-checkers is drawn with the chess pieces, Game > New then starts a
 # chess game drawn as one, and chess is the game type saved; a checkers game
-# loaded while playing chess does the same the other way.
+# loaded while playing chess does the same the other way, and Options > Game
+# type is checked as played.
 source "$(dirname "$0")/lib.sh"
 [ -n "$TORNVAL_BINARY" ] || fail "no tornval given"
 start_x
@@ -52,6 +53,20 @@ board_picture() {
   convert "$WORK/window.png" -crop "376x318+2+$(menu_bar_height "$window")" +repage "$1"
 }
 
+# Options > Game type opened, its check marks seen with the board's top part.
+menu_picture() {
+  xdotool windowactivate --sync "$window" 2>/dev/null || true
+  xdotool mousemove --window "$window" 85 10 click 1
+  sleep 0.3
+  xdotool key --delay 60 Down Down Right
+  sleep 0.5
+  import -window root "$WORK/root.png"
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  convert "$WORK/root.png" -crop "500x260+$X+$Y" +repage "$1"
+  xdotool key --delay 60 Escape Escape Escape
+  sleep 0.3
+}
+
 # Pixels that differ between two pictures of the board.
 difference() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
 
@@ -64,10 +79,12 @@ sleep 3
 keys ctrl+n
 sleep 2
 board_picture "$WORK/checkers_start.png"
+menu_picture "$WORK/checkers_menu.png"
 load_game "$WORK/club.pgn"
 keys ctrl+n
 sleep 2
 board_picture "$WORK/chess_after_checkers.png"
+menu_picture "$WORK/chess_menu_after_checkers.png"
 close_board
 [ "$(game_type_saved)" = chess ] || fail "playing the loaded chess game saved game_type=$(game_type_saved)"
 
@@ -78,18 +95,24 @@ sleep 3
 keys ctrl+n
 sleep 2
 board_picture "$WORK/chess_start.png"
+menu_picture "$WORK/chess_menu.png"
 [ "$(difference "$WORK/checkers_start.png" "$WORK/chess_start.png")" -gt 2000 ] ||
   fail "the chess and checkers start positions look alike"
 [ "$(difference "$WORK/chess_start.png" "$WORK/chess_after_checkers.png")" -lt 50 ] ||
   fail "New after loading a chess game into checkers did not draw the chess start position"
+[ "$(difference "$WORK/chess_menu.png" "$WORK/chess_menu_after_checkers.png")" -lt 50 ] ||
+  fail "Options > Game type is not checked as chess after loading a chess game into checkers"
 
 # And the other way: a checkers game loaded while playing chess.
 load_game "$WORK/club.pdn"
 keys ctrl+n
 sleep 2
 board_picture "$WORK/checkers_after_chess.png"
+menu_picture "$WORK/checkers_menu_after_chess.png"
 [ "$(difference "$WORK/checkers_start.png" "$WORK/checkers_after_chess.png")" -lt 50 ] ||
   fail "New after loading a checkers game into chess did not draw the checkers start position"
+[ "$(difference "$WORK/checkers_menu.png" "$WORK/checkers_menu_after_chess.png")" -lt 50 ] ||
+  fail "Options > Game type is not checked as checkers after loading a checkers game into chess"
 close_board
 [ "$(game_type_saved)" = checkers ] || fail "playing the loaded checkers game saved game_type=$(game_type_saved)"
 echo "1 passed, 0 failed"
