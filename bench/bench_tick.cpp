@@ -1,6 +1,8 @@
 // Cost of one tick of the board timer and of appending a transcript line.
 // Run: bench_tick [--benchmark_filter=...]. A tick must not grow with the
 // transcript: the 1,000,000-line figure stays within 1.5x the 1,000-line one.
+// Each line is classified once, as it is appended: that cost is the
+// append's, and the tick and the window read the classified lines.
 #include "board/analysis_state.h"
 #include "board/position_poller.h"
 #include "engine/engine_reply.h"

@@ -135,12 +135,12 @@ void EngineSession::kill() {
 void EngineSession::read_output() {
     const bool was_running = pipe_server_.running();
     const std::string chunk = pipe_server_.read_output();
-    if (!chunk.empty()) take_step(add_engine_lines(assembler_.assemble_lines(chunk)));
+    if (!chunk.empty()) add_engine_lines(assembler_.assemble_lines(chunk));
     take_step(recognition_.tick(now_ms()));
     if (was_running && !pipe_server_.running()) emit engine_ended();
 }
 
-EngineRecognition::Step EngineSession::add_engine_lines(std::vector<std::string> lines) {
+void EngineSession::add_engine_lines(std::vector<std::string> lines) {
     EngineRecognition::Step step = EngineRecognition::Step::NONE;
     std::vector<engine_reply::Reply> replies;
     replies.reserve(lines.size());
@@ -153,7 +153,7 @@ EngineRecognition::Step EngineSession::add_engine_lines(std::vector<std::string>
         replies.push_back(engine_reply::classify(line));
         if (const std::optional<bool> plays = replies.back().bridged_engine_plays) bridged_engine_down_ = !*plays;
     }
-    if (lines.empty()) return step;
+    if (lines.empty()) return;
     const std::size_t count = lines.size();
     // A chunk's lines go in as one insertion, so a flooding engine
     // costs a view one update per reading rather than one per line.
@@ -162,5 +162,5 @@ EngineRecognition::Step EngineSession::add_engine_lines(std::vector<std::string>
     const std::size_t first = transcript_.size() >= count ? transcript_.size() - count : 0;
     emit lines_arrived(first, transcript_.size() - first);
     emit replies_arrived(replies);
-    return step;
+    take_step(step);
 }

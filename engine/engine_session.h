@@ -63,10 +63,10 @@ public:
     void kill();
     // One reading: moves the output waiting now into the transcript.
     void read_output();
-    // Takes lines of the engine's output, classifies each and appends them
-    // to the transcript; tells the listeners. What the recognition of the
-    // program asks for next is returned, not yet carried out.
-    EngineRecognition::Step add_engine_lines(std::vector<std::string> lines);
+    // Takes lines of the engine's output as a reading does: classifies each,
+    // appends them to the transcript, tells the listeners, and carries out
+    // what the recognition of the program asks for next.
+    void add_engine_lines(std::vector<std::string> lines);
 
     [[nodiscard]] bool running() const { return pipe_server_.running(); }
     // Whether an engine runs that can play: the process runs and, behind a

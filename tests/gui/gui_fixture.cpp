@@ -126,4 +126,4 @@ bool WindowsFixture::wait_until(const std::function<bool()>& predicate, int time
 
 void WindowsFixture::engine_says(const std::string& line) { transcript().append(line); }
 
-void WindowsFixture::engine_writes(const std::string& line) { (void)app->session().add_engine_lines({line}); }
+void WindowsFixture::engine_writes(const std::string& line) { app->session().add_engine_lines({line}); }
