@@ -10,10 +10,15 @@ using engine_reply::Kind;
 void AnalysisState::read_line(std::string_view line) { read(engine_reply::classify(line)); }
 
 void AnalysisState::read(const engine_reply::Reply& reply) {
+    // After a clearing, lines still on their way from the last game (its
+    // thinking, moves, hint, notation) are not shown: the position reply
+    // that answers the board's getboard opens the game shown.
+    if (awaiting_position_ && reply.kind != Kind::POSITION && reply.kind != Kind::ERROR) return;
     switch (reply.kind) {
     case Kind::POSITION:
         position_text_ = reply.text;
         position_changed_ = true;
+        awaiting_position_ = false;
         return;
     case Kind::SEARCH_INFO: {
         Thinking row = thinking_of(*reply.search, position_text_);
@@ -71,6 +76,7 @@ void AnalysisState::read_error(const engine_reply::Reply& reply) {
 void AnalysisState::clear_for_new_game() {
     position_text_.clear();
     position_changed_ = true;
+    awaiting_position_ = true;
     hint_asked_ = false;
     hint_waiting_ = false;
     hint_due_ = false;

@@ -23,7 +23,8 @@ public:
     // The same for a line, classified first.
     void read_line(std::string_view line);
     // Forgets the game shown: its moves, the thinking, the hint or the
-    // engine's error, the game's end and the graph. What the engine is
+    // engine's error, the game's end and the graph; what comes before the
+    // next position reply belongs to the game that went. What the engine is
     // known to understand stays. For a new game, a load, a paste, another
     // game played or another engine.
     void clear_for_new_game();
@@ -71,6 +72,8 @@ private:
     bool notation_refused_ = false;
     bool hint_asked_ = false;
     bool hint_waiting_ = false;
+    // Cleared, and no position has come since.
+    bool awaiting_position_ = false;
     bool hint_due_ = false;
     MoveList moves_;
     std::vector<Thinking> thinking_;

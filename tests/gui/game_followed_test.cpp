@@ -28,6 +28,7 @@ protected:
     // Fills the window with a game: its moves, thinking, a hint and its end.
     void show_a_game() {
         window->show();
+        engine_writes("position rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 2");
         engine_writes("# notation 2 1. e4 e5");
         engine_writes("# depth 4 score cp 25 nodes 100 nps 1000 pv g1f3");
         engine_writes("move g1f3");

@@ -169,4 +169,21 @@ TEST(AnalysisState, AnotherEngineIsAskedForTheNotationAgain) {
     EXPECT_TRUE(state.take_position_changed());
 }
 
+TEST(AnalysisState, TheLastGamesLinesStillArrivingAfterAClearingAreNotShown) {
+    AnalysisState state;
+    read(state, {AFTER_E4, "# notation 1 1. e4"});
+    state.clear_for_new_game();
+    // Written by the engine before it read "new".
+    read(state, {"# depth 9 score cp 20 nodes 1 nps 1 pv e7e5", "move e7e5", "# notation 2 1. e4 e5",
+                 "# end Checkmate: White wins", "# variant chess"});
+    EXPECT_TRUE(state.thinking().empty());
+    EXPECT_TRUE(state.moves().moves.empty());
+    EXPECT_EQ(state.game_end(), "");
+    // The answer to the getboard after "new" opens the new game.
+    read(state, {"position rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "# notation 0",
+                 "# depth 1 score cp 5 nodes 1 nps 1 pv e2e4"});
+    EXPECT_EQ(state.thinking().size(), 1u);
+    EXPECT_EQ(state.moves().current, 0u);
+}
+
 }  // namespace
