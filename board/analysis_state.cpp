@@ -7,8 +7,6 @@ namespace analysis {
 
 using engine_reply::Kind;
 
-void AnalysisState::read_line(std::string_view line) { read(engine_reply::classify(line)); }
-
 void AnalysisState::read(const engine_reply::Reply& reply) {
     // After a clearing, lines still on their way from the last game (its
     // thinking, moves, hint, notation) are not shown: the position reply

@@ -20,8 +20,6 @@ class AnalysisState {
 public:
     // Reads one classified line of the engine's output.
     void read(const engine_reply::Reply& reply);
-    // The same for a line, classified first.
-    void read_line(std::string_view line);
     // Forgets the game shown: its moves, the thinking, the hint or the
     // engine's error, the game's end and the graph; what comes before the
     // next position reply belongs to the game that went. What the engine is

@@ -20,18 +20,6 @@ MoveList move_list_of_moves(std::string_view moves) {
     return list;
 }
 
-std::optional<MoveList> parse_notation(std::string_view line) {
-    const engine_reply::Reply reply = engine_reply::classify(line);
-    if (!reply.notation) return std::nullopt;
-    return move_list_of(*reply.notation);
-}
-
-std::optional<MoveList> parse_moves_line(std::string_view line) {
-    const engine_reply::Reply reply = engine_reply::classify(line);
-    if (reply.kind != engine_reply::Kind::MOVES) return std::nullopt;
-    return move_list_of_moves(reply.text);
-}
-
 int row_count(const MoveList& list) {
     const std::size_t cells = list.moves.size() + (list.second_side_first ? 1 : 0);
     return static_cast<int>((cells + 1) / 2);

@@ -34,10 +34,6 @@ struct MoveCell {
 [[nodiscard]] MoveList move_list_of(const engine_reply::Notation& notation);
 // The list of a moves reply's moves ("e2e4 e7e5"): every move, the last one current.
 [[nodiscard]] MoveList move_list_of_moves(std::string_view moves);
-// The same for a line, classified first; nothing for a line of another kind
-// or a malformed one.
-[[nodiscard]] std::optional<MoveList> parse_notation(std::string_view line);
-[[nodiscard]] std::optional<MoveList> parse_moves_line(std::string_view line);
 
 [[nodiscard]] int row_count(const MoveList& list);
 // The cell of the move at index.

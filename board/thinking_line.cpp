@@ -63,10 +63,4 @@ Thinking thinking_of(const engine_reply::SearchInfo& info, std::string_view posi
     return thinking;
 }
 
-std::optional<Thinking> parse_thinking(std::string_view line, std::string_view position_text) {
-    const engine_reply::Reply reply = engine_reply::classify(line);
-    if (!reply.search) return std::nullopt;
-    return thinking_of(*reply.search, position_text);
-}
-
 }  // namespace analysis

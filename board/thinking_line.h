@@ -35,8 +35,6 @@ struct Thinking {
 // score reads from White's side either way. Without a position the score
 // stays as the engine gives it.
 [[nodiscard]] Thinking thinking_of(const engine_reply::SearchInfo& info, std::string_view position_text);
-// The same for a line, classified first; nothing for a line that is no thinking.
-[[nodiscard]] std::optional<Thinking> parse_thinking(std::string_view line, std::string_view position_text);
 
 // Centipawns as pawns with two decimals and a sign: "+0.35", "-1.20", "0.00".
 [[nodiscard]] std::string pawns_text(int centipawns);

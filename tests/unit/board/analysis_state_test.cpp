@@ -13,7 +13,7 @@ using analysis::AnalysisState;
 const std::string AFTER_E4 = "position rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";
 
 void read(AnalysisState& state, const std::vector<std::string>& lines) {
-    for (const std::string& line : lines) state.read_line(line);
+    for (const std::string& line : lines) state.read(engine_reply::classify(line));
 }
 
 using Scores = std::vector<std::optional<int>>;
