@@ -25,9 +25,10 @@ class Tfrm_readme;
 struct UserDialogs;
 
 // The board window: the menus, the board picture composed off-screen and
-// stretched onto the board area, move entry, and the timer that reads the
-// engine's replies back from the session's transcript. Every command goes to
-// the engine through the session.
+// stretched onto the board area, move entry, and the 100 ms tick (on the
+// session's clock, right after each reading) that reads the engine's replies
+// back from the session's transcript. Every command goes to the engine
+// through the session.
 class TForm1 : public QMainWindow, private PollerHost {
     Q_OBJECT
 public:
