@@ -37,9 +37,30 @@ std::size_t offset_of(std::string_view line, std::string_view word) {
     return static_cast<std::size_t>(word.data() - line.data());
 }
 
+// The next word of text, after the spaces before it.
+std::string_view next_word(std::string_view text) {
+    const std::size_t begin = text.find_first_not_of(' ');
+    if (begin == std::string_view::npos) return {};
+    const std::size_t end = text.find(' ', begin);
+    return text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
+}
+
+// Whether the words before "depth" are those of a thinking line, looked at
+// without splitting the line: most lines are not.
+bool opens_search_info(std::string_view line) {
+    std::string_view word = next_word(line);
+    for (const std::string_view optional : {std::string_view("#"), std::string_view("info")}) {
+        if (word != optional) continue;
+        line = line.substr(static_cast<std::size_t>(word.data() + word.size() - line.data()));
+        word = next_word(line);
+    }
+    return word == "depth";
+}
+
 // "# depth ..." (tornval), "# info depth ..." (the bridge), "info depth ..."
 // and "depth ...": a depth and a score make a line of thinking.
 std::optional<SearchInfo> read_search_info(std::string_view line) {
+    if (!opens_search_info(line)) return std::nullopt;
     const std::vector<std::string_view> words = text::split_words(line);
     std::size_t at = 0;
     if (at < words.size() && words[at] == "#") ++at;
