@@ -1,8 +1,11 @@
 // Cost of one tick of the board timer and of appending a transcript line.
 // Run: bench_tick [--benchmark_filter=...]. A tick must not grow with the
 // transcript: the 1,000,000-line figure stays within 1.5x the 1,000-line one.
+// Each line is classified once, as it is appended: that cost is the
+// append's, and the tick and the window read the classified lines.
 #include "board/analysis_state.h"
 #include "board/position_poller.h"
+#include "engine/engine_reply.h"
 #include "engine/transcript.h"
 
 #include <benchmark/benchmark.h>
@@ -10,6 +13,7 @@
 #include <array>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -77,10 +81,12 @@ void BM_TickWithAnalysisOpen(benchmark::State& state) {
     PositionPoller poller;
     analysis::AnalysisState analysis;
     while (!poller.startup_done()) poller.tick(host);
-    const std::size_t first = transcript.size() - batch.size();
+    // Classified once, as they join the transcript (that cost is the append's).
+    std::vector<engine_reply::Reply> replies;
+    for (const std::string& line : batch) replies.push_back(engine_reply::classify(line));
     for (auto _ : state) {
         poller.tick(host);
-        for (std::size_t index = first; index < transcript.size(); ++index) analysis.read_line(transcript.line(index));
+        for (const engine_reply::Reply& reply : replies) analysis.read(reply);
         benchmark::DoNotOptimize(analysis.take_position_changed());
         benchmark::DoNotOptimize(analysis.thinking().size());
     }

@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
-#include <QTimer>
 
 #include "board/analysis_window.h"
 #include "board/board_text.h"
@@ -116,13 +115,21 @@ TForm1::TForm1(EngineSession& session, const UserDialogs& dialogs, const setting
     resize(DESIGN_CLIENT_WIDTH, menuBar()->sizeHint().height() + DESIGN_CLIENT_HEIGHT);
     move(DESIGN_LEFT, DESIGN_TOP);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(100);
-    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    Timer1->start();
+    // The board's 100 ms tick is the session's clock: it runs right after
+    // each reading of the engine's output, so the program keeps one clock.
+    connect(&session_, &EngineSession::read_tick, this, [this] {
+        if (polling_) Timer1Timer();
+    });
 
     refusals_ = new RefusalReporter(session_, dialogs_, *this);
+    connect(&session_, &EngineSession::replies_arrived, this, [this](const std::vector<engine_reply::Reply>& replies) {
+        for (const engine_reply::Reply& reply : replies)
+            if (reply.kind == engine_reply::Kind::VARIANT) follow_variant(reply.text);
+    });
+    // A program just started plays as any engine does at its start.
+    connect(&session_, &EngineSession::start_tried, this, [this] {
+        if (session_.running()) set_engine_waits(false);
+    });
     FormCreate(settings, title_engine_path);
 }
 
@@ -309,7 +316,7 @@ void TForm1::set_caption(const std::string& text) {
 
 void TForm1::show_caption() {
     running_shown_ = session_.engine_plays();
-    setWindowTitle(QString::fromStdString(window_caption::caption(caption_, running_shown_)));
+    setWindowTitle(QString::fromStdString(window_caption::caption(caption_, running_shown_, engine_waits_)));
 }
 
 void TForm1::set_application_title(const std::string& text) {
@@ -399,7 +406,28 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
 
 void TForm1::New1Click() {
     session_.transcript().clear();
+    clear_analysis();
+    // A new game: the engine plays again.
+    set_engine_waits(false);
     send_then_getboard(protocol::NEW_GAME);
+}
+
+void TForm1::clear_analysis() {
+    if (companions_.analysis) companions_.analysis->clear_for_new_game();
+}
+
+void TForm1::set_engine_waits(bool waits) {
+    if (engine_waits_ == waits) return;
+    engine_waits_ = waits;
+    show_caption();
+}
+
+void TForm1::follow_variant(const std::string& variant) {
+    if (variant == game_type_) return;
+    set_game_type(variant);
+    // Drawn again in full with the pictures of the game now played.
+    Synchronize1Click();
+    clear_analysis();
 }
 
 void TForm1::Reversboard1Click() {
@@ -408,9 +436,15 @@ void TForm1::Reversboard1Click() {
     send_command(std::string(protocol::GETBOARD));
 }
 
-void TForm1::Go1Click() { send_then_getboard(protocol::GO); }
+void TForm1::Go1Click() {
+    set_engine_waits(false);
+    send_then_getboard(protocol::GO);
+}
 
-void TForm1::Force1Click() { send_command(std::string(protocol::FORCE)); }
+void TForm1::Force1Click() {
+    send_command(std::string(protocol::FORCE));
+    set_engine_waits(true);
+}
 
 void TForm1::Homeup1Click() { send_then_getboard(protocol::UP); }
 
@@ -466,6 +500,9 @@ void TForm1::Loadgameas1Click() {
 }
 
 void TForm1::load_game(const QString& path) {
+    // An engine that plays no side goes on so with the game loaded (tornval
+    // does): the title keeps saying that it waits.
+    clear_analysis();
     refusals_->send_watched(protocol::load_command(path.toStdString()), QStringLiteral("Load game as"),
                             QStringLiteral("The game was not loaded."));
     Synchronize1Click();
@@ -502,7 +539,10 @@ void TForm1::Load1Click() {
     const std::optional<std::string> moves =
         clipboard_exchange::pasted_moves(QGuiApplication::clipboard()->text().toStdString());
     if (!moves) return;
+    clear_analysis();
     send_command(std::string(protocol::FORCE));
+    // The engine plays no side now: the title says so until Go or New.
+    set_engine_waits(true);
     send_then_getboard(*moves);
 }
 
@@ -514,7 +554,9 @@ void TForm1::Copyposition1Click() {
 void TForm1::Pastposition1Click() {
     const std::optional<std::string> position =
         clipboard_exchange::pasted_position(QGuiApplication::clipboard()->text().toStdString());
-    if (position) send_then_getboard(protocol::setboard_command(*position));
+    if (!position) return;
+    clear_analysis();
+    send_then_getboard(protocol::setboard_command(*position));
 }
 
 // Options menu

@@ -19,7 +19,6 @@ class QAction;
 class QLabel;
 class QMenu;
 class QStatusBar;
-class QTimer;
 class RefusalReporter;
 class TAboutBox;
 class Tfrm_engine;
@@ -27,9 +26,10 @@ class Tfrm_readme;
 struct UserDialogs;
 
 // The board window: the menus, the board picture composed off-screen and
-// stretched onto the board area, move entry, and the timer that reads the
-// engine's replies back from the session's transcript. Every command goes to
-// the engine through the session.
+// stretched onto the board area, move entry, and the 100 ms tick (on the
+// session's clock, right after each reading) that reads the engine's replies
+// back from the session's transcript. Every command goes to the engine
+// through the session.
 class TForm1 : public QMainWindow, private PollerHost {
     Q_OBJECT
 public:
@@ -62,6 +62,9 @@ public:
     void open_after_startup(const QString& path);
     // Until every window exists the timer does nothing.
     void set_forms_ready(bool ready) { forms_ready_ = ready; }
+    // Whether the session's clock runs Timer1Timer (on from the start);
+    // tests that drive the ticks themselves turn it off.
+    void set_polling(bool on) { polling_ = on; }
 
     // Game menu
     void New1Click();
@@ -114,6 +117,9 @@ public:
     [[nodiscard]] const std::string& game_type() const { return game_type_; }
     // Sets game_type and checks chess when it is "chess" exactly, checkers otherwise.
     void set_game_type(std::string type);
+    // Whether the title says that the engine plays no side (after Stop or
+    // Past moves, until Go or New).
+    [[nodiscard]] bool engine_waits() const { return engine_waits_; }
     // The board's share of the settings: its bounds, Debug and the options.
     void gather_settings(settings::Settings& value) const;
 
@@ -162,6 +168,13 @@ private:
     void press_at(int x, int y);
     // Sends "load " and the path, showing a refusal, then Synchronize.
     void load_game(const QString& path);
+    // Another game is shown (New, a load, a paste, another game played):
+    // the window Moves and analysis keeps nothing of the last one.
+    void clear_analysis();
+    void set_engine_waits(bool waits);
+    // The engine said which game it plays: the pictures, the Game type
+    // marks, the Moves window and the saved game type follow it.
+    void follow_variant(const std::string& variant);
     [[nodiscard]] QString first_dialog_directory() const;
     bool FormCloseQuery();
     // Saves the settings and lets the engine save its game, once however the run ends.
@@ -178,6 +191,7 @@ private:
     // The caption last set (the engine's name) and whether the title shows a running engine.
     std::string caption_ = "Marlivant";
     bool running_shown_ = true;
+    bool engine_waits_ = false;
     QImage img_phone_;
     QImage img_board_;
     BoardView* board_view_ = nullptr;
@@ -203,5 +217,5 @@ private:
     std::array<QAction*, engine_options::TIME_SECONDS.size()> time_items_{};           // ime1: 3 to 30 sec
     std::array<QAction*, engine_options::KNOWLEDGE_LEVELS.size()> knowledge_items_{};  // Knowledge1: 1, 2, 3
     QStatusBar* StatusBar1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    bool polling_ = true;
 };

@@ -1,70 +1,103 @@
 #include "board/analysis_state.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace analysis {
 
-namespace {
+using engine_reply::Kind;
 
-constexpr std::string_view POSITION_PREFIX = "position ";
-constexpr std::string_view HINT_PREFIX = "# hint ";
-constexpr std::string_view END_PREFIX = "# end ";
-
-}  // namespace
-
-void AnalysisState::read_line(std::string_view line) {
-    if (line.starts_with(POSITION_PREFIX)) {
-        position_text_ = std::string(line.substr(POSITION_PREFIX.size()));
+void AnalysisState::read(const engine_reply::Reply& reply) {
+    // After a clearing, lines still on their way from the last game (its
+    // thinking, moves, hint, notation) are not shown: the position reply
+    // that answers the board's getboard opens the game shown.
+    if (awaiting_position_ && reply.kind != Kind::POSITION && reply.kind != Kind::ERROR) return;
+    switch (reply.kind) {
+    case Kind::POSITION:
+        position_text_ = reply.text;
         position_changed_ = true;
+        awaiting_position_ = false;
         return;
-    }
-    if (std::optional<Thinking> row = parse_thinking(line, position_text_)) {
+    case Kind::SEARCH_INFO: {
+        Thinking row = thinking_of(*reply.search, position_text_);
         // A search starts again at a depth no deeper than the last line's.
-        if (search_ended_ || (!thinking_.empty() && row->depth <= thinking_.back().depth)) {
+        if (search_ended_ || (!thinking_.empty() && row.depth <= thinking_.back().depth)) {
             thinking_.clear();
             search_ended_ = false;
         }
-        thinking_.push_back(std::move(*row));
+        thinking_.push_back(std::move(row));
         return;
     }
-    if (line.starts_with("move ")) {
+    case Kind::MOVE:
         end_search();
+        // A hint refused while the engine thought is asked for again now that it has moved.
+        if (hint_waiting_) {
+            hint_waiting_ = false;
+            hint_due_ = true;
+        }
         return;
-    }
-    if (line.starts_with(HINT_PREFIX)) {
-        hint_ = std::string(line.substr(HINT_PREFIX.size()));
+    case Kind::HINT:
+        hint_ = reply.text;
         hint_asked_ = false;
         end_search();
         return;
-    }
-    if (std::optional<MoveList> list = parse_notation(line)) {
-        take_move_list(std::move(*list));
+    case Kind::NOTATION:
+        take_move_list(move_list_of(*reply.notation));
         game_end_.clear();
         return;
-    }
-    if (line.starts_with(END_PREFIX)) {
-        game_end_ = std::string(line.substr(END_PREFIX.size()));
+    case Kind::GAME_END: game_end_ = reply.text; return;
+    case Kind::MOVES:
+        if (notation_refused_) take_move_list(move_list_of_moves(reply.text));
         return;
+    case Kind::ERROR: read_error(reply); return;
+    default: return;
     }
-    if (notation_refused_) {
-        if (std::optional<MoveList> list = parse_moves_line(line)) take_move_list(std::move(*list));
-        return;
-    }
-    if (line.starts_with("error") && line.find("notation") != std::string_view::npos) {
+}
+
+void AnalysisState::read_error(const engine_reply::Reply& reply) {
+    if (engine_reply::refuses(reply, "notation")) {
         notation_refused_ = true;
         position_changed_ = true;
         return;
     }
-    if (hint_asked_ && line.starts_with("error") && line.find("hint") != std::string_view::npos) {
-        hint_ = std::string(line);
-        hint_asked_ = false;
+    if (!hint_asked_ || !engine_reply::refuses(reply, "hint")) return;
+    hint_asked_ = false;
+    // tornval gives no hint while it thinks about its own move: the hint
+    // waits for that move.
+    if (reply.error_kind == "thinking") {
+        hint_waiting_ = true;
+        return;
     }
+    hint_ = reply.text;
 }
+
+void AnalysisState::clear_for_new_game() {
+    position_text_.clear();
+    position_changed_ = true;
+    awaiting_position_ = true;
+    hint_asked_ = false;
+    hint_waiting_ = false;
+    hint_due_ = false;
+    moves_ = MoveList{};
+    thinking_.clear();
+    search_ended_ = true;
+    scores_.clear();
+    hint_.clear();
+    game_end_.clear();
+}
+
+void AnalysisState::engine_started() {
+    clear_for_new_game();
+    notation_refused_ = false;
+}
+
+bool AnalysisState::take_hint_due() { return std::exchange(hint_due_, false); }
 
 void AnalysisState::note_command(std::string_view command) {
     if (command == "hint") {
         hint_.clear();
         hint_asked_ = true;
+        hint_waiting_ = false;
     }
 }
 

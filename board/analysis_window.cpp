@@ -84,8 +84,14 @@ AnalysisWindow::AnalysisWindow(EngineSession& session, QWidget* parent)
 
     connect(moves_, &QTableWidget::cellClicked, this, [this](int row, int column) { move_clicked(row, column); });
     connect(hint_button_, &QPushButton::clicked, this, [this] { hint_clicked(); });
-    connect(&session_, &EngineSession::lines_arrived, this,
-            [this](std::size_t first, std::size_t count) { read_lines(first, count); });
+    // Another engine may know what the last one did not, and plays another game.
+    connect(&session_, &EngineSession::start_tried, this, [this] {
+        if (!session_.running()) return;
+        state_.engine_started();
+        show_cleared();
+    });
+    connect(&session_, &EngineSession::replies_arrived, this,
+            [this](const std::vector<engine_reply::Reply>& replies) { read_replies(replies); });
 }
 
 void AnalysisWindow::toggle() { setVisible(!isVisible()); }
@@ -113,6 +119,17 @@ void AnalysisWindow::set_game_type(const std::string& game_type) {
     moves_->setHorizontalHeaderLabels({text(names[0]), text(names[1])});
 }
 
+void AnalysisWindow::clear_for_new_game() {
+    state_.clear_for_new_game();
+    show_cleared();
+}
+
+void AnalysisWindow::show_cleared() {
+    hint_label_->clear();
+    show_moves();
+    show_thinking();
+}
+
 void AnalysisWindow::apply_settings(const settings::Settings& value) {
     const settings::WindowBounds& bounds = value.analysis;
     keep_settings_ = value.analysis_open.has_value() || bounds != settings::WindowBounds{};
@@ -134,12 +151,11 @@ void AnalysisWindow::showEvent(QShowEvent* event) {
     send(state_.move_list_command());
 }
 
-void AnalysisWindow::read_lines(std::size_t first, std::size_t count) {
+void AnalysisWindow::read_replies(const std::vector<engine_reply::Reply>& replies) {
     if (!isVisible()) return;
-    const Transcript& transcript = session_.transcript();
-    const std::size_t end = std::min(first + count, transcript.size());
-    for (std::size_t index = first; index < end; ++index) state_.read_line(transcript.line(index));
+    for (const engine_reply::Reply& reply : replies) state_.read(reply);
     if (state_.take_position_changed()) send(state_.move_list_command());
+    if (state_.take_hint_due()) hint_clicked();
     show_moves();
     show_thinking();
 }
@@ -186,5 +202,8 @@ void AnalysisWindow::show_thinking() {
         thinking_->setItem(at, PV_COLUMN, line);
     }
     graph_->set_scores(state_.scores_by_move(), state_.moves().current);
-    if (!state_.hint().empty()) hint_label_->setText(QString::fromStdString(state_.hint()));
+    if (!state_.hint().empty())
+        hint_label_->setText(QString::fromStdString(state_.hint()));
+    else if (state_.hint_waiting())
+        hint_label_->setText(QString::fromLatin1(HINT_WAITING));
 }

@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "board/analysis_state.h"
 #include "settings/settings.h"
@@ -22,6 +23,8 @@ class AnalysisWindow : public QWidget {
     Q_OBJECT
 public:
     static constexpr const char* TITLE = "Moves and analysis";
+    // Shown while a hint waits for the engine's own move.
+    static constexpr const char* HINT_WAITING = "The hint comes after the engine's move...";
 
     explicit AnalysisWindow(EngineSession& session, QWidget* parent = nullptr);
 
@@ -31,6 +34,9 @@ public:
     void move_clicked(int row, int column);
     // Asks the engine for the move it suggests.
     void hint_clicked();
+    // Shows no game: no moves, thinking, hint, error, end or scores, until
+    // the engine tells of the game now played.
+    void clear_for_new_game();
 
     // Place, size and whether it is open, as the settings file keeps them.
     void apply_settings(const settings::Settings& value);
@@ -49,8 +55,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void read_lines(std::size_t first, std::size_t count);
+    void read_replies(const std::vector<engine_reply::Reply>& replies);
     void send(const std::string& command);
+    // Shows the state just cleared; the moves are asked for with the engine's next lines.
+    void show_cleared();
     void show_moves();
     void show_thinking();
 

@@ -77,8 +77,9 @@ std::optional<std::string> pasted_moves(std::string_view clipboard) {
 }
 
 std::optional<std::string> newest_moves_list(const Transcript& transcript) {
+    // The kind each line was classified as when it came: only the reply found is read.
     for (std::size_t i = transcript.size(); i-- > 0;)
-        if (protocol::is_moves_reply(transcript.line(i))) return protocol::moves_list(transcript.line(i));
+        if (transcript.kind(i) == engine_reply::Kind::MOVES) return protocol::moves_list(transcript.line(i));
     return std::nullopt;
 }
 

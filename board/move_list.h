@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/engine_reply.h"
+
 // The game's moves as the window Moves and analysis lists them: read from the
 // engine's "# notation" reply, or from a plain "moves" line of an engine that
 // gives no notation, laid out as a table of move pairs.
@@ -29,11 +31,10 @@ struct MoveCell {
     friend bool operator==(const MoveCell&, const MoveCell&) = default;
 };
 
-// Reads "# notation CURRENT 1. e4 e5 2. Nf3" (or "12... Kd7 13. a8=N");
-// nothing for any other line or a malformed one.
-[[nodiscard]] std::optional<MoveList> parse_notation(std::string_view line);
-// Reads "moves e2e4 e7e5": every move, the last one current.
-[[nodiscard]] std::optional<MoveList> parse_moves_line(std::string_view line);
+// The list of the engine's "# notation CURRENT 1. e4 e5 2. Nf3".
+[[nodiscard]] MoveList move_list_of(const engine_reply::Notation& notation);
+// The list of a moves reply's moves ("e2e4 e7e5"): every move, the last one current.
+[[nodiscard]] MoveList move_list_of_moves(std::string_view moves);
 
 [[nodiscard]] int row_count(const MoveList& list);
 // The cell of the move at index.

@@ -1,6 +1,7 @@
 #include "board/position_poller.h"
 
 #include "board/board_text.h"
+#include "engine/engine_reply.h"
 #include "engine/protocol.h"
 #include "engine/transcript.h"
 
@@ -34,9 +35,9 @@ void PositionPoller::tick(PollerHost& host) {
         host.send_command(std::string(protocol::GETBOARD));
     }
 
-    if (const auto newest = host.transcript().newest_position_line()) {
+    if (host.transcript().newest_position_line()) {
         // A copy: sending a command appends to the transcript and may move its lines.
-        const std::string field = protocol::position_field(host.transcript().line(*newest));
+        const std::string field = host.transcript().newest_position_field();
         if (!accept_position(host, field)) return;
     }
 
@@ -51,7 +52,7 @@ bool PositionPoller::accept_position(PollerHost& host, const std::string& field)
     if (field.size() < board_text_.size()) {
         host.send_command(std::string(protocol::GETBOARD));
         ++retry_count_;
-        if (retry_count_ == 1 && protocol::square_count(field) < FULL_BOARD_SQUARES) return false;
+        if (retry_count_ == 1 && engine_reply::square_count(field) < FULL_BOARD_SQUARES) return false;
     }
 
     retry_count_ = 0;

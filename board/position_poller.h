@@ -26,10 +26,11 @@ public:
     virtual void set_status(const std::string& text) = 0;
 };
 
-// The state and algorithm of the board window's 100 ms timer: the name
+// The state and algorithm of the board window's 100 ms tick: the name
 // refresh, the start-up sequence at tick 10, the position scan with its
 // acceptance rule and the status scan. Its cost does not grow with the
-// transcript, which keeps its newest position and status lines at hand.
+// transcript, which keeps its newest position's field and status line at
+// hand, as the lines were classified when they came.
 class PositionPoller {
 public:
     void tick(PollerHost& host);  // Timer1Timer

@@ -15,10 +15,9 @@ RefusalReporter::RefusalReporter(EngineSession& session, const UserDialogs& dial
         if (const std::optional<std::string> refusal = watch_.command_sent(text.toStdString(), written))
             report(*refusal);
     });
-    connect(&session_, &EngineSession::lines_arrived, this, [this](std::size_t first, std::size_t count) {
-        const Transcript& lines = session_.transcript();
-        for (std::size_t i = first; i < first + count && i < lines.size() && watch_.watching(); ++i)
-            if (const std::optional<std::string> refusal = watch_.line_arrived(lines.line(i))) report(*refusal);
+    connect(&session_, &EngineSession::replies_arrived, this, [this](const std::vector<engine_reply::Reply>& replies) {
+        for (std::size_t i = 0; i < replies.size() && watch_.watching(); ++i)
+            if (const std::optional<std::string> refusal = watch_.line_arrived(replies[i])) report(*refusal);
     });
 }
 

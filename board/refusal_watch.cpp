@@ -25,10 +25,10 @@ std::optional<std::string> RefusalWatch::command_sent(std::string_view command, 
     return std::nullopt;
 }
 
-std::optional<std::string> RefusalWatch::line_arrived(std::string_view line) {
-    if (state_ != State::ANSWERING || line.find("error") == std::string_view::npos) return std::nullopt;
+std::optional<std::string> RefusalWatch::line_arrived(const engine_reply::Reply& reply) {
+    if (state_ != State::ANSWERING || reply.kind != engine_reply::Kind::ERROR) return std::nullopt;
     stop();
-    return std::string(line);
+    return reply.text;
 }
 
 void RefusalWatch::stop() { state_ = State::IDLE; }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/engine_reply.h"
+
 // One line of the engine's thinking, as the window Moves and analysis shows
 // it: tornval's "# depth ..." lines and the bridge's "# info depth ..." lines
 // of a UCI engine.
@@ -26,13 +28,13 @@ struct Thinking {
     friend bool operator==(const Thinking&, const Thinking&) = default;
 };
 
-// Reads a thinking line; nothing for any other line. The engine scores from
+// A line of the engine's thinking as the window shows it. The engine scores from
 // the side it thinks for; the side is that of the piece standing on the
 // first move's from-square in position_text (the newest position line's
 // text, with capitals for White or the first checkers side), so that the
 // score reads from White's side either way. Without a position the score
 // stays as the engine gives it.
-[[nodiscard]] std::optional<Thinking> parse_thinking(std::string_view line, std::string_view position_text);
+[[nodiscard]] Thinking thinking_of(const engine_reply::SearchInfo& info, std::string_view position_text);
 
 // Centipawns as pawns with two decimals and a sign: "+0.35", "-1.20", "0.00".
 [[nodiscard]] std::string pawns_text(int centipawns);

@@ -18,7 +18,7 @@ TranscriptModel::TranscriptModel(Transcript& transcript, QObject* parent)
     };
     observer.dropping = [this](std::size_t count) { beginRemoveRows(QModelIndex(), 0, static_cast<int>(count) - 1); };
     observer.dropped = [this] { endRemoveRows(); };
-    transcript_.set_observer(std::move(observer));
+    transcript_.add_observer(std::move(observer));
 }
 
 int TranscriptModel::rowCount(const QModelIndex& parent) const {
@@ -36,10 +36,29 @@ QString TranscriptModel::display_text(const std::string& line) {
     return text;
 }
 
+std::optional<QColor> TranscriptModel::colour_of(engine_reply::Kind kind) {
+    using engine_reply::Kind;
+    switch (kind) {
+    case Kind::ERROR: return QColor(0xa0, 0x10, 0x10);
+    case Kind::COMMENT:
+    case Kind::SEARCH_INFO:
+    case Kind::NOTATION:
+    case Kind::GAME_END:
+    case Kind::VARIANT:
+    case Kind::HINT: return QColor(0x60, 0x60, 0x60);
+    default: return std::nullopt;
+    }
+}
+
 QVariant TranscriptModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= transcript_.size()) return {};
     const std::string& line = transcript_.line(static_cast<std::size_t>(index.row()));
     if (role == Qt::DisplayRole) return display_text(line);
+    if (role == Qt::ForegroundRole) {
+        if (const std::optional<QColor> colour = colour_of(transcript_.kind(static_cast<std::size_t>(index.row()))))
+            return *colour;
+        return {};
+    }
     if (role == Qt::EditRole) return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
     return {};
 }

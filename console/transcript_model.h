@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QColor>
+#include <optional>
 
 #include "engine/transcript.h"
 
@@ -20,6 +22,9 @@ public:
     // otherwise one character per byte; a line feed inside a line (the end of
     // every echoed command) as a return symbol, so it never splits the line.
     [[nodiscard]] static QString display_text(const std::string& line);
+    // The colour a line is shown in, by the kind it was classified as:
+    // refusals in red, the engine's comments in grey, the rest as the view's text.
+    [[nodiscard]] static std::optional<QColor> colour_of(engine_reply::Kind kind);
 
 private:
     Transcript& transcript_;

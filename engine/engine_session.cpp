@@ -37,7 +37,10 @@ private:
 
 EngineSession::EngineSession(QObject* parent) : QObject(parent), reading_(new QTimer(this)) {
     reading_->setInterval(READ_PERIOD_MS);
-    connect(reading_, &QTimer::timeout, this, &EngineSession::read_output);
+    connect(reading_, &QTimer::timeout, this, [this] {
+        read_output();
+        emit read_tick();
+    });
     reading_->start();
 }
 
@@ -132,26 +135,32 @@ void EngineSession::kill() {
 void EngineSession::read_output() {
     const bool was_running = pipe_server_.running();
     const std::string chunk = pipe_server_.read_output();
-    if (!chunk.empty()) {
-        std::vector<std::string> lines = assembler_.assemble_lines(chunk);
-        EngineRecognition::Step step = EngineRecognition::Step::NONE;
-        for (std::string& line : lines) {
-            if (const std::optional<bool> plays = protocol::bridged_engine_plays(line)) bridged_engine_down_ = !*plays;
-            const bool answering_uci = recognition_.probing();
-            if (step == EngineRecognition::Step::NONE) step = recognition_.line(line, now_ms());
-            // A program asked "uci" answers in UCI, up to its "uciok": comments, out of the status bar.
-            if (answering_uci || recognition_.probing()) line = "# " + line;
-        }
-        if (!lines.empty()) {
-            const std::size_t count = lines.size();
-            // A chunk's lines go in as one insertion, so a flooding engine
-            // costs a view one update per reading rather than one per line.
-            transcript_.append_lines(std::move(lines));
-            // Counted from the end: the oldest lines may have gone meanwhile.
-            emit lines_arrived(transcript_.size() - count, count);
-        }
-        take_step(step);
-    }
+    if (!chunk.empty()) add_engine_lines(assembler_.assemble_lines(chunk));
     take_step(recognition_.tick(now_ms()));
     if (was_running && !pipe_server_.running()) emit engine_ended();
+}
+
+void EngineSession::add_engine_lines(std::vector<std::string> lines) {
+    EngineRecognition::Step step = EngineRecognition::Step::NONE;
+    std::vector<engine_reply::Reply> replies;
+    replies.reserve(lines.size());
+    for (std::string& line : lines) {
+        const bool answering_uci = recognition_.probing();
+        if (step == EngineRecognition::Step::NONE) step = recognition_.line(line, now_ms());
+        // A program asked "uci" answers in UCI, up to its "uciok": comments, out of the status bar.
+        if (answering_uci || recognition_.probing()) line = "# " + line;
+        // Each line is classified here, once, for the transcript and every listener.
+        replies.push_back(engine_reply::classify(line));
+        if (const std::optional<bool> plays = replies.back().bridged_engine_plays) bridged_engine_down_ = !*plays;
+    }
+    if (lines.empty()) return;
+    const std::size_t count = lines.size();
+    // A chunk's lines go in as one insertion, so a flooding engine
+    // costs a view one update per reading rather than one per line.
+    transcript_.append_classified(std::move(lines), replies);
+    // Counted from the end: the oldest lines may have gone meanwhile.
+    const std::size_t first = transcript_.size() >= count ? transcript_.size() - count : 0;
+    emit lines_arrived(first, transcript_.size() - first);
+    emit replies_arrived(replies);
+    take_step(step);
 }

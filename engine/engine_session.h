@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/engine_recognition.h"
+#include "engine/engine_reply.h"
 #include "engine/line_assembler.h"
 #include "engine/pipeserv.h"
 #include "engine/transcript.h"
@@ -61,6 +63,10 @@ public:
     void kill();
     // One reading: moves the output waiting now into the transcript.
     void read_output();
+    // Takes lines of the engine's output as a reading does: classifies each,
+    // appends them to the transcript, tells the listeners, and carries out
+    // what the recognition of the program asks for next.
+    void add_engine_lines(std::vector<std::string> lines);
 
     [[nodiscard]] bool running() const { return pipe_server_.running(); }
     // Whether an engine runs that can play: the process runs and, behind a
@@ -77,8 +83,14 @@ signals:
     void command_sent(const QString& text, bool written);
     // Lines of the engine's output joined the transcript.
     void lines_arrived(std::size_t first, std::size_t count);
+    // The same lines, classified, oldest first: what the board, the window
+    // Moves and analysis and the refusal report read of the engine.
+    void replies_arrived(const std::vector<engine_reply::Reply>& replies);
     // The engine ended, and everything it wrote has been read.
     void engine_ended();
+    // The 100 ms clock struck, and the output waiting then has been read:
+    // the program's one clock, which the board's polling follows.
+    void read_tick();
 
 private:
     // Carries out what the recognition of the program asks for.

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/engine_reply.h"
+
 // Command texts written to the engine and tests of the reply lines read back.
 namespace protocol {
 
@@ -35,12 +37,6 @@ inline constexpr std::string_view COMMAND_WORDS[] = {
 // Whether the word is one of COMMAND_WORDS, in any case.
 [[nodiscard]] bool is_command_word(std::string_view word);
 
-// What a line of tornval's bridge to UCI engines says of the engine behind
-// it: true for "# uci engine: NAME (PATH)" (it started), false for an error
-// saying it cannot be found or started or was given up after dying again
-// and again; nothing for any other line.
-[[nodiscard]] std::optional<bool> bridged_engine_plays(std::string_view line);
-
 // Console's own transcript lines.
 inline constexpr std::string_view ERROR_WRITE = "error write to pipe";
 inline constexpr std::string_view ERROR_SET_DIR = "error set prog dir ";
@@ -53,19 +49,14 @@ inline constexpr std::string_view ECHO_PREFIX = ">> ";
 [[nodiscard]] std::string time_command(int seconds);                // "st " + seconds
 [[nodiscard]] std::string setboard_command(std::string_view text);  // "setboard " + text
 
-// A line longer than 8 characters whose first eight are "position".
-[[nodiscard]] bool is_position_line(std::string_view line);
-// From the ninth character: skip spaces and double quotes, then up to the next
-// space, double quote or the end.
-[[nodiscard]] std::string position_field(std::string_view line);
-// "/" adds 0, a digit 1-9 its value, anything else 1. Not capped.
-[[nodiscard]] int square_count(std::string_view field);
-// Not empty, first character neither '#' nor '>', none of "error", "/", "moves".
-[[nodiscard]] bool is_status_line(std::string_view line);
-// Trimmed of spaces, at least 5 characters and starts with "moves".
-[[nodiscard]] bool is_moves_reply(std::string_view line);
-// The move list of a moves reply: after "moves", trimmed of spaces.
-[[nodiscard]] std::string moves_list(std::string_view line);
+// The tests of reply lines belong to the reply grammar (engine_reply.h).
+using engine_reply::bridged_engine_plays;
+using engine_reply::is_moves_reply;
+using engine_reply::is_position_line;
+using engine_reply::is_status_line;
+using engine_reply::moves_list;
+using engine_reply::position_field;
+using engine_reply::square_count;
 
 // The sets of characters that text::trim_chars removes from the ends of
 // positions and move lists on their way to and from the clipboard.

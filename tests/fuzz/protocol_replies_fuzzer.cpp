@@ -1,5 +1,5 @@
-// One engine line through every reply test of the protocol: each answer is
-// consistent with the line it came from.
+// One engine line through every reply test of the protocol and through the
+// classification: each answer is consistent with the line it came from.
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -64,6 +64,23 @@ void check_moves(std::string_view line) {
     FUZZ_REQUIRE(protocol::moves_list("moves " + list) == list);
 }
 
+// The classification agrees with the tests it is built on.
+void check_classification(std::string_view line) {
+    using engine_reply::Kind;
+    const engine_reply::Reply reply = engine_reply::classify(line);
+    FUZZ_REQUIRE(reply.status == protocol::is_status_line(line));
+    FUZZ_REQUIRE(reply.mentions_error == (line.find("error") != std::string_view::npos));
+    if (!line.starts_with(">> ")) FUZZ_REQUIRE((reply.kind == Kind::POSITION) == protocol::is_position_line(line));
+    if (reply.kind == Kind::POSITION) FUZZ_REQUIRE(reply.text == protocol::position_field(line));
+    if (reply.kind == Kind::MOVES) FUZZ_REQUIRE(reply.text == protocol::moves_list(line));
+    if (reply.kind == Kind::ERROR) FUZZ_REQUIRE(reply.mentions_error && reply.text == line);
+    if (reply.kind == Kind::STATUS) FUZZ_REQUIRE(reply.status && reply.text == line);
+    FUZZ_REQUIRE((reply.kind == Kind::SEARCH_INFO) == reply.search.has_value());
+    FUZZ_REQUIRE((reply.kind == Kind::NOTATION) == reply.notation.has_value());
+    if (reply.notation) FUZZ_REQUIRE(reply.notation->current <= reply.notation->moves.size());
+    FUZZ_REQUIRE(reply.bridged_engine_plays == protocol::bridged_engine_plays(line));
+}
+
 void check_paths(std::string_view path) {
     const std::string directory = paths::folder_of(path);
     const std::string file = paths::name_of(path);
@@ -84,6 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view line(reinterpret_cast<const char*>(data), size);
     check_position(line);
     check_moves(line);
+    check_classification(line);
     // A moves reply goes to the move list, never to the status bar.
     FUZZ_REQUIRE(!(protocol::is_status_line(line) && protocol::is_moves_reply(line)));
     for (const std::string_view set : {protocol::TRIM_POSITION, protocol::TRIM_MOVES_PASTE, protocol::TRIM_MOVES_COPY})

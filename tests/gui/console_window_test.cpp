@@ -268,3 +268,24 @@ TEST_F(ConsoleFlood, FloodArrivesWholeAndTheConsoleKeepsWorking) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ConsoleWindow, RefusalsAndCommentsAreShownInTheirOwnColours) {
+    create_windows(default_parameters());
+    auto* view = control<QListView>("memo_engine_dialog");
+    ASSERT_NE(view, nullptr);
+    const QAbstractItemModel* model = view->model();
+    engine_says("error (illegal move): e2e5");
+    engine_says("# depth 3 score cp 5 nodes 1 pv e2e4");
+    engine_says("Illegal move");
+    const int last = model->rowCount() - 1;
+    const QVariant refusal = model->data(model->index(last - 2, 0), Qt::ForegroundRole);
+    const QVariant comment = model->data(model->index(last - 1, 0), Qt::ForegroundRole);
+    ASSERT_TRUE(refusal.isValid());
+    ASSERT_TRUE(comment.isValid());
+    EXPECT_NE(refusal, comment);
+    EXPECT_FALSE(model->data(model->index(last, 0), Qt::ForegroundRole).isValid()) << "a status line as any text";
+}
+
+}  // namespace

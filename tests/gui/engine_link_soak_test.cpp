@@ -111,19 +111,18 @@ struct FloodResult {
 class EngineFlood : public EngineLinkSoak, public testing::WithParamInterface<const char*> {
 protected:
     FloodResult flood(const std::string& command, std::size_t bytes) {
-        auto* board_timer = child<QTimer>(board, "Timer1");
         QElapsedTimer clock;
         clock.start();
         qint64 last_tick = 0;
         FloodResult result;
-        QObject::connect(board_timer, &QTimer::timeout, board, [&] {
+        // The board ticks on the session's clock, as in the program.
+        const QMetaObject::Connection ticks = QObject::connect(&app->session(), &EngineSession::read_tick, board, [&] {
             const qint64 now = clock.elapsed();
             result.longest_tick_gap_ms = std::max(result.longest_tick_gap_ms, now - last_tick);
             last_tick = now;
             board->Timer1Timer();
             board->paint_board();
         });
-        board_timer->start();
         app->session().send(command + " " + std::to_string(bytes));
         // The flood may end inside a line: end it, then say so.
         app->session().send("sayraw 0a");
@@ -143,7 +142,7 @@ protected:
             QCoreApplication::processEvents();
             if (clock.elapsed() > 120'000) break;
         }
-        board_timer->stop();
+        QObject::disconnect(ticks);
         result.seconds = clock.elapsed() / 1000.0;
         result.finished = done();
         return result;

@@ -66,6 +66,26 @@ TEST_F(EngineSessionTest, OutputArrivesAsLinesAndTheEndIsToldOnceAfterTheLastLin
     EXPECT_FALSE(session.running());
 }
 
+TEST_F(EngineSessionTest, TheEnginesLinesReachListenersClassifiedOnceAndInOrder) {
+    std::vector<engine_reply::Reply> replies;
+    QObject::connect(&session, &EngineSession::replies_arrived, [&](const std::vector<engine_reply::Reply>& more) {
+        replies.insert(replies.end(), more.begin(), more.end());
+    });
+    QSignalSpy ticks(&session, &EngineSession::read_tick);
+    ASSERT_TRUE(session.start());
+    ASSERT_TRUE(session.send("say position \"8/8/8/8/8/8/8/8\" w"));
+    ASSERT_TRUE(session.send("say # variant checkers"));
+    ASSERT_TRUE(session.send("say error (illegal move): e2e5"));
+    ASSERT_TRUE(wait_until([&] { return replies.size() >= 3; }));
+    ASSERT_EQ(replies.size(), 3u) << "the echoes are the session's, not the engine's";
+    EXPECT_EQ(replies[0].kind, engine_reply::Kind::POSITION);
+    EXPECT_EQ(replies[0].text, "8/8/8/8/8/8/8/8");
+    EXPECT_EQ(replies[1].kind, engine_reply::Kind::VARIANT);
+    EXPECT_EQ(replies[2].error_kind, "illegal move");
+    EXPECT_EQ(session.transcript().newest_position_field(), "8/8/8/8/8/8/8/8");
+    EXPECT_FALSE(ticks.empty()) << "each timed reading strikes the clock";
+}
+
 TEST_F(EngineSessionTest, AFolderThatCannotBeEnteredIsReportedAtStartAndAtSend) {
     const std::string missing = temp / "no-such-folder";
     session.set_program_folder(missing);

@@ -72,7 +72,7 @@ void WindowsFixture::create_windows(std::vector<std::string> parameters, std::st
     console = &app->console();
     about = &app->about();
     readme = &app->readme();
-    child<QTimer>(board, "Timer1")->stop();
+    board->set_polling(false);
 }
 
 void WindowsFixture::destroy_windows() {
@@ -126,7 +126,4 @@ bool WindowsFixture::wait_until(const std::function<bool()>& predicate, int time
 
 void WindowsFixture::engine_says(const std::string& line) { transcript().append(line); }
 
-void WindowsFixture::engine_writes(const std::string& line) {
-    engine_says(line);
-    emit app->session().lines_arrived(transcript_size() - 1, 1);
-}
+void WindowsFixture::engine_writes(const std::string& line) { app->session().add_engine_lines({line}); }

@@ -133,6 +133,7 @@ bool EngineProtocol::run_command(const std::string& word, const std::string& res
         write(moves.empty() ? "moves" : "moves " + moves);
     } else if (word == "marlivant") {
         write("# tornval " TORNVAL_VERSION " (" + game_->variant() + ")");
+        write_variant();
     } else if (word == "new") {
         new_game();
     } else if (word == "go") {
@@ -259,7 +260,10 @@ void EngineProtocol::new_game() {
     sides_.begin(false);
     engine_side_ = 1;
     resume_on_user_move_ = false;
+    write_variant();
 }
+
+void EngineProtocol::write_variant() { write("# variant " + game_->variant()); }
 
 void EngineProtocol::go() {
     stop_job();
@@ -393,8 +397,8 @@ void EngineProtocol::load(const std::string& path) {
             return;
         }
         game_ = std::move(other);
-        write("# variant " + game_->variant());
     }
+    write_variant();
     sides_.begin(true);
     let_user_move_next();
 }
@@ -421,6 +425,7 @@ void EngineProtocol::load_last_game() {
     stop_job();
     std::string error;
     if (game_->load(file, error)) {
+        write_variant();
         sides_.begin(true);
         let_user_move_next();
         return;
@@ -477,6 +482,7 @@ void EngineProtocol::switch_variant(const std::string& name) {
     sides_.begin(false);
     engine_side_ = 1;
     resume_on_user_move_ = false;
+    write_variant();
 }
 
 void EngineProtocol::help() {

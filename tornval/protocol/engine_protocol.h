@@ -58,6 +58,9 @@ private:
     // A coordinate move of the user's; false, with an error line, when it is not played.
     bool play_user_move(const std::string& move);
     void new_game();
+    // "# variant chess" or "# variant checkers": the game now played, after
+    // the handshake, a new game, a load and a change of variant.
+    void write_variant();
     void go();
     void force();
     void navigate(std::string_view command);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checkers/checkers_game.h"
@@ -39,6 +40,35 @@ TEST(ProtocolCheckers, VariantCommandSwitchesTheGameBothWays) {
     EXPECT_EQ(engine.board(), CHESS_START);
 }
 
+// The board draws the game the engine names: at the handshake, after a new
+// game, a change of variant and every load, also one that changes the game.
+TEST(ProtocolCheckers, TheEngineNamesTheGameItPlaysWheneverItMayHaveChanged) {
+    const TemporaryDirectory folder;
+    const std::string chess_file = (folder.path() / "chess.pgn").string();
+    const std::string checkers_file = (folder.path() / "checkers.pdn").string();
+    EngineProcess chess;
+    EngineProcess checkers(checkers_program(), checkers_program());
+    for (auto [engine, variant] : {std::pair{&chess, "chess"}, std::pair{&checkers, "checkers"}}) {
+        engine->send("marlivant");
+        EXPECT_EQ(engine->read_line()->rfind("# tornval ", 0), 0u) << variant;
+        EXPECT_EQ(engine->read_line(), std::string("# variant ") + variant);
+        EXPECT_EQ(engine->ask("new"), std::string("# variant ") + variant);
+    }
+    for (EngineProcess* engine : {&chess, &checkers}) engine->send("force");
+    chess.send("e2e4");
+    chess.send("save " + chess_file);
+    checkers.send("c3d4");
+    checkers.send("save " + checkers_file);
+    ASSERT_EQ(chess.moves(), "e2e4");
+    ASSERT_EQ(checkers.moves(), "c3d4");
+
+    EXPECT_EQ(chess.ask("load " + chess_file), "# variant chess") << "the same game";
+    EXPECT_EQ(chess.ask("load " + checkers_file), "# variant checkers") << "the other game";
+    EXPECT_EQ(checkers.ask("load " + chess_file), "# variant chess");
+    EXPECT_EQ(checkers.ask("variant checkers"), "# variant checkers");
+    EXPECT_EQ(checkers.ask("load /no/such/file.pdn")->rfind("error (cannot load)", 0), 0u) << "a refused load";
+}
+
 TEST(ProtocolCheckers, UnknownVariantGetsAnErrorAndKeepsTheGame) {
     EngineProcess engine;
     engine.send("force");
@@ -63,6 +93,7 @@ TEST(ProtocolCheckers, UserMoveIsAnsweredByTheEnginesWholeMoveAndItsPosition) {
     EngineProcess engine(checkers_program(), checkers_program());
     engine.send("st 1");
     engine.send("new");
+    EXPECT_EQ(engine.read_line(), "# variant checkers") << "a new game names its game";
     const std::optional<std::string> illegal = engine.ask("c3c4");
     ASSERT_TRUE(illegal);
     EXPECT_EQ(*illegal, "error (illegal move): c3c4");

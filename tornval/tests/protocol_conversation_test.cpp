@@ -53,6 +53,7 @@ TEST(ProtocolConversation, IllegalMovesGetAnErrorAndChangeNothing) {
     for (const char* move : {"a8e2", "e2e5", "e7e5", "e1g1", "a1a1", "e2e4q"}) {
         EngineProcess engine;
         engine.send("new");
+        EXPECT_EQ(engine.read_line(), "# variant chess") << "a new game names its game";
         const std::optional<std::string> reply = engine.ask(move);
         ASSERT_TRUE(reply) << move;
         EXPECT_EQ(*reply, std::string("error (illegal move): ") + move);

@@ -109,6 +109,7 @@ TEST_F(LastGame, ChessThenCheckersThenChessEachResumeTheirOwnGame) {
     EXPECT_EQ(resumed_moves(checkers_program()), "c3d4 f6e5");
     EngineProcess chess = start(chess_program());
     chess.send("load lastgame.mvg");
+    EXPECT_EQ(chess.read_line(), "# variant chess") << "a loaded game names its game";
     const std::optional<std::string> name = chess.ask("marlivant");
     ASSERT_TRUE(name);
     EXPECT_NE(name->find("(chess)"), std::string::npos) << *name;

@@ -30,7 +30,8 @@ std::vector<std::string> notation_after(EngineProcess& engine, const std::string
     engine.send("marlivant");
     std::vector<std::string> lines;
     while (const std::optional<std::string> line = engine.read_line()) {
-        if (line->rfind("# tornval", 0) == 0) break;
+        // The name, and the game it plays after it, end the answer.
+        if (line->rfind("# variant", 0) == 0) break;
         if (line->rfind("# notation", 0) == 0 || line->rfind("# end", 0) == 0) lines.push_back(*line);
     }
     return lines;

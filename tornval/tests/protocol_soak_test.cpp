@@ -5,6 +5,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "checkers/movegen.h"
@@ -62,6 +63,7 @@ public:
         : engine_(engine), model_(protocol::make_game(variant)), file_(std::move(file)) {
         engine_.send("variant " + variant);
         engine_.send("force");
+        ++variant_lines_;
     }
 
     ::testing::AssertionResult play(std::mt19937& random) {
@@ -84,6 +86,7 @@ public:
                 // Saving writes the whole game; loading it stands at its last position.
                 engine_.send("save " + file_.string());
                 engine_.send("load " + file_.string());
+                ++variant_lines_;
                 model_->to_end();
                 cursor_ = hops_per_move_.size();
             } else {
@@ -128,9 +131,10 @@ private:
         if (position->substr(9) != model_->position_text())
             return ::testing::AssertionFailure() << *position << " instead of " << model_->position_text();
         // A move that ends the game is answered with the result and the status.
-        std::vector<std::string> expected;
+        // A change of variant and a load name the game played.
+        std::vector<std::string> expected(std::exchange(variant_lines_, 0), "# variant " + model_->variant());
         const GameEnd end = model_->game_end();
-        if (moved && end.over) expected = {end.result_line, end.status_line};
+        if (moved && end.over) expected.insert(expected.end(), {end.result_line, end.status_line});
         if (other_lines != expected)
             return ::testing::AssertionFailure()
                    << "unexpected lines, the first: " << (other_lines.empty() ? "(none)" : other_lines.front());
@@ -145,6 +149,7 @@ private:
     fs::path file_;
     std::vector<int> hops_per_move_;  // of every move of the game, also those undone
     std::size_t cursor_ = 0;          // whole moves played up to the current position
+    std::size_t variant_lines_ = 0;   // "# variant" lines due before the next position
 };
 
 // A thousand games of random legal moves through the protocol, half of each

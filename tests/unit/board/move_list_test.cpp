@@ -11,6 +11,18 @@ namespace {
 using analysis::MoveCell;
 using analysis::MoveList;
 
+// Lines as the window reads them: classified, then listed.
+std::optional<MoveList> parse_notation(const std::string& line) {
+    const engine_reply::Reply reply = engine_reply::classify(line);
+    if (!reply.notation) return std::nullopt;
+    return analysis::move_list_of(*reply.notation);
+}
+std::optional<MoveList> parse_moves_line(const std::string& line) {
+    const engine_reply::Reply reply = engine_reply::classify(line);
+    if (reply.kind != engine_reply::Kind::MOVES) return std::nullopt;
+    return analysis::move_list_of_moves(reply.text);
+}
+
 TEST(MoveList, NotationRepliesBecomeTheMovesAndTheCurrentOne) {
     const std::vector<std::pair<std::string, std::optional<MoveList>>> cases = {
         {"# notation 0", MoveList{{}, 0, 1, false}},
@@ -24,14 +36,14 @@ TEST(MoveList, NotationRepliesBecomeTheMovesAndTheCurrentOne) {
         {"# notation 1 x. e4", std::nullopt},
         {"moves e2e4", std::nullopt},
     };
-    for (const auto& [line, list] : cases) EXPECT_EQ(analysis::parse_notation(line), list) << line;
+    for (const auto& [line, list] : cases) EXPECT_EQ(parse_notation(line), list) << line;
 }
 
 TEST(MoveList, PlainMovesLinesListTheEnginesMoveTextsUpToTheLast) {
-    EXPECT_EQ(analysis::parse_moves_line("moves e2e4 e7e5"), (MoveList{{"e2e4", "e7e5"}, 2, 1, false}));
-    EXPECT_EQ(analysis::parse_moves_line("moves"), (MoveList{{}, 0, 1, false}));
-    EXPECT_EQ(analysis::parse_moves_line("movesx"), std::nullopt);
-    EXPECT_EQ(analysis::parse_moves_line("position x"), std::nullopt);
+    EXPECT_EQ(parse_moves_line("moves e2e4 e7e5"), (MoveList{{"e2e4", "e7e5"}, 2, 1, false}));
+    EXPECT_EQ(parse_moves_line("moves"), (MoveList{{}, 0, 1, false}));
+    EXPECT_EQ(parse_moves_line("  moves e2e4  "), (MoveList{{"e2e4"}, 1, 1, false}));
+    EXPECT_EQ(parse_moves_line("position x"), std::nullopt);
 }
 
 TEST(MoveList, TableCellsPairTheMovesAndLeaveBlacksFirstRowOpen) {

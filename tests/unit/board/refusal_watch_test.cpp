@@ -32,6 +32,11 @@ TEST(RefusalWatch, TheEnginesFirstErrorAfterTheWatchedCommandIsItsRefusal) {
     const std::vector<Case> cases = {
         {"a refused save", SAVE, {Sent{SAVE}, Line{REFUSED_SAVE}}, REFUSED_SAVE, false},
         {"comments come first", SAVE, {Sent{SAVE}, Line{"# saved as x"}, Line{REFUSED_SAVE}}, REFUSED_SAVE, false},
+        {"a comment naming an error is no refusal",
+         SAVE,
+         {Sent{SAVE}, Line{"# error margin 3"}, Line{REFUSED_SAVE}},
+         REFUSED_SAVE,
+         false},
         {"a load refused after its getboard went out",
          LOAD,
          {Sent{LOAD}, Sent{"getboard"}, Line{REFUSED_LOAD}},
@@ -65,7 +70,7 @@ TEST(RefusalWatch, TheEnginesFirstErrorAfterTheWatchedCommandIsItsRefusal) {
             if (const Sent* sent = std::get_if<Sent>(&event))
                 refusal = watch.command_sent(sent->command, sent->written);
             else
-                refusal = watch.line_arrived(std::get<Line>(event).text);
+                refusal = watch.line_arrived(engine_reply::classify(std::get<Line>(event).text));
             if (refusal) refusals.push_back(*refusal);
         }
         std::vector<std::string> expected;
@@ -80,7 +85,7 @@ TEST(RefusalWatch, AStoppedWatchReportsNothing) {
     watch.watch(SAVE);
     EXPECT_FALSE(watch.command_sent(SAVE, true));
     watch.stop();
-    EXPECT_FALSE(watch.line_arrived(REFUSED_SAVE));
+    EXPECT_FALSE(watch.line_arrived(engine_reply::classify(REFUSED_SAVE)));
 }
 
 }  // namespace

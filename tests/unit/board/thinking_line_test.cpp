@@ -8,8 +8,14 @@
 
 namespace {
 
-using analysis::parse_thinking;
 using analysis::Thinking;
+
+// A line as the window reads it: classified, then shown.
+std::optional<Thinking> parse_thinking(const std::string& line, const std::string& position) {
+    const engine_reply::Reply reply = engine_reply::classify(line);
+    if (!reply.search) return std::nullopt;
+    return analysis::thinking_of(*reply.search, position);
+}
 
 const std::string START = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const std::string AFTER_E4 = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1";

@@ -27,10 +27,18 @@ void expect_index_matches_walk(const Transcript& transcript, int step) {
     EXPECT_EQ(transcript.newest_status_line(),
               walk_newest(transcript, [](const std::string& l) { return protocol::is_status_line(l); }))
         << "step " << step;
+    const std::optional<std::size_t> position = transcript.newest_position_line();
+    EXPECT_EQ(transcript.newest_position_field(),
+              position ? protocol::position_field(transcript.line(*position)) : std::string())
+        << "step " << step;
+    for (std::size_t i = 0; i < transcript.size(); ++i)
+        ASSERT_EQ(transcript.kind(i), engine_reply::classify(transcript.line(i)).kind) << "step " << step;
 }
 
 const std::vector<std::string> LINE_POOL = {
     "position rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR",
+    "position \"4k3/8/8/8/8/8/8/4K3\" w",
+    "# variant checkers",
     "position 8/8/8/8/8/8/8/8 w",
     "position",
     "Illegal move",
@@ -94,7 +102,7 @@ TEST(Transcript, BeyondTheLimitsTheOldestLinesGoAndObserversHearOfIt) {
     Transcript::Observer observer;
     observer.dropping = [&](std::size_t count) { dropping.push_back(count); };
     observer.dropped = [&] { ++dropped; };
-    transcript.set_observer(observer);
+    transcript.add_observer(observer);
     transcript.append("position 8/8");
     transcript.append_lines({"a", "b", "c", "d"});
     EXPECT_EQ(transcript.lines(), (std::deque<std::string>{"b", "c", "d"}));
@@ -126,7 +134,7 @@ TEST(Transcript, ReplacePastTheEndIsIgnored) {
     int replaced = 0;
     Transcript::Observer observer;
     observer.replaced = [&](std::size_t) { ++replaced; };
-    transcript.set_observer(std::move(observer));
+    transcript.add_observer(std::move(observer));
     transcript.replace(1, "position 8/8");
     EXPECT_EQ(transcript.size(), 1u);
     EXPECT_EQ(transcript.line(0), "Illegal move");
@@ -147,7 +155,7 @@ TEST(Transcript, ClearForgetsLinesAndIndexes) {
 TEST(Transcript, ObserverSeesTheTranscriptAfterEachChange) {
     Transcript transcript;
     std::vector<std::string> seen;
-    transcript.set_observer({
+    transcript.add_observer({
         .appended =
             [&](std::size_t first, std::size_t count) {
                 seen.push_back("appended " + std::to_string(first) + "+" + std::to_string(count) + " of " +
@@ -175,6 +183,32 @@ TEST(Transcript, ObserverSeesTheTranscriptAfterEachChange) {
                         "cleared, size 2",
                         "appended 0+2 of 2: x",
                     }));
+}
+
+TEST(Transcript, EveryObserverHearsEveryChange) {
+    Transcript transcript;
+    std::vector<std::string> seen;
+    for (const char* name : {"console", "board"}) {
+        Transcript::Observer observer;
+        observer.appended = [&seen, name](std::size_t first, std::size_t count) {
+            seen.push_back(std::string(name) + " " + std::to_string(first) + "+" + std::to_string(count));
+        };
+        transcript.add_observer(std::move(observer));
+    }
+    transcript.append("a");
+    EXPECT_EQ(seen, (std::vector<std::string>{"console 0+1", "board 0+1"}));
+}
+
+TEST(Transcript, LinesClassifiedBeforeTheyCameAreTakenAsTheyWere) {
+    Transcript transcript;
+    std::vector<std::string> lines = {"position \"8/8/8/8/8/8/8/8\" w", "Your move"};
+    std::vector<engine_reply::Reply> replies;
+    for (const std::string& line : lines) replies.push_back(engine_reply::classify(line));
+    transcript.append_classified(std::move(lines), replies);
+    EXPECT_EQ(transcript.newest_position_field(), "8/8/8/8/8/8/8/8");
+    EXPECT_EQ(transcript.newest_status_line(), 1u);
+    EXPECT_EQ(transcript.kind(0), engine_reply::Kind::POSITION);
+    EXPECT_EQ(transcript.kind(1), engine_reply::Kind::STATUS);
 }
 
 TEST(Transcript, EchoLinesKeepTheirLineFeedAndAreNoStatus) {
