@@ -10,6 +10,7 @@ start_x
 cp "$MARLIVANT_BINARY" "$WORK/marlivant"
 cp "$TORNVAL_BINARY" "$WORK/tornval"
 cp "$TORNVAL_BINARY" "$WORK/tornval-checkers"
+mark_build_folder
 # Two moves each, so that no move's two squares are marked on the next position.
 printf '[Event "Club"]\n[White "A"]\n[Black "B"]\n[Result "*"]\n\n1. e4 e5 *\n' >"$WORK/club.pgn"
 printf '[GameType "21"]\n[Result "*"]\n\n1. 11-15 23-19 *\n' >"$WORK/club.pdn"

@@ -11,6 +11,7 @@
 
 #include "board/analysis_window.h"
 #include "board/score_graph.h"
+#include "windows/elided_label.h"
 #include "gui_fixture.h"
 #include "settings/settings.h"
 
