@@ -92,6 +92,9 @@ TEST(ProtocolFiles, SaveToAnUnwritablePlaceGetsAnError) {
 
 TEST(ProtocolFiles, MissingLastGameAtFirstStartIsOnlyAComment) {
     TemporaryDirectory dir;
+    // A last game the user's own data folder holds would be found instead.
+    TemporaryDirectory data_home;
+    const ScopedEnvironment variable("XDG_DATA_HOME", data_home.path().c_str());
     EngineProcess engine(TORNVAL_BINARY, "tornval", dir.path().string());
     const std::optional<std::string> reply = engine.ask("load lastgame.mvg");
     ASSERT_TRUE(reply);
