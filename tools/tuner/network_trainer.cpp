@@ -146,13 +146,14 @@ void on_checkpoint(int) { checkpoint_asked = 1; }
 void install_signal_handlers() {
     struct sigaction stop {};
     stop.sa_handler = on_stop;
-    // A second signal ends the program at once.
-    stop.sa_flags = SA_RESETHAND;
+    // A second signal ends the program at once; reads and writes under way go on.
+    stop.sa_flags = SA_RESETHAND | SA_RESTART;
     sigemptyset(&stop.sa_mask);
     sigaction(SIGINT, &stop, nullptr);
     sigaction(SIGTERM, &stop, nullptr);
     struct sigaction checkpoint {};
     checkpoint.sa_handler = on_checkpoint;
+    checkpoint.sa_flags = SA_RESTART;
     sigemptyset(&checkpoint.sa_mask);
     sigaction(SIGUSR1, &checkpoint, nullptr);
 }
