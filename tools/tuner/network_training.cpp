@@ -138,7 +138,20 @@ TrainingPosition training_position(const chess::Position& pos, double white_targ
 }
 
 double white_target(int white_result_halves, int white_score, double result_weight) {
-    return result_weight * (white_result_halves / 2.0) + (1 - result_weight) * win_expectancy(white_score / 400.0);
+    // Every position of every epoch asks for its score's win expectancy:
+    // looked up, the same numbers as computed, without a power each time.
+    constexpr int TABLE_SCORE = 20000;
+    static const std::vector<double> expectancies = [] {
+        std::vector<double> table(2 * TABLE_SCORE + 1);
+        for (int score = -TABLE_SCORE; score <= TABLE_SCORE; ++score) {
+            table[std::size_t(score + TABLE_SCORE)] = win_expectancy(score / 400.0);
+        }
+        return table;
+    }();
+    const double expectancy = std::abs(white_score) <= TABLE_SCORE
+                                  ? expectancies[std::size_t(white_score + TABLE_SCORE)]
+                                  : win_expectancy(white_score / 400.0);
+    return result_weight * (white_result_halves / 2.0) + (1 - result_weight) * expectancy;
 }
 
 std::optional<TrainingPosition> parse_training_line(std::string_view line, double result_weight) {

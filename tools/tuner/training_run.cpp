@@ -15,8 +15,8 @@ namespace network_training {
 namespace {
 
 constexpr std::array<char, 4> CHECKPOINT_MAGIC = {'T', 'V', 'C', 'K'};
-// Held-back positions measured at once.
-constexpr std::size_t HELD_BACK_CHUNK = std::size_t(1) << 20;
+// Positions read at once while the held-back ones are picked out of the files.
+constexpr std::size_t HELD_BACK_CHUNK = std::size_t(1) << 18;
 
 // Little-endian numbers into a string of bytes and out of one.
 class Bytes {
@@ -120,7 +120,7 @@ std::unique_ptr<TrainingRun> TrainingRun::start(const PackedData& data, const Tr
         return nullptr;
     }
     std::unique_ptr<TrainingRun> run(new TrainingRun(data, settings));
-    if (!run->held_back_loss(run->best_, error)) return nullptr;
+    if (!run->stream_.prepare(error) || !run->held_back_loss(run->best_, error)) return nullptr;
     return run;
 }
 
@@ -219,18 +219,21 @@ bool TrainingRun::write_checkpoint(const std::string& path, std::string& error) 
 
 bool TrainingRun::held_back_loss(double& loss, std::string& error) const {
     const double weight = settings_.result_weight_end;
+    const auto sum = [&](std::span<const PackedRecord> records) {
+        return loss_sum(
+            network_, records.size(),
+            [&](std::size_t i, TrainingPosition& position) { position = unpack(records[i], weight); },
+            settings_.threads);
+    };
     double total = 0;
-    const bool read = data_.for_each_held_back(
-        HELD_BACK_CHUNK,
-        [&](std::span<const PackedRecord> records) {
-            total += loss_sum(
-                network_, records.size(),
-                [&](std::size_t i, TrainingPosition& position) { position = unpack(records[i], weight); },
-                settings_.threads);
-        },
-        error);
+    if (stream_.keeps_all()) {
+        total = sum(stream_.held_back());
+    } else if (!data_.for_each_held_back(
+                   HELD_BACK_CHUNK, [&](std::span<const PackedRecord> records) { total += sum(records); }, error)) {
+        return false;
+    }
     loss = data_.held_back() > 0 ? total / double(data_.held_back()) : 0;
-    return read;
+    return true;
 }
 
 bool TrainingRun::begin_epoch(std::string& error) {
@@ -266,7 +269,12 @@ bool TrainingRun::run(const std::function<Request()>& request,
             if (batch.empty()) break;
             epoch_loss_ += trainer_.step(
                 batch.size(),
-                [&](std::size_t i, TrainingPosition& position) { position = unpack(stream_.record(batch[i]), weight); },
+                [&](std::size_t i, TrainingPosition& position) {
+                    // The batch's positions lie all over the buffer: each is fetched a few positions ahead.
+                    constexpr std::size_t AHEAD = 16;
+                    if (i + AHEAD < batch.size()) __builtin_prefetch(&stream_.record(batch[i + AHEAD]));
+                    position = unpack(stream_.record(batch[i]), weight);
+                },
                 rate);
             epoch_positions_ += batch.size();
             ++batches_;

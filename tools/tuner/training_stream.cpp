@@ -1,6 +1,9 @@
 #include "training_stream.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 namespace network_training {
@@ -11,6 +14,17 @@ namespace {
 constexpr std::size_t LARGEST_BLOCK = 4096;
 
 std::string unreadable(const PackedFile& file) { return "cannot read " + file.path(); }
+
+// Asks for huge pages under the memory of a buffer not yet written: a batch
+// reads positions from all over it, and small pages would cost a page-table
+// walk for most of them.
+template <typename T>
+void advise_huge_pages(std::vector<T>& buffer) {
+    constexpr std::uintptr_t HUGE_PAGE = std::uintptr_t(1) << 21;
+    const auto begin = (reinterpret_cast<std::uintptr_t>(buffer.data()) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(buffer.data() + buffer.capacity())) & ~(HUGE_PAGE - 1);
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
 
 }  // namespace
 
@@ -68,12 +82,19 @@ TrainingStream::TrainingStream(const PackedData& data, std::size_t buffer, std::
       block_(std::clamp<std::size_t>(buffer / 8, 1, LARGEST_BLOCK)),
       keeps_all_(data.training() <= buffer) {
     capacity_ = keeps_all_ ? std::size_t(data.training()) : std::max(buffer, batch_ + block_);
-    if (!keeps_all_) block_records_.resize(block_);
+    if (!keeps_all_) {
+        block_records_.resize(block_);
+        buffer_.reserve(capacity_);
+        advise_huge_pages(buffer_);
+    }
 }
 
 bool TrainingStream::load_all(std::string& error) {
     buffer_.clear();
     buffer_.reserve(capacity_);
+    advise_huge_pages(buffer_);
+    held_back_.clear();
+    held_back_.reserve(std::size_t(data_.held_back()));
     std::vector<PackedRecord> read(LARGEST_BLOCK);
     for (const PackedFile& file : data_.files()) {
         for (std::uint64_t first = 0; first < file.positions(); first += read.size()) {
@@ -83,7 +104,7 @@ bool TrainingStream::load_all(std::string& error) {
                 return false;
             }
             for (std::size_t i = 0; i < count; ++i) {
-                if (!is_held_back_record(read[i])) buffer_.push_back(read[i]);
+                (is_held_back_record(read[i]) ? held_back_ : buffer_).push_back(read[i]);
             }
         }
     }

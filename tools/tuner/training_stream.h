@@ -39,9 +39,9 @@ private:
 
 // Batches of the positions trained on, in a random order each epoch.
 //
-// When they all fit in the buffer they are read once, in file order, and
-// each epoch shuffles the order the last one left (as a trainer holding
-// them all in memory does). Otherwise each epoch takes the files in blocks
+// When they all fit in the buffer they are read once, in file order, with
+// the held-back positions beside them, and each epoch shuffles the order
+// the last one left (as a trainer holding them all in memory does). Otherwise each epoch takes the files in blocks
 // of consecutive positions, in a random order of the blocks, fills the
 // buffer with block after block and hands it out in batches in a random
 // order, the few positions short of a batch at a buffer's end going into
@@ -70,6 +70,8 @@ public:
     // cannot be read.
     [[nodiscard]] bool next_batch(std::mt19937_64& random, std::span<const std::uint32_t>& batch, std::string& error);
     [[nodiscard]] const PackedRecord& record(std::uint32_t index) const { return buffer_[index]; }
+    // With keeps_all, once prepared: the held-back positions, which are kept too.
+    [[nodiscard]] const std::vector<PackedRecord>& held_back() const { return held_back_; }
 
 private:
     bool load_all(std::string& error);
@@ -82,6 +84,7 @@ private:
     bool keeps_all_;
     bool loaded_ = false;
     std::vector<PackedRecord> buffer_;
+    std::vector<PackedRecord> held_back_;
     std::vector<std::uint32_t> order_;
     std::size_t filled_ = 0;
     std::size_t cursor_ = 0;
