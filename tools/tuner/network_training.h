@@ -49,8 +49,11 @@ struct TrainingPosition {
 // parse_training_line gives for the line the record was packed from.
 [[nodiscard]] TrainingPosition unpack(const PackedRecord& record, double result_weight);
 
-// The positions trained on and those held back to see whether the training
-// carries over: every tenth game (after a "# game" line) is held back.
+// The positions of text files held in memory whole, those trained on and
+// those held back to see whether the training carries over: every tenth
+// game (after a "# game" line) is held back. The trainer reads packed files
+// (training_run.h); this is how it read the text, which they are checked
+// against.
 struct TrainingData {
     std::vector<TrainingPosition> training;
     std::vector<TrainingPosition> held_back;
