@@ -20,8 +20,6 @@ namespace {
 
 constexpr int H = chess::NETWORK_HIDDEN;
 constexpr double LN10 = std::numbers::ln10;
-// Scores beyond this are mates, no label for an evaluation.
-constexpr int LARGEST_SCORE = 20000;
 
 using Units = std::array<float, H>;
 
@@ -139,29 +137,50 @@ TrainingPosition training_position(const chess::Position& pos, double white_targ
     return position;
 }
 
+double white_target(int white_result_halves, int white_score, double result_weight) {
+    // Every position of every epoch asks for its score's win expectancy:
+    // looked up, the same numbers as computed, without a power each time.
+    constexpr int TABLE_SCORE = 20000;
+    static const std::vector<double> expectancies = [] {
+        std::vector<double> table(2 * TABLE_SCORE + 1);
+        for (int score = -TABLE_SCORE; score <= TABLE_SCORE; ++score) {
+            table[std::size_t(score + TABLE_SCORE)] = win_expectancy(score / 400.0);
+        }
+        return table;
+    }();
+    const double expectancy = std::abs(white_score) <= TABLE_SCORE
+                                  ? expectancies[std::size_t(white_score + TABLE_SCORE)]
+                                  : win_expectancy(white_score / 400.0);
+    return result_weight * (white_result_halves / 2.0) + (1 - result_weight) * expectancy;
+}
+
 std::optional<TrainingPosition> parse_training_line(std::string_view line, double result_weight) {
-    const std::size_t first_space = line.find(' ');
-    if (first_space == std::string_view::npos) return std::nullopt;
-    const std::size_t second_space = line.find(' ', first_space + 1);
-    if (second_space == std::string_view::npos) return std::nullopt;
-    double result = 0;
-    const char* const result_end = line.data() + first_space;
-    const auto [result_stop, result_failure] =
-        std::from_chars(line.data(), result_end, result, std::chars_format::fixed);
-    if (result_failure != std::errc{} || result_stop != result_end || !(result == 0 || result == 0.5 || result == 1)) {
-        return std::nullopt;
+    const std::optional<ScoredPosition> scored = parse_scored_line(line);
+    if (!scored) return std::nullopt;
+    return training_position(scored->position,
+                             white_target(scored->white_result_halves, scored->white_score, result_weight));
+}
+
+TrainingPosition unpack(const PackedRecord& record, double result_weight) {
+    TrainingPosition position;
+    std::uint64_t occupied = 0;
+    for (int i = 0; i < 8; ++i) occupied |= std::uint64_t(record[std::size_t(i)]) << (8 * i);
+    std::array<chess::Square, 2> kings{chess::A1, chess::A1};
+    for (; occupied != 0; occupied &= occupied - 1) {
+        const chess::Square square = chess::lsb(occupied);
+        const std::uint8_t byte = record[8 + std::size_t(position.count / 2)];
+        const auto piece = chess::Piece(position.count % 2 == 0 ? byte & 15 : byte >> 4);
+        if (chess::type_of(piece) == chess::KING) kings[chess::colour_of(piece)] = square;
+        position.men[position.count++] = std::uint16_t((piece << 6) | square);
     }
-    int score = 0;
-    const char* const score_end = line.data() + second_space;
-    const auto [score_stop, score_failure] = std::from_chars(line.data() + first_space + 1, score_end, score);
-    if (score_failure != std::errc{} || score_stop != score_end || std::abs(score) > LARGEST_SCORE) {
-        return std::nullopt;
+    position.white_to_move = (record[27] & 1) == 0;
+    for (const chess::Colour side : {chess::WHITE, chess::BLACK}) {
+        position.mirrored[side] = chess::mirrored_view(kings[side]);
     }
-    std::string error;
-    const std::optional<chess::Position> pos = chess::Position::from_fen(line.substr(second_space + 1), error);
-    if (!pos) return std::nullopt;
-    const double white_target = result_weight * result + (1 - result_weight) * win_expectancy(score / 400.0);
-    return training_position(*pos, white_target);
+    const auto score = std::int16_t(std::uint16_t(record[24] | (record[25] << 8)));
+    const double white = white_target(record[26], score, result_weight);
+    position.target = float(position.white_to_move ? white : 1.0 - white);
+    return position;
 }
 
 void read_training_data(std::istream& lines, double result_weight, TrainingData& data, std::size_t& games) {
@@ -233,19 +252,28 @@ std::unique_ptr<chess::NetworkWeights> FloatNetwork::quantised() const {
     return weights;
 }
 
-double mean_loss(const FloatNetwork& network, const std::vector<TrainingPosition>& positions, int threads) {
-    if (positions.empty()) return 0;
+double loss_sum(const FloatNetwork& network, std::size_t count, const PositionAt& position_at, int threads) {
     std::vector<double> sums(std::size_t(std::max(1, threads)), 0.0);
-    on_threads(positions.size(), threads, [&](int thread, std::size_t first, std::size_t last) {
+    on_threads(count, threads, [&](int thread, std::size_t first, std::size_t last) {
         double sum = 0;
+        TrainingPosition position;
         for (std::size_t i = first; i < last; ++i) {
-            const double error = win_expectancy(network.output(positions[i])) - double(positions[i].target);
+            position_at(i, position);
+            const double error = win_expectancy(network.output(position)) - double(position.target);
             sum += error * error;
         }
         sums[std::size_t(thread)] = sum;
     });
     double total = 0;
     for (const double sum : sums) total += sum;
+    return total;
+}
+
+double mean_loss(const FloatNetwork& network, const std::vector<TrainingPosition>& positions, int threads) {
+    if (positions.empty()) return 0;
+    const double total = loss_sum(
+        network, positions.size(), [&](std::size_t i, TrainingPosition& position) { position = positions[i]; },
+        threads);
     return total / double(positions.size());
 }
 
@@ -258,42 +286,58 @@ Trainer::Trainer(FloatNetwork& network, const TrainingSettings& settings)
       gradients_(std::size_t(std::max(1, settings.threads)), std::vector<float>(FloatNetwork::SIZE, 0.0f)) {}
 
 double Trainer::epoch(std::vector<TrainingPosition>& positions, double rate) {
+    std::shuffle(positions.begin(), positions.end(), random_);
+    double total_loss = 0;
+    for (std::size_t start = 0; start < positions.size(); start += settings_.batch) {
+        const std::size_t count = std::min(positions.size() - start, settings_.batch);
+        total_loss += step(
+            count, [&](std::size_t i, TrainingPosition& position) { position = positions[start + i]; }, rate);
+    }
+    return positions.empty() ? 0 : total_loss / double(positions.size());
+}
+
+double Trainer::step(std::size_t count, const PositionAt& position_at, double rate) {
     constexpr double BETA1 = 0.9;
     constexpr double BETA2 = 0.999;
     constexpr double EPSILON = 1e-8;
-    std::shuffle(positions.begin(), positions.end(), random_);
     const int threads = int(gradients_.size());
     std::vector<double> losses(gradients_.size(), 0.0);
+    on_threads(count, threads, [&](int thread, std::size_t first, std::size_t last) {
+        std::vector<float>& gradient = gradients_[std::size_t(thread)];
+        std::fill(gradient.begin(), gradient.end(), 0.0f);
+        double sum = 0;
+        TrainingPosition position;
+        for (std::size_t i = first; i < last; ++i) {
+            position_at(i, position);
+            sum += network_.add_gradient(position, gradient);
+        }
+        losses[std::size_t(thread)] = sum;
+    });
     double total_loss = 0;
-    for (std::size_t start = 0; start < positions.size(); start += settings_.batch) {
-        const std::size_t end = std::min(positions.size(), start + settings_.batch);
-        on_threads(end - start, threads, [&](int thread, std::size_t first, std::size_t last) {
-            std::vector<float>& gradient = gradients_[std::size_t(thread)];
-            std::fill(gradient.begin(), gradient.end(), 0.0f);
-            double sum = 0;
-            for (std::size_t i = start + first; i < start + last; ++i)
-                sum += network_.add_gradient(positions[i], gradient);
-            losses[std::size_t(thread)] = sum;
-        });
-        for (const double loss : losses) total_loss += loss;
-        ++steps_;
-        const double step =
-            rate * std::sqrt(1 - std::pow(BETA2, double(steps_))) / (1 - std::pow(BETA1, double(steps_)));
-        const auto scale = float(1.0 / double(end - start));
-        std::vector<float>& parameters = network_.parameters();
-        on_threads(FloatNetwork::SIZE, threads, [&](int, std::size_t first, std::size_t last) {
-            for (std::size_t p = first; p < last; ++p) {
-                float slope = 0;
-                for (const std::vector<float>& gradient : gradients_) slope += gradient[p];
-                slope *= scale;
-                first_moments_[p] = float(BETA1 * first_moments_[p] + (1 - BETA1) * slope);
-                second_moments_[p] = float(BETA2 * second_moments_[p] + (1 - BETA2) * slope * slope);
-                parameters[p] -= float(step * first_moments_[p] / (std::sqrt(double(second_moments_[p])) + EPSILON));
-            }
-        });
-        network_.clip();
-    }
-    return positions.empty() ? 0 : total_loss / double(positions.size());
+    for (const double loss : losses) total_loss += loss;
+    ++steps_;
+    const double step = rate * std::sqrt(1 - std::pow(BETA2, double(steps_))) / (1 - std::pow(BETA1, double(steps_)));
+    const auto scale = float(1.0 / double(count));
+    std::vector<float>& parameters = network_.parameters();
+    on_threads(FloatNetwork::SIZE, threads, [&](int, std::size_t first, std::size_t last) {
+        for (std::size_t p = first; p < last; ++p) {
+            float slope = 0;
+            for (const std::vector<float>& gradient : gradients_) slope += gradient[p];
+            slope *= scale;
+            first_moments_[p] = float(BETA1 * first_moments_[p] + (1 - BETA1) * slope);
+            second_moments_[p] = float(BETA2 * second_moments_[p] + (1 - BETA2) * slope * slope);
+            parameters[p] -= float(step * first_moments_[p] / (std::sqrt(double(second_moments_[p])) + EPSILON));
+        }
+    });
+    network_.clip();
+    return total_loss;
+}
+
+double result_weight_of_epoch(const TrainingSettings& settings, int epoch) {
+    const double progress = settings.epochs > 1 ? double(epoch) / double(settings.epochs - 1) : 0.0;
+    const double share =
+        settings.schedule == Schedule::LINEAR ? progress : 0.5 * (1 - std::cos(std::numbers::pi * progress));
+    return settings.result_weight_start + (settings.result_weight_end - settings.result_weight_start) * share;
 }
 
 double rate_of_epoch(double rate, int epoch, int epochs) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "chess/network.h"
 #include "chess/position.h"
+#include "packed_positions.h"
 
 // Training the chess network (tornval/chess/network.h) on positions of
 // self-play games, each labelled by a blend of its game's result and its
@@ -34,15 +36,24 @@ struct TrainingPosition {
 // The position of pos with the label target for white.
 [[nodiscard]] TrainingPosition training_position(const tornval::chess::Position& pos, double white_target);
 
-// A line "RESULT SCORE FEN" of selfplay_positions --scores: RESULT 1, 0.5 or
-// 0 and SCORE the search's score in centipawns, both for white. The target is
-// result_weight times the result plus the rest times the score's win
-// expectancy 1 / (1 + 10^(-SCORE / 400)); nothing when the line is no such
-// position.
+// The win expectancy for white that a position is trained towards:
+// result_weight times the game's result plus the rest times the score's win
+// expectancy 1 / (1 + 10^(-SCORE / 400)), both for white.
+[[nodiscard]] double white_target(int white_result_halves, int white_score, double result_weight);
+
+// A line "RESULT SCORE FEN" of selfplay_positions --scores (parse_scored_line)
+// with its target; nothing when the line is no such position.
 [[nodiscard]] std::optional<TrainingPosition> parse_training_line(std::string_view line, double result_weight);
 
-// The positions trained on and those held back to see whether the training
-// carries over: every tenth game (after a "# game" line) is held back.
+// The position of a packed record with its target; the same as
+// parse_training_line gives for the line the record was packed from.
+[[nodiscard]] TrainingPosition unpack(const PackedRecord& record, double result_weight);
+
+// The positions of text files held in memory whole, those trained on and
+// those held back to see whether the training carries over: every tenth
+// game (after a "# game" line) is held back. The trainer reads packed files
+// (training_run.h); this is how it read the text, which they are checked
+// against.
 struct TrainingData {
     std::vector<TrainingPosition> training;
     std::vector<TrainingPosition> held_back;
@@ -87,9 +98,19 @@ private:
     std::vector<float> parameters_;
 };
 
+// Fills position with the i-th position of a batch.
+using PositionAt = std::function<void(std::size_t i, TrainingPosition& position)>;
+
+// The sum of the squared errors of the network over count positions, computed on threads.
+[[nodiscard]] double loss_sum(const FloatNetwork& network, std::size_t count, const PositionAt& position_at,
+                              int threads);
 // The mean squared error of the network over positions, computed on threads.
 [[nodiscard]] double mean_loss(const FloatNetwork& network, const std::vector<TrainingPosition>& positions,
                                int threads);
+
+// How the share of the game's result in the targets goes from its first
+// epoch's value to its last's.
+enum class Schedule : std::uint8_t { LINEAR, COSINE };
 
 // Settings of a training run.
 struct TrainingSettings {
@@ -99,14 +120,36 @@ struct TrainingSettings {
     double learning_rate = 0.001;
     int threads = 1;
     std::uint64_t seed = 1;
+    // The share of the result in the targets at the first epoch and the last.
+    double result_weight_start = 0.3;
+    double result_weight_end = 0.3;
+    Schedule schedule = Schedule::LINEAR;
+    // Positions held in memory and shuffled at once (TrainingStream).
+    std::size_t buffer = std::size_t(1) << 24;
 };
 
-// One epoch of Adam steps over the positions in a random order, at rate;
-// returns the mean loss of the batches.
+// The share of the result in the targets of epoch (0 first) of settings.epochs.
+[[nodiscard]] double result_weight_of_epoch(const TrainingSettings& settings, int epoch);
+
+// Adam steps on batches of positions, on threads.
 class Trainer {
 public:
     Trainer(FloatNetwork& network, const TrainingSettings& settings);
+    // One epoch of steps over the positions in a random order (shuffled in
+    // place, from the order the last epoch left), at rate; returns the mean
+    // loss of the batches.
     double epoch(std::vector<TrainingPosition>& positions, double rate);
+    // One step on the count positions of a batch; returns the sum of their losses.
+    double step(std::size_t count, const PositionAt& position_at, double rate);
+
+    // What a checkpoint keeps of the trainer besides the network.
+    [[nodiscard]] std::mt19937_64& random() { return random_; }
+    [[nodiscard]] std::vector<float>& first_moments() { return first_moments_; }
+    [[nodiscard]] std::vector<float>& second_moments() { return second_moments_; }
+    [[nodiscard]] std::int64_t& steps() { return steps_; }
+    [[nodiscard]] const std::vector<float>& first_moments() const { return first_moments_; }
+    [[nodiscard]] const std::vector<float>& second_moments() const { return second_moments_; }
+    [[nodiscard]] std::int64_t steps() const { return steps_; }
 
 private:
     FloatNetwork& network_;

@@ -63,6 +63,12 @@ public:
     void skip_spaces() {
         while (!at_end() && is_space(peek())) ++pos_;
     }
+    // The text up to the first `close`, which is skipped too; nullopt when it never comes.
+    std::optional<std::string_view> text_before(char close) {
+        const std::size_t begin = pos_;
+        if (!skip_past(close)) return std::nullopt;
+        return text_.substr(begin, pos_ - 1 - begin);
+    }
     // Skips up to and including the first `close`; false when it never comes.
     bool skip_past(char close) {
         const auto end = text_.find(close, pos_);
@@ -181,9 +187,14 @@ std::optional<PgnGame> read_pgn(std::string_view text, std::string& error) {
         if (c == '%' && reader.at_line_start()) {
             reader.skip_past('\n');
         } else if (c == '{') {
-            if (!reader.skip_past('}')) {
+            reader.symbol();
+            const std::optional<std::string_view> comment = reader.text_before('}');
+            if (!comment) {
                 error = "a comment is not closed with '}'";
                 return std::nullopt;
+            }
+            if (depth == 0 && !game.moves.empty() && game.comments.back().empty()) {
+                game.comments.back() = std::string(*comment);
             }
         } else if (c == ';') {
             reader.skip_past('\n');
@@ -259,6 +270,7 @@ std::optional<PgnGame> read_pgn(std::string_view text, std::string& error) {
             }
             pos.make_move(*move);
             game.moves.push_back(*move);
+            game.comments.emplace_back();
         }
     }
 

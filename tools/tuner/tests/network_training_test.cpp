@@ -169,5 +169,36 @@ TEST(NetworkTraining, TheRateFallsAlongACosineToAHundredth) {
     EXPECT_GT(rate_of_epoch(0.001, 3, 10), rate_of_epoch(0.001, 4, 10));
 }
 
+TEST(NetworkTraining, TheResultsShareGoesFromItsFirstValueToItsLast) {
+    TrainingSettings settings;
+    settings.epochs = 5;
+    settings.result_weight_start = 0.2;
+    settings.result_weight_end = 0.6;
+    struct Case {
+        Schedule schedule;
+        int epoch;
+        double weight;
+    };
+    const std::vector<Case> cases = {
+        {Schedule::LINEAR, 0, 0.2},
+        {Schedule::LINEAR, 1, 0.3},
+        {Schedule::LINEAR, 2, 0.4},
+        {Schedule::LINEAR, 4, 0.6},
+        {Schedule::COSINE, 0, 0.2},
+        {Schedule::COSINE, 2, 0.4},
+        {Schedule::COSINE, 1, 0.2 + 0.4 * (1 - std::sqrt(0.5)) / 2},
+        {Schedule::COSINE, 4, 0.6},
+    };
+    for (const Case& c : cases) {
+        settings.schedule = c.schedule;
+        EXPECT_NEAR(result_weight_of_epoch(settings, c.epoch), c.weight, 1e-12) << c.epoch;
+    }
+    // A share that stays put is the same number at every epoch, as a fixed one was.
+    settings.result_weight_end = settings.result_weight_start = 0.3;
+    for (int epoch = 0; epoch < 5; ++epoch) EXPECT_EQ(result_weight_of_epoch(settings, epoch), 0.3);
+    settings.epochs = 1;
+    EXPECT_EQ(result_weight_of_epoch(settings, 0), 0.3);
+}
+
 }  // namespace
 }  // namespace network_training
