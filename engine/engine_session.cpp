@@ -55,6 +55,8 @@ bool EngineSession::start(const std::function<void(const std::string& reason)>& 
     tried_path_ = (fs::current_path(ignored) / program_name_).lexically_normal().string();
     bridged_engine_down_ = false;
     const bool started = pipe_server_.start_engine(program_name_);
+    started_folder_ = program_folder_;
+    started_name_ = program_name_;
     if (started)
         recognition_.started(now_ms());
     else
@@ -87,14 +89,20 @@ void EngineSession::start_bridge() {
     if (bridge_program_.empty() || !fs::exists(bridge_program_)) {
         transcript_.append("error (no bridge): " + tried_path_ + " is a UCI engine, but tornval, which plays it, " +
                            "is not beside marlivant (" + bridge_program_ + ")");
+        recognition_.settle();
         return;
     }
     transcript_.append("# " + tried_path_ + " is a UCI engine: it plays through " + bridge_program_);
+    // The bridge is tornval and keeps its saved games where tornval does, so
+    // that the last game carries over between tornval and a UCI engine; it
+    // starts the UCI engine in the engine's own folder.
     std::optional<FolderChange> change;
-    if (!program_folder_.empty()) change.emplace(program_folder_);
+    const std::string bridge_folder = fs::path(bridge_program_).parent_path().string();
+    if (!bridge_folder.empty()) change.emplace(bridge_folder);
     if (!pipe_server_.start_engine(bridge_program_, {"--uci-engine", tried_path_})) {
         transcript_.append("error (no bridge): " + bridge_program_ +
                            " cannot be started: " + pipe_server_.start_error());
+        recognition_.settle();
         return;
     }
     change.reset();
@@ -131,6 +139,7 @@ void EngineSession::kill() {
 
 void EngineSession::read_output() {
     const bool was_running = pipe_server_.running();
+    const EngineRecognition::Kind kind_before = recognition_.kind();
     const std::string chunk = pipe_server_.read_output();
     if (!chunk.empty()) {
         std::vector<std::string> lines = assembler_.assemble_lines(chunk);
@@ -150,8 +159,21 @@ void EngineSession::read_output() {
             // Counted from the end: the oldest lines may have gone meanwhile.
             emit lines_arrived(transcript_.size() - count, count);
         }
+        if (step == EngineRecognition::Step::NONE) step = recognition_.wrote(chunk.size(), now_ms());
         take_step(step);
     }
     take_step(recognition_.tick(now_ms()));
     if (was_running && !pipe_server_.running()) emit engine_ended();
+    report_kind(kind_before);
+}
+
+void EngineSession::report_kind(EngineRecognition::Kind before) {
+    const EngineRecognition::Kind now = recognition_.kind();
+    if (now == before) return;
+    const QString folder = QString::fromStdString(started_folder_);
+    const QString name = QString::fromStdString(started_name_);
+    if (recognition_.answered())
+        emit engine_answered(folder, name);
+    else if (now == EngineRecognition::Kind::NOT_AN_ENGINE)
+        emit not_an_engine(folder, name);
 }
