@@ -30,26 +30,30 @@ EngineChange::EngineChange(EngineSession& session, const UserDialogs& dialogs, T
       steps_(new QTimer(this)) {
     steps_->setInterval(STEP_MS);
     connect(steps_, &QTimer::timeout, this, [this] { step(); });
-    // The running engine's answer to the save: a refusal, or the board asked for after it.
+    // The running engine's answer to the save: a refusal, or the moves or
+    // the board asked for after it. Of the two replies asked for, one always
+    // shows: the transcript drops only a line equal to the one before it.
     connect(&session_, &EngineSession::lines_arrived, this, [this](std::size_t first, std::size_t count) {
         const Transcript& lines = session_.transcript();
         for (std::size_t i = first; i < first + count && i < lines.size() && phase_ == Phase::SAVING; ++i) {
             const std::string& line = lines.line(i);
-            if (const std::optional<std::string> refusal = save_watch_.line_arrived(line)) {
+            if (protocol::is_moves_reply(line) || protocol::is_position_line(line)) {
+                saved();
+            } else if (!line.starts_with('#') && line.find("error") != std::string::npos) {
                 enter(Phase::IDLE);
                 const QString text = QStringLiteral(
                                          "The engine was not changed: the game could not be saved.\n"
                                          "The engine answered: %1")
-                                         .arg(to_qt(*refusal));
+                                         .arg(to_qt(line));
                 QTimer::singleShot(0, this, [this, text] { dialogs_.message(&board_, CAPTION, text); });
-            } else if (protocol::is_position_line(line)) {
-                saved();
             }
         }
     });
     connect(&session_, &EngineSession::command_sent, this, [this](const QString& text, bool written) {
         // The save could not reach the engine: it has ended, and there is nothing to save or quit.
-        if (phase_ == Phase::SAVING && save_watch_.command_sent(text.toStdString(), written)) start_chosen();
+        if (phase_ == Phase::SAVING && !written &&
+            text.toStdString() == protocol::save_command(protocol::LAST_GAME_FILE))
+            start_chosen();
     });
     connect(&session_, &EngineSession::engine_answered, this, [this] {
         if (phase_ == Phase::ANSWERING) enter(Phase::IDLE);
@@ -79,7 +83,6 @@ void EngineChange::enter(Phase phase) {
     phase_time_.start();
     if (phase == Phase::IDLE) {
         steps_->stop();
-        save_watch_.stop();
     } else {
         steps_->start();
     }
@@ -109,13 +112,13 @@ void EngineChange::change_to(const QString& path) {
         start_chosen();
         return;
     }
-    // As at close: the engine saves the game; the board asked for after the
-    // save shows that the engine has done it.
-    const std::string save = protocol::save_command(protocol::LAST_GAME_FILE);
+    // As at close: the engine saves the game; its answer to what is asked
+    // after the save shows that the engine has done it.
     enter(Phase::SAVING);
-    save_watch_.watch(save);
-    (void)session_.send(save);
-    if (phase_ == Phase::SAVING) (void)session_.send(protocol::GETBOARD);
+    (void)session_.send(protocol::save_command(protocol::LAST_GAME_FILE));
+    if (phase_ != Phase::SAVING) return;
+    (void)session_.send(protocol::GETMOVES);
+    (void)session_.send(protocol::GETBOARD);
 }
 
 void EngineChange::step() {

@@ -5,7 +5,6 @@
 #include <QString>
 #include <string>
 
-#include "board/refusal_watch.h"
 #include "common/engine_location.h"
 
 class EngineSession;
@@ -69,7 +68,6 @@ private:
     QTimer* steps_ = nullptr;
     QElapsedTimer phase_time_;
     Phase phase_ = Phase::IDLE;
-    RefusalWatch save_watch_;
     EngineLocation previous_;
     EngineLocation chosen_;
 };

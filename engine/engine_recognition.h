@@ -68,6 +68,8 @@ public:
     // While "uci" awaits its answer, the program's lines are UCI's, not the
     // board's: they are shown as comments, out of the status bar.
     [[nodiscard]] bool probing() const { return state_ == State::PROBING; }
+    // Whether the program's lines are still looked at.
+    [[nodiscard]] bool watching() const { return state_ != State::SETTLED; }
     [[nodiscard]] Kind kind() const { return kind_; }
     // Whether the program has answered as an engine of either kind.
     [[nodiscard]] bool answered() const { return kind_ == Kind::PROTOCOL_ENGINE || kind_ == Kind::UCI_ENGINE; }

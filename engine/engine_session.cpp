@@ -142,15 +142,25 @@ void EngineSession::read_output() {
     const EngineRecognition::Kind kind_before = recognition_.kind();
     const std::string chunk = pipe_server_.read_output();
     if (!chunk.empty()) {
-        std::vector<std::string> lines = assembler_.assemble_lines(chunk);
+        std::vector<std::string> lines;
         EngineRecognition::Step step = EngineRecognition::Step::NONE;
-        for (std::string& line : lines) {
-            if (const std::optional<bool> plays = protocol::bridged_engine_plays(line)) bridged_engine_down_ = !*plays;
-            const bool answering_uci = recognition_.probing();
-            if (step == EngineRecognition::Step::NONE) step = recognition_.line(line, now_ms());
-            // A program asked "uci" answers in UCI, up to its "uciok": comments, out of the status bar.
-            if (answering_uci || recognition_.probing()) line = "# " + line;
+        if (recognition_.watching()) {
+            // A program not yet known is judged by every line it writes,
+            // repeats too: its first answer may equal the last line of the
+            // program before it.
+            for (LineAssembler::Line& line : assembler_.assemble_every_line(chunk)) {
+                const bool answering_uci = recognition_.probing();
+                if (step == EngineRecognition::Step::NONE) step = recognition_.line(line.text, now_ms());
+                if (!line.kept) continue;
+                // A program asked "uci" answers in UCI, up to its "uciok": comments, out of the status bar.
+                if (answering_uci || recognition_.probing()) line.text = "# " + line.text;
+                lines.push_back(std::move(line.text));
+            }
+        } else {
+            lines = assembler_.assemble_lines(chunk);
         }
+        for (const std::string& line : lines)
+            if (const std::optional<bool> plays = protocol::bridged_engine_plays(line)) bridged_engine_down_ = !*plays;
         if (!lines.empty()) {
             const std::size_t count = lines.size();
             // A chunk's lines go in as one insertion, so a flooding engine
