@@ -52,8 +52,10 @@ EngineChange::EngineChange(EngineSession& session, const UserDialogs& dialogs, T
     connect(&session_, &EngineSession::command_sent, this, [this](const QString& text, bool written) {
         // The save could not reach the engine: it has ended, and there is nothing to save or quit.
         if (phase_ == Phase::SAVING && !written &&
-            text.toStdString() == protocol::save_command(protocol::LAST_GAME_FILE))
-            start_chosen();
+            text.toStdString() == protocol::save_command(protocol::LAST_GAME_FILE)) {
+            enter(Phase::QUITTING);
+            // Taken on the next step, once the session has finished this send.
+        }
     });
     connect(&session_, &EngineSession::engine_answered, this, [this] {
         if (phase_ == Phase::ANSWERING) enter(Phase::IDLE);

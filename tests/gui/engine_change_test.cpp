@@ -118,6 +118,28 @@ TEST_F(EngineChangeTest, AProgramThatIsNoEngineGivesWayToTheEngineBeforeItWithIt
     }
 }
 
+// An engine that stopped reading gets the five seconds of a close for its
+// save and three to quit, then is ended; the window answers throughout.
+TEST_F(EngineChangeTest, AnEngineThatHangsIsEndedAfterTheWaitsAndTheNextStarts) {
+    start_playing();
+    install_bundled_engine(QStringLiteral("other"));
+    (void)app->session().send("hang");
+    const std::size_t from = transcript_size();
+    change_engine_to(directory.filePath(QStringLiteral("other")));
+    ASSERT_TRUE(wait_for_run(1, "getboard", 20000));
+    EXPECT_EQ(runs()[1], introduced);
+    // Asked to save and to quit, then ended: the "kill" stands between the
+    // quit and the next engine's handshake.
+    std::vector<std::string> seen;
+    for (std::size_t i = from; i < transcript_size(); ++i)
+        if (transcript().line(i) == "kill" || transcript().line(i).rfind(">> ", 0) == 0)
+            seen.push_back(transcript().line(i));
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + std::min<std::ptrdiff_t>(6, std::ssize(seen))),
+              (std::vector<std::string>{">> save lastgame.mvg\n", ">> getmoves\n", ">> getboard\n", ">> quit\n", "kill",
+                                        ">> marlivant\n"}));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(EngineChangeTest, ARefusedSaveLeavesTheEngineInPlace) {
     start_playing();
     install_bundled_engine(QStringLiteral("other"));
