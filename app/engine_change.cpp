@@ -32,7 +32,7 @@ EngineChange::EngineChange(EngineSession& session, const UserDialogs& dialogs, T
     connect(steps_, &QTimer::timeout, this, [this] { step(); });
     // The running engine's answer to the save: a refusal, or the moves or
     // the board asked for after it. Of the two replies asked for, one always
-    // shows: the transcript drops only a line equal to the one before it.
+    // shows: the transcript drops only a line equal to the last it appended.
     connect(&session_, &EngineSession::lines_arrived, this, [this](std::size_t first, std::size_t count) {
         const Transcript& lines = session_.transcript();
         for (std::size_t i = first; i < first + count && i < lines.size() && phase_ == Phase::SAVING; ++i) {

@@ -167,6 +167,7 @@ TEST_F(EngineChangeTest, AProgramThatIsNoEngineIsReportedOfferedTornvalAndNeverS
     const std::vector<Case> cases = {{"/bin/cat", false}, {"/usr/bin/yes", false}, {"/bin/cat", true}};
     for (const Case& c : cases) {
         dialogs.answer_yes = c.take_tornval;
+        const std::size_t engine_runs = runs().size();
         create_windows({c.program});
         ASSERT_TRUE(wait_until([&] { return !dialogs.questions.empty(); }, 10000)) << c.program;
         ASSERT_EQ(dialogs.messages.size(), 1u) << c.program;
@@ -178,9 +179,9 @@ TEST_F(EngineChangeTest, AProgramThatIsNoEngineIsReportedOfferedTornvalAndNeverS
             // Started, introduced at the tenth tick as ever, and kept.
             EXPECT_EQ(control<QLineEdit>("edit_prog_name")->text(), QStringLiteral("tornval"));
             for (int tick = 0; tick < 10; ++tick) board->Timer1Timer();
-            ASSERT_TRUE(wait_for_run(runs().size() - 1, "getboard"));
-            EXPECT_EQ(runs().back(), (std::vector<std::string>{"marlivant", "load lastgame.mvg", "style knowledge1",
-                                                               "st 7", "getboard"}));
+            ASSERT_TRUE(wait_for_run(engine_runs, "getboard"));
+            EXPECT_EQ(runs()[engine_runs], (std::vector<std::string>{"marlivant", "load lastgame.mvg",
+                                                                     "style knowledge1", "st 7", "getboard"}));
             ASSERT_TRUE(wait_until([&] { return app->session().answered_as_engine(); }));
         } else {
             board->Timer1Timer();
