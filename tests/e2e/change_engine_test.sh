@@ -2,7 +2,8 @@
 # Game > Change engine... keeps the game: ten moves against tornval, then
 # Debian's stockfish (played through tornval's bridge) gets the game and the
 # Knowledge and Time of the menus and answers the next move; then back to
-# tornval, which goes on with the same game and saves it at close.
+# tornval, which goes on with the same game and saves it at close; to
+# tornval-checkers and back, and the chess game stays.
 source "$(dirname "$0")/lib.sh"
 [ -n "$TORNVAL_BINARY" ] || fail "no tornval given"
 STOCKFISH=/usr/games/stockfish
@@ -115,11 +116,26 @@ done
 case "$(xdotool getwindowname "$window")" in tornval*) ;; *) fail "back to tornval: title $(xdotool getwindowname "$window")" ;; esac
 play f2f3 "tornval again"
 
+# To the other game: the chess game is saved as the change begins, and
+# checkers plays its own last game (none yet: a new one).
+cp "$TORNVAL_BINARY" "$WORK/tornval-checkers"
+change_engine "$WORK/tornval-checkers"
+for _ in $(seq 100); do
+  case "$(xdotool getwindowname "$window")" in tornval-checkers*) break ;; esac
+  sleep 0.1
+done
+[ "$(xdotool getwindowname "$window")" = tornval-checkers ] || fail "checkers: title $(xdotool getwindowname "$window")"
+grep -q '7\. f3' "$WORK/lastgame.mvg" || fail "the chess game was not saved at the change: $(cat "$WORK/lastgame.mvg")"
+change_engine "$WORK/tornval"
+sleep 1
+
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers alt+F4
 for _ in $(seq 300); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$APP_PID" 2>/dev/null && fail "marlivant did not end"
-# The one game: the ten moves, stockfish's answer to g3, tornval's to f3.
+# The one game: the ten moves, stockfish's answer to g3, tornval's to f3;
+# checkers kept its own.
+[ -f "$WORK/lastgame-checkers.mvg" ] || fail "checkers saved no game of its own"
 game=$(tr '\n' ' ' <"$WORK/lastgame.mvg")
 echo "$game" | grep -qE '1\. a3 [^ ]+ 2\. b3 [^ ]+ 3\. c3 [^ ]+ 4\. d3 [^ ]+ 5\. h3 [^ ]+ 6\. g3 [^ ]+ 7\. f3 [^ ]+' ||
   fail "lastgame.mvg holds: $(cat "$WORK/lastgame.mvg")"
