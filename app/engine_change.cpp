@@ -147,7 +147,9 @@ void EngineChange::step() {
             enter(Phase::IDLE);
         } else if (!session_.running()) {
             enter(Phase::IDLE);
-            give_way(QStringLiteral("%1 ended without answering as an engine.").arg(display_path(chosen_)));
+            const Transcript& lines = session_.transcript();
+            const QString last = lines.size() > 0 ? to_qt(lines.line(lines.size() - 1)) : QString();
+            give_way(QStringLiteral("%1 ended without answering as an engine.\n%2").arg(display_path(chosen_), last));
         } else if (elapsed >= ANSWER_WAIT_MS) {
             enter(Phase::IDLE);
             give_way(QStringLiteral("%1 did not answer as an engine within %2 seconds.")
