@@ -33,21 +33,26 @@ menu() {
 # A visible window of marlivant other than the board: a dialog.
 wait_for_dialog() {
   local id
-  for _ in $(seq 200); do
+  for _ in $(seq "$1"); do
     for id in $(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null || true); do
-      [ "$id" != "$window" ] && { echo "$id"; return; }
+      [ "$id" != "$window" ] && { echo "$id"; return 0; }
     done
     sleep 0.05
   done
-  fail "no dialog appeared"
+  return 1
 }
 
 # Game > Change engine... (Ctrl+E), the program's path typed into the file dialog.
 change_engine() {
-  xdotool windowactivate --sync "$window" 2>/dev/null || true
-  xdotool key --clearmodifiers ctrl+e
-  local dialog
-  dialog=$(wait_for_dialog)
+  local dialog= try
+  # The keys reach the active window: pressed again should the board not have been.
+  for try in 1 2 3; do
+    xdotool windowactivate --sync "$window" 2>/dev/null || true
+    xdotool key --clearmodifiers ctrl+e
+    dialog=$(wait_for_dialog 60 || true)
+    [ -n "$dialog" ] && break
+  done
+  [ -n "$dialog" ] || fail "Change engine opened no dialog"
   xdotool windowactivate --sync "$dialog" 2>/dev/null || true
   sleep 0.5
   xdotool type --delay 20 "$1"
@@ -76,12 +81,32 @@ uci_asked() {
   echo "${count:-0}"
 }
 
-# Plays a move by clicks and waits for the engine's answer on black's side.
+# Waits until the engine has answered the move: its "move ..." line, the
+# one kind of line a move gets that the status bar shows, changes the
+# status bar; or black's half of the board changes. False after 30 s.
+wait_for_answer() {
+  local before=$1 menu geometry width height status board
+  menu=$(menu_bar_height "$window")
+  for _ in $(seq 60); do
+    sleep 0.5
+    screenshot "$window" "$WORK/now.png"
+    geometry=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { print $2 }')
+    width=${geometry%x*}
+    height=${geometry#*x}
+    status=$(compare -metric AE -extract "${width}x15+0+$((height - 17))" "$before" "$WORK/now.png" null: 2>&1 || true)
+    board=$(compare -metric AE -extract "376x160+0+$menu" "$before" "$WORK/now.png" null: 2>&1 || true)
+    [ "${status%% *}" -gt 20 ] || [ "${board%% *}" -gt 300 ] && return 0
+  done
+  return 1
+}
+
+# Plays a move by clicks and waits for the engine's answer.
 play() {
   screenshot "$window" "$WORK/before.png"
   click_square "$window" "${1:0:2}"
   click_square "$window" "${1:2:2}"
-  wait_for_reply "$window" "$WORK/before.png" || fail "no answer to $1 ($2)"
+  wait_for_answer "$WORK/before.png" ||
+    fail "no answer to $1 ($2); the window: $(xdotool getwindowgeometry "$window" | tr '\n' ' '); stockfish was told: $(cat "$WORK/stockfish.in" 2>/dev/null)"
   sleep 0.5
 }
 
