@@ -48,6 +48,11 @@ for program in /bin/cat /usr/bin/yes; do
   start_marlivant "$program"
   window=$(board_window)
   box=$(wait_for_box "$name")
+  # The board's next tick writes the title, also while the box is open.
+  for _ in $(seq 40); do
+    [ "$(xdotool getwindowname "$window")" = "$name (engine stopped)" ] && break
+    sleep 0.05
+  done
   case "$(xdotool getwindowname "$window")" in
     "$name (engine stopped)") ;;
     *) fail "$name: title $(xdotool getwindowname "$window")" ;;

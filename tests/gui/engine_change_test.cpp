@@ -45,6 +45,7 @@ protected:
         ASSERT_TRUE(let_engine_answer());
         item("N31")->trigger();
         item("N15sec1")->trigger();
+        ASSERT_TRUE(wait_until([&] { return !engine_received().empty() && engine_received().back() == "st 15"; }));
     }
     void change_engine_to(const QString& path) {
         dialogs.open_answer = path;
