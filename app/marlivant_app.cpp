@@ -2,6 +2,7 @@
 
 #include <QApplication>
 
+#include "app/engine_change.h"
 #include "board/Unit1.h"
 #include "board/analysis_window.h"
 #include "board/saved_game_type.h"
@@ -49,6 +50,13 @@ MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
                      [this](const QString& folder, const QString& name, bool worked) {
                          engine_choice_->started({folder.toStdString(), name.toStdString()}, worked);
                      });
+    // Kept only once it has answered as an engine.
+    QObject::connect(&session_, &EngineSession::engine_answered, [this](const QString& folder, const QString& name) {
+        engine_choice_->answered({folder.toStdString(), name.toStdString()});
+    });
+    QObject::connect(&session_, &EngineSession::not_an_engine, [this](const QString& folder, const QString& name) {
+        engine_choice_->refused({folder.toStdString(), name.toStdString()});
+    });
     // A UCI engine plays through tornval's bridge, tornval beside marlivant.
     session_.set_bridge_program(options_.executable_dir + "/" + std::string(settings::DEFAULT_ENGINE_NAME));
     // Parameter 2 chooses the game type over the stored one.
@@ -67,8 +75,9 @@ MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
     readme_ =
         std::make_unique<Tfrm_readme>(dialogs_, documentation_folders(QString::fromStdString(options_.executable_dir)));
     analysis_ = std::make_unique<AnalysisWindow>(session_);
-    board_->set_companions(
-        {console_.get(), about_.get(), readme_.get(), analysis_.get(), [this] { return save_settings(); }});
+    engine_change_ = new EngineChange(session_, dialogs_, *console_, *board_);
+    board_->set_companions({console_.get(), about_.get(), readme_.get(), analysis_.get(),
+                            [this] { return save_settings(); }, [this] { engine_change_->choose(); }});
     board_->set_forms_ready(true);
     analysis_->apply_settings(stored);
     if (!options_.open_file.empty()) board_->open_after_startup(QString::fromStdString(options_.open_file));

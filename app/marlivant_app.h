@@ -10,6 +10,7 @@
 #include "settings/settings.h"
 
 class AnalysisWindow;
+class EngineChange;
 class TAboutBox;
 class TForm1;
 class Tfrm_engine;
@@ -78,4 +79,6 @@ private:
     std::unique_ptr<TAboutBox> about_;
     std::unique_ptr<Tfrm_readme> readme_;
     std::unique_ptr<AnalysisWindow> analysis_;
+    // Owned by the board window.
+    EngineChange* engine_change_ = nullptr;
 };

@@ -158,6 +158,7 @@ void TForm1::build_menus() {
                   {"Loadgameas1", "Load game as", ctrl(Qt::Key_O), [this] { Loadgameas1Click(); }},
                   {"Synchronize1", "Synchronize", ctrl(Qt::Key_D), [this] { Synchronize1Click(); }},
                   {"Debug1", "Debug", {}, [this] { Debug1Click(); }},
+                  {"Changeengine1", "Change engine...", ctrl(Qt::Key_E), [this] { Changeengine1Click(); }},
                   {nullptr},
                   {"Copy1", "Copy moves", ctrl(Qt::Key_C), [this] { Copy1Click(); }},
                   {"Load1", "Past moves", ctrl(Qt::Key_V), [this] { Load1Click(); }},
@@ -301,6 +302,12 @@ void TForm1::Timer1Timer() {
         const QString path = std::exchange(game_to_open_, QString());
         load_game(path);
     }
+}
+
+void TForm1::send_startup_exchange() {
+    if (!poller_.startup_done()) return;
+    poller_.clear_board_text();
+    poller_.send_startup_exchange(*this);
 }
 
 void TForm1::open_after_startup(const QString& path) { game_to_open_ = QFileInfo(path).absoluteFilePath(); }
@@ -520,6 +527,10 @@ void TForm1::Debug1Click() {
     console->show();
     console->raise();
     console->activateWindow();
+}
+
+void TForm1::Changeengine1Click() {
+    if (companions_.change_engine) companions_.change_engine();
 }
 
 // Clipboard

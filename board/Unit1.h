@@ -48,6 +48,8 @@ public:
         // Gathers every window's settings and writes them; false (after
         // telling the user) when the file cannot be written.
         std::function<bool()> save_settings;
+        // Lets the user choose another engine, which goes on with the game.
+        std::function<void()> change_engine;
     };
 
     // Runs FormCreate: the drawing set-up, with the title picture named after
@@ -60,6 +62,10 @@ public:
     // Loads the saved game at path, as Load game as does, once the start-up
     // commands have gone to the engine.
     void open_after_startup(const QString& path);
+    // For an engine started after the run's start: the start-up exchange
+    // (the last game, the options as the menus stand, "getboard"), the board
+    // drawn afresh from its answer. Before the tenth tick, that tick sends it.
+    void send_startup_exchange();
     // Until every window exists the timer does nothing.
     void set_forms_ready(bool ready) { forms_ready_ = ready; }
     // Whether the session's clock runs Timer1Timer (on from the start);
@@ -79,6 +85,7 @@ public:
     void Loadgameas1Click();
     void Synchronize1Click();
     void Debug1Click();
+    void Changeengine1Click();
     void Copy1Click();
     void Load1Click();
     void Copyposition1Click();

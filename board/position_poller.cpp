@@ -24,14 +24,7 @@ void PositionPoller::tick(PollerHost& host) {
     }
 
     if (tick_count_ == STARTUP_TICK) {
-        if (!startup_done_) {
-            host.send_command(protocol::load_command(protocol::LAST_GAME_FILE));
-            startup_done_ = true;
-            const int knowledge = host.checked_knowledge();
-            if (knowledge >= 1 && knowledge <= 3) host.send_command(protocol::style_command(knowledge));
-            host.set_caption(protocol::engine_name(host.prog_name()));
-            host.send_command(protocol::time_command(host.get_time_sec()));
-        }
+        if (!startup_done_) send_startup_commands(host);
         host.send_command(std::string(protocol::GETBOARD));
     }
 
@@ -44,6 +37,20 @@ void PositionPoller::tick(PollerHost& host) {
     if (const auto status = host.transcript().newest_status_line()) {
         host.set_status(host.transcript().line(*status));
     }
+}
+
+void PositionPoller::send_startup_commands(PollerHost& host) {
+    host.send_command(protocol::load_command(protocol::LAST_GAME_FILE));
+    startup_done_ = true;
+    const int knowledge = host.checked_knowledge();
+    if (knowledge >= 1 && knowledge <= 3) host.send_command(protocol::style_command(knowledge));
+    host.set_caption(protocol::engine_name(host.prog_name()));
+    host.send_command(protocol::time_command(host.get_time_sec()));
+}
+
+void PositionPoller::send_startup_exchange(PollerHost& host) {
+    send_startup_commands(host);
+    host.send_command(std::string(protocol::GETBOARD));
 }
 
 bool PositionPoller::accept_position(PollerHost& host, const std::string& field) {

@@ -34,6 +34,10 @@ public:
 class PositionPoller {
 public:
     void tick(PollerHost& host);  // Timer1Timer
+    // The start-up exchange, as the tenth tick sends it, for an engine
+    // started later: "load " + the last game, the checked Knowledge's style,
+    // the caption, "st " + the Time, then "getboard".
+    void send_startup_exchange(PollerHost& host);
 
     [[nodiscard]] const std::string& board_text() const { return board_text_; }
     void clear_board_text() { board_text_.clear(); }
@@ -42,6 +46,8 @@ public:
     [[nodiscard]] std::int32_t retry_count() const { return retry_count_; }
 
 private:
+    // The start-up commands before "getboard"; marks the start-up done.
+    void send_startup_commands(PollerHost& host);
     // The acceptance rule for the newest position field; false when the field
     // is held back, which ends the tick before the status scan.
     [[nodiscard]] bool accept_position(PollerHost& host, const std::string& field);

@@ -58,6 +58,8 @@ bool EngineSession::start(const std::function<void(const std::string& reason)>& 
     tried_path_ = (fs::current_path(ignored) / program_name_).lexically_normal().string();
     bridged_engine_down_ = false;
     const bool started = pipe_server_.start_engine(program_name_);
+    started_folder_ = program_folder_;
+    started_name_ = program_name_;
     if (started)
         recognition_.started(now_ms());
     else
@@ -90,14 +92,20 @@ void EngineSession::start_bridge() {
     if (bridge_program_.empty() || !fs::exists(bridge_program_)) {
         transcript_.append("error (no bridge): " + tried_path_ + " is a UCI engine, but tornval, which plays it, " +
                            "is not beside marlivant (" + bridge_program_ + ")");
+        recognition_.settle();
         return;
     }
     transcript_.append("# " + tried_path_ + " is a UCI engine: it plays through " + bridge_program_);
+    // The bridge is tornval and keeps its saved games where tornval does, so
+    // that the last game carries over between tornval and a UCI engine; it
+    // starts the UCI engine in the engine's own folder.
     std::optional<FolderChange> change;
-    if (!program_folder_.empty()) change.emplace(program_folder_);
+    const std::string bridge_folder = fs::path(bridge_program_).parent_path().string();
+    if (!bridge_folder.empty()) change.emplace(bridge_folder);
     if (!pipe_server_.start_engine(bridge_program_, {"--uci-engine", tried_path_})) {
         transcript_.append("error (no bridge): " + bridge_program_ +
                            " cannot be started: " + pipe_server_.start_error());
+        recognition_.settle();
         return;
     }
     change.reset();
@@ -134,26 +142,66 @@ void EngineSession::kill() {
 
 void EngineSession::read_output() {
     const bool was_running = pipe_server_.running();
+    const EngineRecognition::Kind kind_before = recognition_.kind();
     const std::string chunk = pipe_server_.read_output();
-    if (!chunk.empty()) add_engine_lines(assembler_.assemble_lines(chunk));
+    if (!chunk.empty()) {
+        EngineRecognition::Step step = EngineRecognition::Step::NONE;
+        std::vector<std::string> lines;
+        if (recognition_.watching()) {
+            // A program not yet known is judged by every line it writes,
+            // repeats too: its first answer may equal the last line of the
+            // program before it.
+            for (LineAssembler::Line& line : assembler_.assemble_every_line(chunk)) {
+                const bool answering_uci = recognition_.probing();
+                if (step == EngineRecognition::Step::NONE) step = recognition_.line(line.text, now_ms());
+                if (!line.kept) continue;
+                // A program asked "uci" answers in UCI, up to its "uciok": comments, out of the status bar.
+                if (answering_uci || recognition_.probing()) line.text = "# " + line.text;
+                lines.push_back(std::move(line.text));
+            }
+        } else {
+            lines = assembler_.assemble_lines(chunk);
+        }
+        append_engine_lines(std::move(lines));
+        if (step == EngineRecognition::Step::NONE) step = recognition_.wrote(chunk.size(), now_ms());
+        take_step(step);
+    }
     take_step(recognition_.tick(now_ms()));
     if (was_running && !pipe_server_.running()) emit engine_ended();
+    report_kind(kind_before);
+}
+
+void EngineSession::report_kind(EngineRecognition::Kind before) {
+    const EngineRecognition::Kind now = recognition_.kind();
+    if (now == before) return;
+    const QString folder = QString::fromStdString(started_folder_);
+    const QString name = QString::fromStdString(started_name_);
+    if (recognition_.answered())
+        emit engine_answered(folder, name);
+    else if (now == EngineRecognition::Kind::NOT_AN_ENGINE)
+        emit not_an_engine(folder, name);
 }
 
 void EngineSession::add_engine_lines(std::vector<std::string> lines) {
     EngineRecognition::Step step = EngineRecognition::Step::NONE;
-    std::vector<engine_reply::Reply> replies;
-    replies.reserve(lines.size());
     for (std::string& line : lines) {
         const bool answering_uci = recognition_.probing();
         if (step == EngineRecognition::Step::NONE) step = recognition_.line(line, now_ms());
-        // A program asked "uci" answers in UCI, up to its "uciok": comments, out of the status bar.
         if (answering_uci || recognition_.probing()) line = "# " + line;
+    }
+    append_engine_lines(std::move(lines));
+    take_step(step);
+}
+
+void EngineSession::append_engine_lines(std::vector<std::string> lines) {
+    if (lines.empty()) return;
+    std::vector<engine_reply::Reply> replies;
+    replies.reserve(lines.size());
+    for (const std::string& line : lines) {
         // Each line is classified here, once, for the transcript and every listener.
         replies.push_back(engine_reply::classify(line));
         if (const std::optional<bool> plays = replies.back().bridged_engine_plays) bridged_engine_down_ = !*plays;
     }
-    if (lines.empty()) return;
     const std::size_t count = lines.size();
     // A chunk's lines go in as one insertion, so a flooding engine
     // costs a view one update per reading rather than one per line.
@@ -162,5 +210,4 @@ void EngineSession::add_engine_lines(std::vector<std::string> lines) {
     const std::size_t first = transcript_.size() >= count ? transcript_.size() - count : 0;
     emit lines_arrived(first, transcript_.size() - first);
     emit replies_arrived(replies);
-    take_step(step);
 }

@@ -72,6 +72,8 @@ public:
     // Whether an engine runs that can play: the process runs and, behind a
     // bridge, the UCI engine has not been reported missing or given up.
     [[nodiscard]] bool engine_plays() const { return running() && !bridged_engine_down_; }
+    // Whether the program started last has answered as an engine.
+    [[nodiscard]] bool answered_as_engine() const { return recognition_.answered(); }
     [[nodiscard]] Transcript& transcript() { return transcript_; }
     [[nodiscard]] const Transcript& transcript() const { return transcript_; }
 
@@ -79,6 +81,12 @@ signals:
     // A start was tried: worked is true when the program runs, started from
     // its own folder.
     void start_tried(const QString& folder, const QString& name, bool worked);
+    // The program started last has answered as an engine (of the board's
+    // protocol, or of UCI, then played through the bridge).
+    void engine_answered(const QString& folder, const QString& name);
+    // The program started last answered as no engine, and was ended; the
+    // transcript's newest line says what it answered.
+    void not_an_engine(const QString& folder, const QString& name);
     // A command went to the engine (written true) or could not (false).
     void command_sent(const QString& text, bool written);
     // Lines of the engine's output joined the transcript.
@@ -93,12 +101,17 @@ signals:
     void read_tick();
 
 private:
+    // Classifies lines already judged by the recognition, appends them to
+    // the transcript and tells the listeners.
+    void append_engine_lines(std::vector<std::string> lines);
     // Carries out what the recognition of the program asks for.
     void take_step(EngineRecognition::Step step);
     // Ends the UCI program and starts the bridge with it, then sends the
     // bridge the handshake and the board's commands the program got.
     void start_bridge();
     [[nodiscard]] std::int64_t now_ms() const;
+    // Tells the listeners when the reading made the program known.
+    void report_kind(EngineRecognition::Kind before);
 
     PipeServer pipe_server_;
     EngineRecognition recognition_;
@@ -109,6 +122,9 @@ private:
     std::string program_folder_;
     std::string program_name_;
     std::string tried_path_;
+    // The folder and name of the program started last.
+    std::string started_folder_;
+    std::string started_name_;
     std::optional<EngineLocation> bundled_engine_;
     QTimer* reading_ = nullptr;
 };

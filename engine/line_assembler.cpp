@@ -21,3 +21,15 @@ std::vector<std::string> LineAssembler::assemble_lines(std::string_view chunk) {
     }
     return lines;
 }
+
+std::vector<LineAssembler::Line> LineAssembler::assemble_every_line(std::string_view chunk) {
+    std::vector<Line> lines;
+    lines_.append(chunk);
+    while (std::optional<process::Line> line = lines_.take()) {
+        if (line->text.empty()) continue;
+        const bool kept = line->text != last_line_;
+        if (kept) last_line_ = line->text;
+        lines.push_back({std::move(line->text), kept});
+    }
+    return lines;
+}

@@ -23,6 +23,15 @@ public:
     // Returns the lines of this chunk to append, in order, and updates last_line.
     [[nodiscard]] std::vector<std::string> assemble_lines(std::string_view chunk);
 
+    // A line of a chunk, and whether it is appended (not a repeat of the last one).
+    struct Line {
+        std::string text;
+        bool kept = true;
+    };
+    // The same, with the repeats that are not appended among them, for a
+    // reader that must see every line the engine wrote.
+    [[nodiscard]] std::vector<Line> assemble_every_line(std::string_view chunk);
+
     // The engine line appended last; " " before any.
     [[nodiscard]] const std::string& last_line() const { return last_line_; }
     // The unfinished line carried to the next chunk.

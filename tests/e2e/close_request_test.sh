@@ -4,6 +4,8 @@
 # seconds later, to quit.
 source "$(dirname "$0")/lib.sh"
 open_board_with_scripted_engine
+# The engine is kept in the settings once the board has read its answer.
+sleep 0.5
 
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 xdotool key --clearmodifiers alt+F4

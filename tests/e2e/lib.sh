@@ -9,6 +9,9 @@ TORNVAL_BINARY=${3:-}
 
 WORK=$(mktemp -d)
 export SCRIPTED_ENGINE_LOG=$WORK/engine.log
+# The programs' own data and settings folders, so that nothing of the user's
+# is read and nothing is left in the user's home.
+export XDG_DATA_HOME=$WORK/xdg-data XDG_CONFIG_HOME=$WORK/xdg-config
 XVFB_PID=
 WM_PID=
 APP_PID=

@@ -315,10 +315,10 @@ TEST_F(BoardWindow, MenuCaptionsAndShortcutsAreExact) {
     std::vector<QString> game;
     for (QAction* item : child<QMenu>(board, "Game1")->actions())
         if (!item->isSeparator()) game.push_back(item->text());
-    EXPECT_EQ(game,
-              (std::vector<QString>{"New", "Reverse board", "Go", "Stop", "Home   up", "End      down", "Undo    left",
-                                    "Redo   right", "Save game as", "Load game as", "Synchronize", "Debug",
-                                    "Copy moves", "Past moves", "Copy position", "Past position", "Exit"}));
+    EXPECT_EQ(game, (std::vector<QString>{"New", "Reverse board", "Go", "Stop", "Home   up", "End      down",
+                                          "Undo    left", "Redo   right", "Save game as", "Load game as", "Synchronize",
+                                          "Debug", "Change engine...", "Copy moves", "Past moves", "Copy position",
+                                          "Past position", "Exit"}));
     const std::vector<std::pair<QAction*, QKeySequence>> shortcuts = {
         {item("New1"), QKeySequence(Qt::CTRL | Qt::Key_N)},
         {item("Go1"), QKeySequence(Qt::CTRL | Qt::Key_A)},
@@ -326,6 +326,7 @@ TEST_F(BoardWindow, MenuCaptionsAndShortcutsAreExact) {
         {item("SaveGameAs1"), QKeySequence(Qt::CTRL | Qt::Key_S)},
         {item("Loadgameas1"), QKeySequence(Qt::CTRL | Qt::Key_O)},
         {item("Synchronize1"), QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {item("Changeengine1"), QKeySequence(Qt::CTRL | Qt::Key_E)},
         {item("Copy1"), QKeySequence(Qt::CTRL | Qt::Key_C)},
         {item("Load1"), QKeySequence(Qt::CTRL | Qt::Key_V)},
     };

@@ -246,6 +246,8 @@ class ConsoleFlood : public WindowsFixture {};
 // takes one chunk, and every line arrives whole, in order.
 TEST_F(ConsoleFlood, FloodArrivesWholeAndTheConsoleKeepsWorking) {
     create_windows(default_parameters());
+    // An engine that floods before it has answered would be taken for yes.
+    ASSERT_TRUE(let_engine_answer());
     const std::size_t before = transcript_size();
     app->session().send("flood 400000");
     ASSERT_TRUE(wait_until(

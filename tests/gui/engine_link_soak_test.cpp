@@ -123,6 +123,8 @@ protected:
             board->Timer1Timer();
             board->paint_board();
         });
+        // An engine that floods before it has answered would be taken for yes.
+        EXPECT_TRUE(let_engine_answer());
         app->session().send(command + " " + std::to_string(bytes));
         // The flood may end inside a line: end it, then say so.
         app->session().send("sayraw 0a");

@@ -51,9 +51,13 @@ TEST_F(EngineLockout, AStoredEngineThatNoLongerStartsIsNotStoredAgain) {
     EXPECT_EQ(stored_engine(), (std::pair<std::string, std::string>{directory.path().toStdString(), "tornval"}));
 }
 
-TEST_F(EngineLockout, AWorkingEngineOnTheCommandLineIsStored) {
+TEST_F(EngineLockout, AWorkingEngineOnTheCommandLineIsStoredOnceItHasAnswered) {
     std::ofstream(settings_path) << "[frm_engine]\nprog_dir=/opt/engines\nprog_name=good-engine\n";
     create_windows(default_parameters());
+    // Started, not yet answered: not yet the engine.
+    ASSERT_TRUE(board->Save1Click());
+    EXPECT_EQ(stored_engine(), (std::pair<std::string, std::string>{"/opt/engines", "good-engine"}));
+    ASSERT_TRUE(let_engine_answer());
     ASSERT_TRUE(board->Save1Click());
     EXPECT_EQ(stored_engine(), (std::pair<std::string, std::string>{directory.path().toStdString(), "engine"}));
 }

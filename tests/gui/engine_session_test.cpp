@@ -149,6 +149,7 @@ TEST_F(EngineRecognitionSession, AUciEngineIsPlayedThroughTheBridgeWithTheBoards
                       "  uci) echo 'id name Fake'; echo uciok ;;\n"
                       "  *) echo \"Unknown command: '$line'. Type help for more information.\" ;;\n"
                       "esac; done");
+    QSignalSpy answered(&session, &EngineSession::engine_answered);
     start("uci-engine");
     ASSERT_TRUE(session.send("getboard"));
     ASSERT_TRUE(wait_until([&] { return has_line("# bridged"); }));
@@ -160,12 +161,22 @@ TEST_F(EngineRecognitionSession, AUciEngineIsPlayedThroughTheBridgeWithTheBoards
     EXPECT_TRUE(has_line("# uciok")) << "the answer to uci stays out of the status bar";
     EXPECT_EQ(session.program_name(), "uci-engine") << "the console keeps the engine chosen";
     EXPECT_TRUE(session.engine_plays());
+    // Known as an engine at its uciok: the program chosen, not the bridge.
+    ASSERT_EQ(answered.size(), 1);
+    EXPECT_EQ(answered[0][1].toString(), QStringLiteral("uci-engine"));
+    EXPECT_TRUE(session.answered_as_engine());
 }
 
 TEST_F(EngineRecognitionSession, AProgramThatSpeaksNeitherProtocolIsEndedWithAnErrorSayingWhatItAnswered) {
     (void)temp.script("echoing", "exec cat");
+    QSignalSpy answered(&session, &EngineSession::engine_answered);
+    QSignalSpy refused(&session, &EngineSession::not_an_engine);
     start("echoing");
     ASSERT_TRUE(wait_until([&] { return !session.running(); }));
+    ASSERT_TRUE(wait_until([&] { return refused.size() == 1; }));
+    EXPECT_EQ(refused[0][1].toString(), QStringLiteral("echoing"));
+    EXPECT_TRUE(answered.empty());
+    EXPECT_FALSE(session.answered_as_engine());
     EXPECT_TRUE(has_line("error (not an engine): " + (temp / "echoing") +
                          " speaks neither this board's protocol (\"marlivant\") nor UCI (\"uci\" got no \"uciok\"); "
                          "it answered: \"marlivant\" / \"uci\""));
@@ -175,8 +186,10 @@ TEST_F(EngineRecognitionSession, AProgramThatSpeaksNeitherProtocolIsEndedWithAnE
 TEST_F(EngineRecognitionSession, AProtocolEngineGetsNothingButItsCommands) {
     (void)temp.script("protocol-engine", "while read -r line; do echo \"$line\" >> '" + (temp / "engine.log") +
                                              "'; echo '# protocol engine'; done");
+    QSignalSpy answered(&session, &EngineSession::engine_answered);
     start("protocol-engine");
     ASSERT_TRUE(wait_until([&] { return has_line("# protocol engine"); }));
+    EXPECT_EQ(answered.size(), 1);
     ASSERT_TRUE(session.send("say Unknown command"));
     ASSERT_TRUE(wait_until([&] { return read_whole_file(temp / "engine.log").find("say") != std::string::npos; }));
     QTest::qWait(300);

@@ -97,6 +97,11 @@ std::vector<std::string> WindowsFixture::engine_received() const {
     return lines;
 }
 
+bool WindowsFixture::let_engine_answer(int timeout_ms) {
+    (void)app->session().send("getboard");
+    return wait_until([&] { return app->session().answered_as_engine(); }, timeout_ms);
+}
+
 bool WindowsFixture::wait_for_engine_lines(std::size_t count, int timeout_ms) {
     return wait_until([&] { return engine_received().size() >= count; }, timeout_ms);
 }

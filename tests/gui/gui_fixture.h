@@ -72,6 +72,9 @@ protected:
 
     // The lines the engine received, in order, without their time stamps.
     [[nodiscard]] std::vector<std::string> engine_received() const;
+    // Asks the engine for the board and waits until it has so answered as an
+    // engine: only then is it the engine that the settings keep.
+    bool let_engine_answer(int timeout_ms = 5000);
     // Waits (handling events) until the engine has received at least count lines.
     bool wait_for_engine_lines(std::size_t count, int timeout_ms = 5000);
     // The commands echoed into the transcript from index first on.

@@ -30,6 +30,7 @@ TEST_F(SettingsAndShutdown, FirstRunUsesTheDefaults) {
 
 TEST_F(SettingsAndShutdown, SaveWritesTheFourteenKeysInOrder) {
     create_windows(default_parameters());
+    ASSERT_TRUE(let_engine_answer());
     ASSERT_TRUE(board->Save1Click());
     const IniFile file = IniFile::load(settings_path);
     EXPECT_EQ(file.read_integer("Form_option", "time", 0), 7);
@@ -69,6 +70,7 @@ TEST_F(SettingsAndShutdown, StoredValuesAreAppliedAndOddOnesFallBack) {
 
 TEST_F(SettingsAndShutdown, CommandLineEngineAndGameTypeAreWhatTheNextSaveStores) {
     create_windows({engine_path, "checkers"});
+    ASSERT_TRUE(let_engine_answer());
     ASSERT_TRUE(board->Save1Click());
     const IniFile file = IniFile::load(settings_path);
     EXPECT_EQ(file.read_string("Form_option", "game_type", ""), "checkers");

@@ -1,6 +1,7 @@
 #include "uci/uci_client.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -28,8 +29,13 @@ bool UciClient::start(const std::atomic<bool>& stop) {
     }
     // The engine's standard error joins its output, so that what it says
     // about a failure reaches the console.
+    // The engine runs in its own folder, where it may keep its files
+    // (networks, books), whatever folder tornval runs in.
     process::Launch launch;
-    launch.program = path_;
+    std::error_code no_absolute_path;
+    const std::filesystem::path program = std::filesystem::absolute(path_, no_absolute_path);
+    launch.program = no_absolute_path ? path_ : program.string();
+    if (!no_absolute_path) launch.directory = program.parent_path().string();
     launch.arguments = arguments_;
     launch.standard_error = process::StandardError::MERGED;
     std::string error;

@@ -72,6 +72,24 @@ protected:
     PositionPoller poller;
 };
 
+// An engine started later gets the same exchange, with the options and the
+// engine's name as they stand then; the tenth tick's stays once per run.
+TEST(PositionPoller, ALaterStartGetsTheWholeExchangeAsTheOptionsStandNow) {
+    RecordingHost host;
+    PositionPoller poller;
+    host.knowledge = 1;
+    for (int i = 0; i < 10; ++i) host.tick(poller);
+    host.knowledge = 2;
+    host.seconds = 15;
+    host.program = "stockfish";
+    host.events.clear();
+    poller.send_startup_exchange(host);
+    EXPECT_EQ(host.events, (Events{"send load lastgame.mvg", "send style knowledge2", "caption stockfish", "send st 15",
+                                   "send getboard"}));
+    for (int i = 11; i < 600; ++i)
+        for (const std::string& event : host.tick(poller)) ASSERT_FALSE(event.starts_with("send")) << i;
+}
+
 TEST(PositionPoller, TicksBeforeFormsReadyAreNotCounted) {
     RecordingHost host;
     PositionPoller poller;

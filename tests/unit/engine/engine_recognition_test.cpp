@@ -30,6 +30,15 @@ TEST(EngineRecognition, ALineSaysWhetherItsProgramSpeaksTheBoardsProtocol) {
         {"unknown command load lastgame.mvg", Evidence::NOT_PROTOCOL},
         {"marlivant", Evidence::NOT_PROTOCOL},
         {"What is MARLIVANT?", Evidence::NOT_PROTOCOL},
+        // Control bytes: binary garbage, never a line of an engine.
+        {std::string("\x7f"
+                     "ELF\x02\x01",
+                     6),
+         Evidence::NOT_PROTOCOL},
+        {std::string("a\0b", 3), Evidence::NOT_PROTOCOL},
+        {"\x1b[31mred", Evidence::NOT_PROTOCOL},
+        {"tab\tseparated", Evidence::NONE},
+        {"caf\xc3\xa9", Evidence::NONE},
         {"id name Stockfish 15.1", Evidence::NOT_PROTOCOL},
         {"uciok", Evidence::NOT_PROTOCOL},
         {"option name Hash type spin default 16 min 1 max 33554432", Evidence::NOT_PROTOCOL},
@@ -101,6 +110,110 @@ TEST(EngineRecognition, OnlyAProgramThatShowedItIsNoProtocolEngineIsAskedUci) {
         EXPECT_EQ(result.steps, c.steps) << c.name;
         EXPECT_EQ(result.last_tick, c.last_tick) << c.name;
     }
+}
+
+// What programs write after their start, chunk by chunk, and what they are
+// then known as: only an answer of an engine makes one; a flood or garbage
+// is asked "uci" and, with no "uciok", is no engine; silence stays unknown.
+TEST(EngineRecognition, WhatAProgramAnswersMakesItKnown) {
+    using Kind = EngineRecognition::Kind;
+    struct Chunk {
+        std::int64_t at;
+        std::vector<std::string> lines;  // the chunk's lines as the transcript gets them
+        std::size_t bytes;               // the chunk's size, repeated lines included
+    };
+    struct Case {
+        const char* name;
+        std::vector<Chunk> chunks;
+        std::int64_t tick_at;
+        std::vector<Step> steps;  // per chunk, then the final tick's
+        Kind kind;
+    };
+    const std::size_t half_flood = EngineRecognition::FLOOD_BYTES / 2;
+    const std::vector<Case> cases = {
+        {"tornval", {{5, {"# tornval 1.0.0 (chess)"}, 24}}, 5000, {Step::NONE, Step::NONE}, Kind::PROTOCOL_ENGINE},
+        {"a silent engine answering getboard",
+         {{1000, {"position rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w"}, 56}},
+         60000,
+         {Step::NONE, Step::NONE},
+         Kind::PROTOCOL_ENGINE},
+        {"a UCI engine",
+         {{5, {"Stockfish 15.1 by the Stockfish developers (see AUTHORS file)"}, 62},
+          {6, {"Unknown command: 'marlivant'. Type help for more information."}, 62},
+          {40, {"id name Stockfish 15.1", "uciok"}, 29}},
+         5000,
+         {Step::NONE, Step::SEND_UCI, Step::START_BRIDGE, Step::NONE},
+         Kind::UCI_ENGINE},
+        {"cat's echo",
+         {{5, {"marlivant"}, 10}, {100, {"uci"}, 4}},
+         2005,
+         {Step::SEND_UCI, Step::NONE, Step::GIVE_UP},
+         Kind::NOT_AN_ENGINE},
+        // One "y" reaches the transcript; the chunk held thousands.
+        {"yes's flood",
+         {{5, {"y"}, 65534}, {105, {}, 65534}},
+         2005,
+         {Step::SEND_UCI, Step::NONE, Step::GIVE_UP},
+         Kind::NOT_AN_ENGINE},
+        {"output just short of a flood",
+         {{5, {"y"}, EngineRecognition::FLOOD_BYTES}},
+         60000,
+         {Step::NONE, Step::NONE},
+         Kind::UNKNOWN},
+        {"a flood over several readings",
+         {{5, {"y"}, half_flood}, {10, {}, half_flood}, {15, {}, 1}},
+         2015,
+         {Step::NONE, Step::NONE, Step::SEND_UCI, Step::GIVE_UP},
+         Kind::NOT_AN_ENGINE},
+        {"silence", {}, 600000, {Step::NONE}, Kind::UNKNOWN},
+        {"a line of text, then silence", {{5, {"hello"}, 6}}, 600000, {Step::NONE, Step::NONE}, Kind::UNKNOWN},
+        {"binary garbage",
+         {{5,
+           {std::string("\x7f"
+                        "ELF\x02",
+                        5)},
+           6}},
+         2005,
+         {Step::SEND_UCI, Step::GIVE_UP},
+         Kind::NOT_AN_ENGINE},
+        {"an engine of the protocol that was asked uci",
+         {{5, {"Loading...", "unknown command marlivant"}, 37}, {900, {"position 8/8/8/8/8/8/8/K6k w"}, 29}},
+         5000,
+         {Step::SEND_UCI, Step::NONE, Step::NONE},
+         Kind::PROTOCOL_ENGINE},
+    };
+    for (const Case& c : cases) {
+        EngineRecognition recognition;
+        recognition.started(0);
+        std::vector<Step> steps;
+        for (const Chunk& chunk : c.chunks) {
+            Step step = Step::NONE;
+            for (const std::string& line : chunk.lines) {
+                const Step by_line = recognition.line(line, chunk.at);
+                if (step == Step::NONE) step = by_line;
+            }
+            if (step == Step::NONE) step = recognition.wrote(chunk.bytes, chunk.at);
+            steps.push_back(step);
+        }
+        steps.push_back(recognition.tick(c.tick_at));
+        EXPECT_EQ(steps, c.steps) << c.name;
+        EXPECT_EQ(recognition.kind(), c.kind) << c.name;
+        EXPECT_EQ(recognition.answered(), c.kind == Kind::PROTOCOL_ENGINE || c.kind == Kind::UCI_ENGINE) << c.name;
+    }
+}
+
+TEST(EngineRecognition, AStopOrANewStartForgetsWhatWasKnown) {
+    EngineRecognition recognition;
+    recognition.started(0);
+    (void)recognition.line("# tornval 1.0.0 (chess)", 5);
+    ASSERT_TRUE(recognition.answered());
+    recognition.settle();
+    EXPECT_EQ(recognition.kind(), EngineRecognition::Kind::UNKNOWN);
+    recognition.started(10);
+    (void)recognition.line("marlivant", 15);
+    EXPECT_EQ(recognition.tick(2015), Step::GIVE_UP);
+    recognition.started(3000);
+    EXPECT_EQ(recognition.kind(), EngineRecognition::Kind::UNKNOWN);
 }
 
 TEST(EngineRecognition, TheBoardsCommandsAfterTheHandshakeAreKeptForTheBridge) {

@@ -50,7 +50,25 @@ TEST(LineAssembler, SplitsDropsAndJoinsAsListed) {
     for (const ChunkCase& c : cases) {
         LineAssembler assembler;
         EXPECT_EQ(feed(assembler, c.chunks), c.expected) << c.name;
+        // Every line with the repeats marked keeps the same lines.
+        LineAssembler every;
+        Lines kept;
+        for (const std::string& chunk : c.chunks)
+            for (LineAssembler::Line& line : every.assemble_every_line(chunk))
+                if (line.kept) kept.push_back(std::move(line.text));
+        EXPECT_EQ(kept, c.expected) << c.name;
     }
+}
+
+TEST(LineAssembler, EveryLineListsTheRepeatsThatAreNotAppended) {
+    LineAssembler assembler;
+    (void)assembler.assemble_lines("position 8/8 w\n");
+    std::vector<std::pair<std::string, bool>> lines;
+    for (const LineAssembler::Line& line : assembler.assemble_every_line("position 8/8 w\ny\ny\n\nz\n"))
+        lines.emplace_back(line.text, line.kept);
+    EXPECT_EQ(lines, (std::vector<std::pair<std::string, bool>>{
+                         {"position 8/8 w", false}, {"y", true}, {"y", false}, {"z", true}}));
+    EXPECT_EQ(assembler.last_line(), "z");
 }
 
 TEST(LineAssembler, LastLineStartsAsSpaceAndFollowsAppendedLines) {
