@@ -16,6 +16,13 @@
 #include "windows/frm_readme_u.h"
 #include "windows/user_dialogs.h"
 
+namespace {
+
+// How long the engine is given to save its game at the end of the run.
+constexpr int ENGINE_SAVE_WAIT_MS = 5000;
+
+}  // namespace
+
 MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
     : options_(std::move(options)), dialogs_(dialogs) {
     settings::Settings stored = settings::load(options_.settings_path);
@@ -67,14 +74,27 @@ MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
     readme_ =
         std::make_unique<Tfrm_readme>(dialogs_, documentation_folders(QString::fromStdString(options_.executable_dir)));
     analysis_ = std::make_unique<AnalysisWindow>(session_);
-    board_->set_companions(
-        {console_.get(), about_.get(), readme_.get(), analysis_.get(), [this] { return save_settings(); }});
+    board_->set_companions({console_.get(), about_.get(), readme_.get(), analysis_.get()});
+    QObject::connect(board_.get(), &TForm1::settings_save_requested, board_.get(), [this] { (void)save_settings(); });
+    QObject::connect(board_.get(), &TForm1::shutdown_requested, board_.get(), [this] { shut_down(); });
     board_->set_forms_ready(true);
     analysis_->apply_settings(stored);
     if (!options_.open_file.empty()) board_->open_after_startup(QString::fromStdString(options_.open_file));
 }
 
 MarlivantApp::~MarlivantApp() { close_windows(); }
+
+void MarlivantApp::shut_down() {
+    if (shut_down_) return;
+    shut_down_ = true;
+    // A refused write has been reported; the shutdown goes on.
+    (void)save_settings();
+    (void)session_.send(protocol::save_command(protocol::LAST_GAME_FILE));
+    board_->show_title_and_status(QStringLiteral("Please wait!"));
+    // The engine writes its saved game meanwhile.
+    dialogs_.sleep(ENGINE_SAVE_WAIT_MS);
+    QCoreApplication::quit();
+}
 
 void MarlivantApp::start_session() {
     session_.reset();

@@ -18,8 +18,8 @@ struct UserDialogs;
 
 // One run of the board program: the engine session and the four windows,
 // created in their order and wired to each other, the engine's start and
-// end, the settings read once at start-up and written on request, and the
-// windows' end.
+// end, the settings read once at start-up and written on request, the
+// shutdown sequence the board window asks for, and the windows' end.
 class MarlivantApp {
 public:
     // What a run is given from outside.
@@ -50,6 +50,11 @@ public:
     // Gathers every window's settings and writes the settings file; on a
     // refusal tells the user and returns false, leaving the old file.
     bool save_settings();
+    // Ends the run, once however it is asked for: writes the settings, asks
+    // the engine to save the game into the last game's file, shows the title
+    // picture and "Please wait!" on the board, gives the engine five seconds
+    // (no event is handled meanwhile), then quits the event loop.
+    void shut_down();
 
 private:
     // Starts the engine and writes the handshake "marlivant", which goes out
@@ -78,4 +83,5 @@ private:
     std::unique_ptr<TAboutBox> about_;
     std::unique_ptr<Tfrm_readme> readme_;
     std::unique_ptr<AnalysisWindow> analysis_;
+    bool shut_down_ = false;
 };
