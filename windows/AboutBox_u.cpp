@@ -92,7 +92,6 @@ TAboutBox::TAboutBox(const UserDialogs& dialogs, const QString& executable_dir, 
     ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
     ProgramIcon->setGeometry(10, 10, 135, 129);
     ProgramIcon->setScaledContents(true);
-    ProgramIcon->setPixmap(emblem_picture());
 
     ProductName = new QLabel(QStringLiteral("\" Marlivant\""), Panel1);
     ProductName->setObjectName(QStringLiteral("ProductName"));
@@ -120,6 +119,11 @@ TAboutBox::TAboutBox(const UserDialogs& dialogs, const QString& executable_dir, 
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
     centre_when_first_shown(*this);
+}
+
+void TAboutBox::showEvent(QShowEvent* event) {
+    if (ProgramIcon->pixmap().isNull()) ProgramIcon->setPixmap(emblem_picture());
+    QDialog::showEvent(event);
 }
 
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {

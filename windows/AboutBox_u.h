@@ -10,7 +10,8 @@ class QPushButton;
 struct UserDialogs;
 
 // The About window: the emblem, the product's name and version, and two
-// links to the documentation that ships with the program.
+// links to the documentation that ships with the program. The emblem is
+// decoded when the window is first shown, since most runs never show it.
 class TAboutBox : public QDialog {
     Q_OBJECT
 public:
@@ -25,6 +26,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Opens the link in the desktop's browser, or says that none could.

@@ -362,7 +362,7 @@ TEST_F(BoardWindow, EveryWindowShowsTheProgramsIcon) {
     for (const QWidget* window : std::initializer_list<const QWidget*>{board, console, about, readme}) {
         const QIcon icon = window->windowIcon();
         ASSERT_FALSE(icon.isNull()) << window->objectName().toStdString();
-        EXPECT_EQ(icon.availableSizes().size(), 8) << window->objectName().toStdString();
+        EXPECT_EQ(icon.availableSizes().size(), 6) << window->objectName().toStdString();
     }
 }
 

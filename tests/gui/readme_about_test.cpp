@@ -98,6 +98,7 @@ TEST_F(ReadmeAndAbout, UnreadableReadmeShowsTheErrorAndNotTheWindow) {
 
 TEST_F(ReadmeAndAbout, AboutShowsTheEmblemAndOpensTheShippedPages) {
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About"));
+    about->show();
     ASSERT_FALSE(child<QLabel>(about, "ProgramIcon")->pixmap().isNull());
     EXPECT_EQ(child<QLabel>(about, "ProgramIcon")->pixmap().size(), QSize(89, 118));
     EXPECT_EQ(child<QLabel>(about, "ProductName")->text(), QStringLiteral("\" Marlivant\""));
