@@ -5,7 +5,9 @@
 # the resident memory (VmRSS) of the idle program a few seconds later, the
 # board with tornval running. The two start in turn, PAIRS times (7 unless
 # given), each board run from a fresh copy beside tornval with no settings;
-# prints every pair, then the medians and their ratio.
+# prints every pair, then the medians and their ratio: of the time to the
+# map, and of the processor time the main thread took until then (which a
+# busy machine's waits for a processor leave out).
 #
 #   bench/startup_bench.sh [BUILD_DIR] [PAIRS]
 set -euo pipefail
@@ -40,26 +42,32 @@ export XDG_RUNTIME_DIR=$WORK/runtime
 
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-board_times=() bare_times=() board_kb=() bare_kb=()
+board_times=() bare_times=() board_kb=() bare_kb=() board_cpus=() bare_cpus=()
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) processors"
-printf '%-5s %12s %12s %12s %12s\n' pair "board s" "bare s" "board kB" "bare kB"
+printf '%-5s %12s %12s %12s %12s %12s %12s\n' pair "board s" "bare s" "board cpu s" "bare cpu s" "board kB" \
+  "bare kB"
 for pair in $(seq "$PAIRS"); do
   run=$WORK/run$pair
   mkdir -p "$run"
   cp "$BIN/marlivant" "$BIN/tornval" "$run/"
-  read -r board_s board_k < <(cd "$run" && "$BIN/window_start_bench" -- "$run/marlivant")
-  read -r bare_s bare_k < <("$BIN/window_start_bench" -- "$BIN/bare_window")
-  printf '%-5s %12s %12s %12s %12s\n' "$pair" "$board_s" "$bare_s" "$board_k" "$bare_k"
+  read -r board_s board_k board_cpu _ < <(cd "$run" && "$BIN/window_start_bench" -- "$run/marlivant")
+  read -r bare_s bare_k bare_cpu _ < <("$BIN/window_start_bench" -- "$BIN/bare_window")
+  printf '%-5s %12s %12s %12s %12s %12s %12s\n' "$pair" "$board_s" "$bare_s" "$board_cpu" "$bare_cpu" "$board_k" "$bare_k"
   board_times+=("$board_s") bare_times+=("$bare_s") board_kb+=("$board_k") bare_kb+=("$bare_k")
+  board_cpus+=("$board_cpu") bare_cpus+=("$bare_cpu")
   # The board's tornval sees the end of its input and quits.
   for _ in $(seq 50); do pgrep -f "$run/tornval" >/dev/null || break; sleep 0.1; done
 done
 board_med=$(printf '%s\n' "${board_times[@]}" | median)
 bare_med=$(printf '%s\n' "${bare_times[@]}" | median)
+board_cpu_med=$(printf '%s\n' "${board_cpus[@]}" | median)
+bare_cpu_med=$(printf '%s\n' "${bare_cpus[@]}" | median)
 board_kb_med=$(printf '%s\n' "${board_kb[@]}" | median)
 bare_kb_med=$(printf '%s\n' "${bare_kb[@]}" | median)
 printf 'median start: board %.4f s, bare window %.4f s, ratio %.2f\n' "$board_med" "$bare_med" \
   "$(awk -v a="$board_med" -v b="$bare_med" 'BEGIN { print a / b }')"
-printf 'median resident: board %.1f MB, bare window %.1f MB\n' \
-  "$(awk -v k="$board_kb_med" 'BEGIN { print k / 1024 }')" "$(awk -v k="$bare_kb_med" 'BEGIN { print k / 1024 }')"
+printf 'median processor time of the main thread to the map: board %.4f s, bare window %.4f s, ratio %.2f\n' \
+  "$board_cpu_med" "$bare_cpu_med" "$(awk -v a="$board_cpu_med" -v b="$bare_cpu_med" 'BEGIN { print a / b }')"
+printf 'median resident: board %.1f MB, bare window %.1f MB (1 MB = 1000 kB)\n' \
+  "$(awk -v k="$board_kb_med" 'BEGIN { print k / 1000 }')" "$(awk -v k="$bare_kb_med" 'BEGIN { print k / 1000 }')"
 echo "load: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -4,8 +4,10 @@
 //
 //   window_start_bench [--settle-ms N] [--timeout-ms N] -- PROGRAM [ARGUMENTS...]
 //
-// Prints one line: "<seconds to the first map> <VmRSS in kB>". Run it without
-// a window manager, so that the program's own window is mapped on the root.
+// Prints one line: "<seconds to the first map> <VmRSS in kB> <seconds the
+// main thread ran> <seconds it waited for a processor>", the last two up to
+// the map. Run it without a window manager, so that the program's own window
+// is mapped on the root.
 #include <xcb/xcb.h>
 
 #include <poll.h>
@@ -20,6 +22,7 @@
 #include <cstring>
 #include <fstream>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -62,6 +65,16 @@ long resident_kb(pid_t pid) {
     while (std::getline(status, line))
         if (line.rfind("VmRSS:", 0) == 0) return std::atol(line.c_str() + 6);
     return -1;
+}
+
+// The main thread's time on a processor and waiting for one, in seconds,
+// from /proc (schedstat); both -1 when they cannot be read.
+std::pair<double, double> scheduled_seconds(pid_t pid) {
+    std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+    double running_ns = -1e9;
+    double waiting_ns = -1e9;
+    schedstat >> running_ns >> waiting_ns;
+    return {running_ns / 1e9, waiting_ns / 1e9};
 }
 
 // Waits for the first MapNotify of a window that is not override-redirect
@@ -119,6 +132,7 @@ int main(int argc, char** argv) {
     }
     const bool mapped = wait_for_map(connection, started + std::chrono::milliseconds(options->timeout_ms));
     const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+    const auto [running, waiting] = scheduled_seconds(pid);
     long kb = -1;
     if (mapped) {
         ::usleep(static_cast<useconds_t>(options->settle_ms) * 1000);
@@ -132,6 +146,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window_start_bench: no window appeared\n");
         return 1;
     }
-    std::printf("%.4f %ld\n", seconds, kb);
+    std::printf("%.4f %ld %.4f %.4f\n", seconds, kb, running, waiting);
     return 0;
 }
