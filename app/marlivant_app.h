@@ -33,7 +33,9 @@ public:
     // Reads the settings, then creates the board window and the console,
     // starts the engine and writes the handshake, then creates the About
     // window and the readme viewer, in this order; the board's timer works
-    // from then on.
+    // from then on. The window Moves and analysis is created as the event
+    // loop starts, once the board window is on the screen, before anything
+    // else the loop handles (the session's readings of the engine's output).
     MarlivantApp(Options options, const UserDialogs& dialogs);
     // Closes the windows, asking the engine to quit as the console goes.
     ~MarlivantApp();
@@ -45,7 +47,8 @@ public:
     [[nodiscard]] Tfrm_engine& console() { return *console_; }
     [[nodiscard]] TAboutBox& about() { return *about_; }
     [[nodiscard]] Tfrm_readme& readme() { return *readme_; }
-    [[nodiscard]] AnalysisWindow& analysis() { return *analysis_; }
+    // The window Moves and analysis, created when first asked for.
+    [[nodiscard]] AnalysisWindow& analysis();
 
     // Gathers every window's settings and writes the settings file; on a
     // refusal tells the user and returns false, leaving the old file.
@@ -83,5 +86,7 @@ private:
     std::unique_ptr<TAboutBox> about_;
     std::unique_ptr<Tfrm_readme> readme_;
     std::unique_ptr<AnalysisWindow> analysis_;
+    // What the window Moves and analysis is given when it is created.
+    settings::Settings analysis_settings_;
     bool shut_down_ = false;
 };
