@@ -43,11 +43,10 @@ std::string numbered_name(int number, const char* suffix) {
     return name;
 }
 
-// The built-in artwork, with the title picture named after the engine.
+// The board picture with the title picture named after the engine; the
+// rest of the artwork is loaded when the first position is drawn.
 BoardPicture board_picture_for(const std::string& title_engine_path) {
-    Artwork artwork = Artwork::built_in();
-    QImage title = choose_title_picture(QString::fromStdString(title_engine_path), artwork.title);
-    return BoardPicture(std::move(artwork), std::move(title));
+    return BoardPicture(choose_title_picture(QString::fromStdString(title_engine_path), built_in_title_picture()));
 }
 
 // One menu item: its name, caption and shortcut, and what a click does. An

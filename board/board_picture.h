@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <optional>
 #include <string>
 
 #include "board/artwork.h"
@@ -14,8 +15,11 @@ class QRect;
 // the run. No widget: the board window stretches it onto its board area.
 class BoardPicture {
 public:
-    // Draws the squares and shows the title picture.
+    // Shows the title picture; the squares and pieces are drawn from the artwork.
     BoardPicture(Artwork artwork, QImage title);
+    // Shows the title picture; the built-in artwork is loaded when a square,
+    // a piece or the marker is first drawn, since the start shows the title.
+    explicit BoardPicture(QImage title);
 
     // Shows the title picture over the whole board.
     void draw_title();
@@ -32,11 +36,14 @@ public:
 
     // The picture shown (img_board) and the squares alone (img_phone).
     [[nodiscard]] const QImage& image() const { return image_; }
-    [[nodiscard]] const QImage& squares() const { return squares_; }
+    [[nodiscard]] const QImage& squares() const;
 
 private:
-    Artwork artwork_;
+    [[nodiscard]] const Artwork& artwork() const;
+
+    // Loaded and composed when first needed, then kept.
+    mutable std::optional<Artwork> artwork_;
+    mutable QImage squares_;
     QImage title_;
-    QImage squares_;
     QImage image_;
 };

@@ -51,6 +51,15 @@ TEST_F(BoardPictureTest, SquaresAlternateFromALightTopLeftCorner) {
     EXPECT_EQ(background(7, 7), artwork.light_square);
 }
 
+TEST_F(BoardPictureTest, WithoutArtworkGivenTheBuiltInOneIsLoadedForTheFirstPosition) {
+    BoardPicture late(red_title());
+    EXPECT_EQ(late.image().pixel(160, 160) & RGB_MASK, qRgb(255, 0, 0) & RGB_MASK);
+    late.draw_position(START, true, false);
+    picture.draw_position(START, true, false);
+    EXPECT_EQ(late.image(), picture.image());
+    EXPECT_EQ(late.squares(), picture.squares());
+}
+
 TEST_F(BoardPictureTest, PiecesStandWhereTheViewPutsThem) {
     struct Case {
         const char* what;
