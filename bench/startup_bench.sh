@@ -40,6 +40,21 @@ export HOME=$WORK/home XDG_CONFIG_HOME=$WORK/home/.config XDG_DATA_HOME=$WORK/ho
 mkdir -p "$HOME" "$WORK/runtime" && chmod 700 "$WORK/runtime"
 export XDG_RUNTIME_DIR=$WORK/runtime
 
+# One measured start: "<seconds> <kB> <processor seconds> <wait seconds>";
+# a run the X server failed is tried again, twice at most.
+measure() {
+  local attempt result
+  for attempt in 1 2 3; do
+    if result=$("$BIN/window_start_bench" -- "$@"); then
+      echo "$result"
+      return
+    fi
+    kill -0 "$XVFB_PID" 2>/dev/null || { echo "Xvfb has ended" >&2; exit 1; }
+  done
+  echo "$1 did not start three times" >&2
+  exit 1
+}
+
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 board_times=() bare_times=() board_kb=() bare_kb=() board_cpus=() bare_cpus=()
@@ -50,8 +65,9 @@ for pair in $(seq "$PAIRS"); do
   run=$WORK/run$pair
   mkdir -p "$run"
   cp "$BIN/marlivant" "$BIN/tornval" "$run/"
-  read -r board_s board_k board_cpu _ < <(cd "$run" && "$BIN/window_start_bench" -- "$run/marlivant")
-  read -r bare_s bare_k bare_cpu _ < <("$BIN/window_start_bench" -- "$BIN/bare_window")
+  read -r board_s board_k board_cpu _ <<<"$(cd "$run" && measure "$run/marlivant")"
+  read -r bare_s bare_k bare_cpu _ <<<"$(measure "$BIN/bare_window")"
+  [ -n "$board_s" ] && [ -n "$bare_s" ] || exit 1
   printf '%-5s %12s %12s %12s %12s %12s %12s\n' "$pair" "$board_s" "$bare_s" "$board_cpu" "$bare_cpu" "$board_k" "$bare_k"
   board_times+=("$board_s") bare_times+=("$bare_s") board_kb+=("$board_k") bare_kb+=("$bare_k")
   board_cpus+=("$board_cpu") bare_cpus+=("$bare_cpu")
