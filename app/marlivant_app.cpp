@@ -17,6 +17,13 @@
 #include "windows/frm_readme_u.h"
 #include "windows/user_dialogs.h"
 
+namespace {
+
+// How long the engine is given to save its game at the end of the run.
+constexpr int ENGINE_SAVE_WAIT_MS = 5000;
+
+}  // namespace
+
 MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
     : options_(std::move(options)), dialogs_(dialogs) {
     settings::Settings stored = settings::load(options_.settings_path);
@@ -74,16 +81,48 @@ MarlivantApp::MarlivantApp(Options options, const UserDialogs& dialogs)
     about_ = std::make_unique<TAboutBox>(dialogs_, QString::fromStdString(options_.executable_dir));
     readme_ =
         std::make_unique<Tfrm_readme>(dialogs_, documentation_folders(QString::fromStdString(options_.executable_dir)));
-    analysis_ = std::make_unique<AnalysisWindow>(session_);
     engine_change_ = new EngineChange(session_, dialogs_, *console_, *board_);
-    board_->set_companions({console_.get(), about_.get(), readme_.get(), analysis_.get(),
-                            [this] { return save_settings(); }, [this] { engine_change_->choose(); }});
+    give_board_its_companions();
+    QObject::connect(board_.get(), &TForm1::settings_save_requested, board_.get(), [this] { (void)save_settings(); });
+    QObject::connect(board_.get(), &TForm1::shutdown_requested, board_.get(), [this] { shut_down(); });
     board_->set_forms_ready(true);
-    analysis_->apply_settings(stored);
+    analysis_settings_ = stored;
+    // Its tables take more of the start than anything else not shown: they
+    // are built as the event loop starts, once the board window is up. A
+    // posted call comes before any timer of that first pass, so the
+    // window reads every line the session's readings bring.
+    QMetaObject::invokeMethod(
+        board_.get(), [this] { (void)analysis(); }, Qt::QueuedConnection);
     if (!options_.open_file.empty()) board_->open_after_startup(QString::fromStdString(options_.open_file));
 }
 
 MarlivantApp::~MarlivantApp() { close_windows(); }
+
+AnalysisWindow& MarlivantApp::analysis() {
+    if (!analysis_) {
+        analysis_ = std::make_unique<AnalysisWindow>(session_);
+        give_board_its_companions();
+        analysis_->apply_settings(analysis_settings_);
+    }
+    return *analysis_;
+}
+
+void MarlivantApp::give_board_its_companions() {
+    board_->set_companions(
+        {console_.get(), about_.get(), readme_.get(), analysis_.get(), [this] { engine_change_->choose(); }});
+}
+
+void MarlivantApp::shut_down() {
+    if (shut_down_) return;
+    shut_down_ = true;
+    // A refused write has been reported; the shutdown goes on.
+    (void)save_settings();
+    (void)session_.send(protocol::save_command(protocol::LAST_GAME_FILE));
+    board_->show_title_and_status(QStringLiteral("Please wait!"));
+    // The engine writes its saved game meanwhile.
+    dialogs_.sleep(ENGINE_SAVE_WAIT_MS);
+    QCoreApplication::quit();
+}
 
 void MarlivantApp::start_session() {
     session_.reset();
@@ -116,7 +155,7 @@ void MarlivantApp::close_windows() {
 bool MarlivantApp::save_settings() {
     settings::Settings value;
     board_->gather_settings(value);
-    if (analysis_) analysis_->gather_settings(value);
+    analysis().gather_settings(value);
     if (console_) console_->gather_settings(value);
     // Only an engine that has started is kept, so that one which cannot
     // be started never locks the next runs out.

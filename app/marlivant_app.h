@@ -19,8 +19,8 @@ struct UserDialogs;
 
 // One run of the board program: the engine session and the four windows,
 // created in their order and wired to each other, the engine's start and
-// end, the settings read once at start-up and written on request, and the
-// windows' end.
+// end, the settings read once at start-up and written on request, the
+// shutdown sequence the board window asks for, and the windows' end.
 class MarlivantApp {
 public:
     // What a run is given from outside.
@@ -34,7 +34,9 @@ public:
     // Reads the settings, then creates the board window and the console,
     // starts the engine and writes the handshake, then creates the About
     // window and the readme viewer, in this order; the board's timer works
-    // from then on.
+    // from then on. The window Moves and analysis is created as the event
+    // loop starts, once the board window is on the screen, before anything
+    // else the loop handles (the session's readings of the engine's output).
     MarlivantApp(Options options, const UserDialogs& dialogs);
     // Closes the windows, asking the engine to quit as the console goes.
     ~MarlivantApp();
@@ -46,13 +48,21 @@ public:
     [[nodiscard]] Tfrm_engine& console() { return *console_; }
     [[nodiscard]] TAboutBox& about() { return *about_; }
     [[nodiscard]] Tfrm_readme& readme() { return *readme_; }
-    [[nodiscard]] AnalysisWindow& analysis() { return *analysis_; }
+    // The window Moves and analysis, created when first asked for.
+    [[nodiscard]] AnalysisWindow& analysis();
 
     // Gathers every window's settings and writes the settings file; on a
     // refusal tells the user and returns false, leaving the old file.
     bool save_settings();
+    // Ends the run, once however it is asked for: writes the settings, asks
+    // the engine to save the game into the last game's file, shows the title
+    // picture and "Please wait!" on the board, gives the engine five seconds
+    // (no event is handled meanwhile), then quits the event loop.
+    void shut_down();
 
 private:
+    // Gives the board window the other windows and the engine change.
+    void give_board_its_companions();
     // Starts the engine and writes the handshake "marlivant", which goes out
     // whether or not the start succeeded (a failed start then shows as a
     // failed write in the transcript).
@@ -81,4 +91,7 @@ private:
     std::unique_ptr<AnalysisWindow> analysis_;
     // Owned by the board window.
     EngineChange* engine_change_ = nullptr;
+    // What the window Moves and analysis is given when it is created.
+    settings::Settings analysis_settings_;
+    bool shut_down_ = false;
 };

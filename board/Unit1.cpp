@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMenuBar>
-#include <QPainter>
 #include <QStatusBar>
 
 #include "board/analysis_window.h"
@@ -43,7 +42,11 @@ std::string numbered_name(int number, const char* suffix) {
     return name;
 }
 
-constexpr int ENGINE_SAVE_WAIT_MS = 5000;
+// The board picture with the title picture named after the engine; the
+// rest of the artwork is loaded when the first position is drawn.
+BoardPicture board_picture_for(const std::string& title_engine_path) {
+    return BoardPicture(choose_title_picture(QString::fromStdString(title_engine_path), built_in_title_picture()));
+}
 
 // One menu item: its name, caption and shortcut, and what a click does. An
 // item without a name is a separator.
@@ -86,7 +89,7 @@ QKeySequence ctrl(Qt::Key key) { return QKeySequence(Qt::CTRL | key); }
 
 TForm1::TForm1(EngineSession& session, const UserDialogs& dialogs, const settings::Settings& settings,
                const std::string& title_engine_path, QWidget* parent)
-    : QMainWindow(parent), session_(session), dialogs_(dialogs) {
+    : QMainWindow(parent), session_(session), dialogs_(dialogs), picture_(board_picture_for(title_engine_path)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Marlivant"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -96,7 +99,8 @@ TForm1::TForm1(EngineSession& session, const UserDialogs& dialogs, const setting
     setFont(font);
 
     build_menus();
-    board_view_ = new BoardView(*this, this);
+    board_view_ = new BoardView(picture_, this);
+    connect_view();
     QPalette green = board_view_->palette();
     green.setColor(QPalette::Window, QColor(0, 128, 0));
     board_view_->setPalette(green);
@@ -130,7 +134,7 @@ TForm1::TForm1(EngineSession& session, const UserDialogs& dialogs, const setting
     connect(&session_, &EngineSession::start_tried, this, [this] {
         if (session_.running()) set_engine_waits(false);
     });
-    FormCreate(settings, title_engine_path);
+    FormCreate(settings);
 }
 
 TForm1::~TForm1() = default;
@@ -138,6 +142,14 @@ TForm1::~TForm1() = default;
 void TForm1::set_companions(Companions companions) {
     companions_ = std::move(companions);
     if (companions_.analysis) companions_.analysis->set_game_type(game_type_);
+}
+
+void TForm1::connect_view() {
+    connect(board_view_, &BoardView::pressed, this, [this](int x, int y) { FormMouseDown(x, y); });
+    connect(board_view_, &BoardView::moved, this, [this](bool left_button_held) { FormMouseMove(left_button_held); });
+    connect(board_view_, &BoardView::released, this, [this](int x, int y) { FormMouseUp(x, y); });
+    connect(board_view_, &BoardView::arrow_pressed, this, [this](int key) { (void)FormKeyDown(key); });
+    connect(board_view_, &BoardView::resized, this, [this] { FormPaint(); });
 }
 
 void TForm1::build_menus() {
@@ -189,7 +201,7 @@ void TForm1::build_menus() {
         add_items(knowledge, {{name.c_str(), caption.c_str(), {}, [this, level] { choose_knowledge(level); }, true}});
         knowledge_items_[i] = knowledge->actions().back();
     }
-    add_items(options, {{nullptr}, {"Save1", "Save", {}, [this] { (void)Save1Click(); }}});
+    add_items(options, {{nullptr}, {"Save1", "Save", {}, [this] { Save1Click(); }}});
 
     add_items(add_menu(bar, nullptr, "View1", "View"),
               {{"Movesandanalysis1", "Moves and analysis", ctrl(Qt::Key_M), [this] { Movesandanalysis1Click(); }}});
@@ -207,18 +219,7 @@ void TForm1::build_menus() {
     chess1->setChecked(true);
 }
 
-void TForm1::FormCreate(const settings::Settings& settings, const std::string& title_engine_path) {
-    img_board_ = QImage(board::BOARD_PIXELS, board::BOARD_PIXELS, QImage::Format_RGB32);
-    img_phone_ = QImage(board::BOARD_PIXELS, board::BOARD_PIXELS, QImage::Format_RGB32);
-    artwork_ = Artwork::built_in();
-    title_picture_ = choose_title_picture(QString::fromStdString(title_engine_path), artwork_.title);
-    draw_title();
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c)
-            draw_on_phone(board::square_x(c), board::square_y(r),
-                          board::square_colour[r][c] == 1 ? artwork_.dark_square : artwork_.light_square);
-    apply_settings(settings);
-}
+void TForm1::FormCreate(const settings::Settings& settings) { apply_settings(settings); }
 
 void TForm1::apply_settings(const settings::Settings& value) {
     // Never smaller than half the designed board area, and on a screen.
@@ -243,51 +244,13 @@ void TForm1::gather_settings(settings::Settings& value) const {
 
 // Drawing
 
-void TForm1::draw_on_board(int x, int y, const QImage& picture) {
-    QPainter painter(&img_board_);
-    painter.drawImage(x, y, picture);
-}
-
-void TForm1::draw_on_phone(int x, int y, const QImage& picture) {
-    QPainter painter(&img_phone_);
-    painter.drawImage(x, y, picture);
-}
-
-void TForm1::draw_title() {
-    QPainter painter(&img_board_);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRect(0, 0, board::BOARD_PIXELS, board::BOARD_PIXELS), title_picture_);
-}
-
-void TForm1::draw_position(const std::string& text) {
-    QPainter painter(&img_board_);
-    painter.drawImage(0, 0, img_phone_);
-    const bool is_chess = game_type_ == "chess";
-    const bool turned = reversed();
-    for (const board::PlacedPiece& piece : board::pieces_to_draw(text)) {
-        const QImage* picture = artwork_.picture_for(piece.letter, is_chess);
-        if (!picture) continue;
-        painter.drawImage(board::square_x(board::view_column(piece.cell % 8, turned)),
-                          board::square_y(board::view_row(piece.cell / 8, turned)), *picture);
-    }
-}
+void TForm1::draw_position(const std::string& text) { picture_.draw_position(text, game_type_ == "chess", reversed()); }
 
 QRect TForm1::board_area() const { return QRect(0, 0, board_view_->width(), board_view_->height()); }
-
-void TForm1::paint_onto(QWidget& view) {
-    QPainter painter(&view);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRect(0, 0, view.width(), view.height()), img_board_);
-}
 
 void TForm1::paint_board() { board_view_->repaint(); }
 
 void TForm1::FormPaint() { paint_board(); }
-
-void TForm1::resizeEvent(QResizeEvent* event) {
-    QMainWindow::resizeEvent(event);
-    FormPaint();
-}
 
 bool TForm1::reversed() const { return Reversboard1->isChecked(); }
 
@@ -339,11 +302,7 @@ void TForm1::send_then_getboard(std::string_view command) {
 
 int TForm1::checked_knowledge() const { return engine_options::first_checked_knowledge(options_); }
 
-void TForm1::mark_square(int index) {
-    const bool turned = reversed();
-    draw_on_board(board::square_x(board::view_column(index % 8, turned)),
-                  board::square_y(board::view_row(index / 8, turned)), artwork_.marker);
-}
+void TForm1::mark_square(int index) { picture_.mark_square(index, reversed()); }
 
 void TForm1::paint() { FormPaint(); }
 
@@ -370,7 +329,7 @@ void TForm1::press_at(int x, int y) {
     const std::optional<move_entry::Cell> cell = move_entry::cell_at(x, y, board_view_->width(), board_view_->height());
     // Outside the eight columns or rows no move can be named: ignore it.
     if (!cell) return;
-    draw_on_board(board::square_x(cell->column), board::square_y(cell->row), artwork_.marker);
+    picture_.mark_view_cell(cell->column, cell->row);
     const move_entry::Cell previous{last_click_col_, last_click_row_};
     if (!(*cell == previous)) send_then_getboard(move_entry::compose_move(previous, *cell, reversed()));
     last_click_col_ = cell->column;
@@ -618,7 +577,7 @@ void TForm1::choose_knowledge(int level) {
     show_options();
 }
 
-bool TForm1::Save1Click() { return companions_.save_settings && companions_.save_settings(); }
+void TForm1::Save1Click() { emit settings_save_requested(); }
 
 // View menu
 
@@ -643,44 +602,20 @@ void TForm1::About1Click() {
     if (companions_.about) companions_.about->exec();
 }
 
-// Ending the run: closing the window or Game > Exit writes the settings, asks
-// the engine to save the game, and gives it five seconds before the windows
-// go and the engine is told to quit.
+// Ending the run: closing the window or Game > Exit asks the program to end
+// it, which writes the settings, lets the engine save the game, and quits.
 
-void TForm1::prepare_exit() {
-    send_command(protocol::save_command(protocol::LAST_GAME_FILE));
-    draw_title();
+void TForm1::show_title_and_status(const QString& text) {
+    picture_.draw_title();
     paint_board();
     status_line_.clear();
-    status_label_->setText(QStringLiteral("Please wait!"));
+    status_label_->setText(text);
     status_label_->repaint();
-    // The engine writes its saved game meanwhile; no event is handled.
-    dialogs_.sleep(ENGINE_SAVE_WAIT_MS);
-}
-
-void TForm1::shut_down_once() {
-    if (shutdown_done_) return;
-    shutdown_done_ = true;
-    // A refused write has been reported; the shutdown goes on.
-    (void)Save1Click();
-    prepare_exit();
-}
-
-bool TForm1::FormCloseQuery() {
-    shut_down_once();
-    return true;
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (!FormCloseQuery()) {
-        event->ignore();
-        return;
-    }
+    emit shutdown_requested();
     event->accept();
-    QCoreApplication::quit();
 }
 
-void TForm1::Exit1Click() {
-    shut_down_once();
-    QCoreApplication::quit();
-}
+void TForm1::Exit1Click() { emit shutdown_requested(); }

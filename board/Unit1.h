@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "board/artwork.h"
+#include "board/board_picture.h"
 #include "board/engine_options.h"
 #include "board/position_poller.h"
 #include "settings/settings.h"
@@ -25,11 +25,12 @@ class Tfrm_engine;
 class Tfrm_readme;
 struct UserDialogs;
 
-// The board window: the menus, the board picture composed off-screen and
-// stretched onto the board area, move entry, and the 100 ms tick (on the
-// session's clock, right after each reading) that reads the engine's replies
-// back from the session's transcript. Every command goes to the engine
-// through the session.
+// The board window: the menus, the board picture (composed off-screen by
+// BoardPicture) stretched onto the board area, move entry, and the 100 ms
+// tick (on the session's clock, right after each reading) that reads the
+// engine's replies back from the session's transcript. Every command goes to
+// the engine through the session. Saving the settings and ending the run are
+// the program's: the window asks for them by signals.
 class TForm1 : public QMainWindow, private PollerHost {
     Q_OBJECT
 public:
@@ -39,21 +40,18 @@ public:
     static constexpr int DESIGN_LEFT = 297;
     static constexpr int STATUS_BAR_HEIGHT = 19;
 
-    // The other windows the menus open, and how Options > Save keeps the settings.
+    // The other windows the menus open.
     struct Companions {
         Tfrm_engine* console = nullptr;
         TAboutBox* about = nullptr;
         Tfrm_readme* readme = nullptr;
         AnalysisWindow* analysis = nullptr;
-        // Gathers every window's settings and writes them; false (after
-        // telling the user) when the file cannot be written.
-        std::function<bool()> save_settings;
         // Lets the user choose another engine, which goes on with the game.
         std::function<void()> change_engine;
     };
 
-    // Runs FormCreate: the drawing set-up, with the title picture named after
-    // title_engine_path, then the settings.
+    // Composes the board picture, with the title picture named after
+    // title_engine_path, then runs FormCreate: the settings.
     TForm1(EngineSession& session, const UserDialogs& dialogs, const settings::Settings& settings,
            const std::string& title_engine_path, QWidget* parent = nullptr);
     ~TForm1() override;
@@ -94,8 +92,8 @@ public:
     // Options menu
     void chess1Click();
     void checkers1Click();
-    // Writes the settings file; false (after telling the user) when refused.
-    bool Save1Click();
+    // Asks for the settings to be written (settings_save_requested).
+    void Save1Click();
     // View menu: opens or closes the window Moves and analysis.
     void Movesandanalysis1Click();
     // Help menu
@@ -110,11 +108,12 @@ public:
     bool FormKeyDown(int key);
     void FormPaint();
     void paint_board();
-    void draw_title();
+    // Shows the title picture on the board and the text in the status bar at
+    // once, for a wait in which no event is handled (the end of the run).
+    void show_title_and_status(const QString& text);
     // Writes the caption last set, with the engine's state, into the window title.
     void show_caption();
     void draw_position(const std::string& text) override;
-    void prepare_exit();
 
     [[nodiscard]] int get_time_sec() const override;
     void set_time_sec(int seconds);
@@ -132,8 +131,9 @@ public:
 
     [[nodiscard]] bool reversed() const;
     [[nodiscard]] QRect board_area() const;
-    [[nodiscard]] const QImage& img_board() const { return img_board_; }
-    [[nodiscard]] const QImage& img_phone() const { return img_phone_; }
+    [[nodiscard]] const BoardPicture& picture() const { return picture_; }
+    [[nodiscard]] const QImage& img_board() const { return picture_.image(); }
+    [[nodiscard]] const QImage& img_phone() const { return picture_.squares(); }
     [[nodiscard]] const PositionPoller& poller() const { return poller_; }
     [[nodiscard]] const std::string& board_text() const { return poller_.board_text(); }
     [[nodiscard]] int last_click_col() const { return last_click_col_; }
@@ -141,11 +141,15 @@ public:
     [[nodiscard]] bool dragging() const { return dragging_; }
     [[nodiscard]] QString status_text() const;
     [[nodiscard]] BoardView* board_view() const { return board_view_; }
-    void paint_onto(QWidget& view);
+
+signals:
+    // Options > Save: the settings of every window are to be written.
+    void settings_save_requested();
+    // Game > Exit or the window's close: the run is to end (once, however asked).
+    void shutdown_requested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -162,10 +166,8 @@ private:
     void send_command(const std::string& text) override;
 
     void build_menus();
-    void FormCreate(const settings::Settings& settings, const std::string& title_engine_path);
+    void FormCreate(const settings::Settings& settings);
     void apply_settings(const settings::Settings& value);
-    void draw_on_board(int x, int y, const QImage& picture);
-    void draw_on_phone(int x, int y, const QImage& picture);
     // Sends the command, then asks for the board to see what it did.
     void send_then_getboard(std::string_view command);
     void choose_time(int seconds);
@@ -183,9 +185,8 @@ private:
     // marks, the Moves window and the saved game type follow it.
     void follow_variant(const std::string& variant);
     [[nodiscard]] QString first_dialog_directory() const;
-    bool FormCloseQuery();
-    // Saves the settings and lets the engine save its game, once however the run ends.
-    void shut_down_once();
+    // Connects the board area's mouse, key and size signals to the handlers.
+    void connect_view();
 
     EngineSession& session_;
     const UserDialogs& dialogs_;
@@ -193,14 +194,11 @@ private:
     bool forms_ready_ = false;
     std::string game_type_ = std::string(settings::DEFAULT_GAME_TYPE);
     engine_options::Options options_;
-    Artwork artwork_;
-    QImage title_picture_;
+    BoardPicture picture_;
     // The caption last set (the engine's name) and whether the title shows a running engine.
     std::string caption_ = "Marlivant";
     bool running_shown_ = true;
     bool engine_waits_ = false;
-    QImage img_phone_;
-    QImage img_board_;
     BoardView* board_view_ = nullptr;
     ElidedLabel* status_label_ = nullptr;
     std::string status_line_;  // the transcript line the status bar shows
@@ -215,7 +213,6 @@ private:
     QString last_game_folder_;  // where a game was last saved or opened
     QString game_to_open_;      // given on the command line, until loaded
     RefusalReporter* refusals_ = nullptr;
-    bool shutdown_done_ = false;
 
     QAction* Reversboard1 = nullptr;
     QAction* Debug1 = nullptr;

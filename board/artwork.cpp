@@ -40,7 +40,7 @@ QImage with_transparent_key(const QImage& picture) {
     return result;
 }
 
-Artwork Artwork::built_in() {
+Artwork Artwork::built_in(Title title) {
     load_built_in_resources();
     Artwork art;
     static const char* const NAMES[12] = {"white_pawn",   "white_knight", "white_bishop", "white_rook",
@@ -55,8 +55,13 @@ Artwork Artwork::built_in() {
     art.light_square = load_resource(QStringLiteral("square_light.bmp"), false);
     art.dark_square = load_resource(QStringLiteral("square_dark.bmp"), false);
     art.marker = load_resource(QStringLiteral("marker.bmp"), true);
-    art.title = load_resource(QStringLiteral("title.bmp"), false);
+    if (title == Title::LOADED) art.title = built_in_title_picture();
     return art;
+}
+
+QImage built_in_title_picture() {
+    load_built_in_resources();
+    return load_resource(QStringLiteral("title.bmp"), false);
 }
 
 const QImage* Artwork::picture_for(char letter, bool is_chess) const {

@@ -14,12 +14,18 @@ struct Artwork {
     QImage marker;  // img_shape
     QImage title;   // the built-in title picture
 
-    // The pictures built into the program.
-    [[nodiscard]] static Artwork built_in();
+    // Whether built_in loads the title picture too.
+    enum class Title { LOADED, LEFT_OUT };
+    // The pictures built into the program; without the title picture for a
+    // board that holds its own.
+    [[nodiscard]] static Artwork built_in(Title title = Title::LOADED);
     // The picture for a letter of a position text, or nullptr for a character
     // that draws nothing. chess chooses pawns and kings of chess or checkers.
     [[nodiscard]] const QImage* picture_for(char letter, bool chess) const;
 };
+
+// The built-in title picture alone, for a start that needs no other picture yet.
+[[nodiscard]] QImage built_in_title_picture();
 
 // A copy of the picture in which every pixel of the bottom-left pixel's
 // colour is transparent.

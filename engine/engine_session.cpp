@@ -1,9 +1,13 @@
 #include "engine/engine_session.h"
 
 #include <QTimer>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
 
 #include "engine/protocol.h"
 
@@ -11,27 +15,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Makes a folder current for the length of one operation and puts the old
-// one back when it ends, also when the change failed.
-class FolderChange {
-public:
-    explicit FolderChange(const std::string& folder) : previous_(fs::current_path(error_)) {
-        fs::current_path(folder, error_);
-    }
-    ~FolderChange() {
-        std::error_code ignored;
-        if (!previous_.empty()) fs::current_path(previous_, ignored);
-    }
-    FolderChange(const FolderChange&) = delete;
-    FolderChange& operator=(const FolderChange&) = delete;
-    [[nodiscard]] bool changed() const { return !error_; }
-    // The system's reason when the change failed.
-    [[nodiscard]] std::string reason() const { return error_.message(); }
+// Why the folder cannot be a program's working directory (it is missing, no
+// folder, or may not be searched), in the system's words; nothing when it can.
+// Asked without entering it: this process's own current folder never changes.
+std::optional<std::string> unusable_folder_reason(const std::string& folder) {
+    struct stat status {};
+    int error = 0;
+    if (::stat(folder.c_str(), &status) != 0)
+        error = errno;
+    else if (!S_ISDIR(status.st_mode))
+        error = ENOTDIR;
+    else if (::access(folder.c_str(), X_OK) != 0)
+        error = errno;
+    if (error == 0) return std::nullopt;
+    return std::error_code(error, std::generic_category()).message();
+}
 
-private:
-    std::error_code error_;
-    fs::path previous_;
-};
+// The full path of a program named in a folder (empty: the current one), as
+// the folder is reached with its links followed.
+std::string full_path(const std::string& folder, const std::string& name) {
+    std::error_code ignored;
+    fs::path base = folder.empty() ? fs::current_path(ignored) : fs::canonical(folder, ignored);
+    if (base.empty()) base = fs::absolute(folder, ignored);
+    return (base / name).lexically_normal().string();
+}
 
 }  // namespace
 
@@ -47,24 +54,28 @@ EngineSession::EngineSession(QObject* parent) : QObject(parent), reading_(new QT
 EngineSession::~EngineSession() = default;
 
 bool EngineSession::start(const std::function<void(const std::string& reason)>& folder_unusable) {
-    std::optional<FolderChange> change;
+    // The engine runs in its own folder; one that cannot be entered is
+    // reported and the start is tried from the current folder.
+    std::string directory;
     bool in_own_folder = true;
     if (!program_folder_.empty()) {
-        change.emplace(program_folder_);
-        in_own_folder = change->changed();
-        if (!in_own_folder && folder_unusable) folder_unusable(change->reason());
+        if (const std::optional<std::string> reason = unusable_folder_reason(program_folder_)) {
+            in_own_folder = false;
+            if (folder_unusable) folder_unusable(*reason);
+        } else {
+            directory = program_folder_;
+        }
     }
-    std::error_code ignored;
-    tried_path_ = (fs::current_path(ignored) / program_name_).lexically_normal().string();
+    tried_path_ = full_path(directory, program_name_);
     bridged_engine_down_ = false;
-    const bool started = pipe_server_.start_engine(program_name_);
+    // The name resolves in the folder the child starts in, and is its argv[0].
+    const bool started = pipe_server_.start_engine(program_name_, {}, directory);
     started_folder_ = program_folder_;
     started_name_ = program_name_;
     if (started)
         recognition_.started(now_ms());
     else
         recognition_.settle();
-    change.reset();
     emit start_tried(QString::fromStdString(program_folder_), QString::fromStdString(program_name_),
                      started && in_own_folder);
     return started;
@@ -96,19 +107,19 @@ void EngineSession::start_bridge() {
         return;
     }
     transcript_.append("# " + tried_path_ + " is a UCI engine: it plays through " + bridge_program_);
-    // The bridge is tornval and keeps its saved games where tornval does, so
-    // that the last game carries over between tornval and a UCI engine; it
-    // starts the UCI engine in the engine's own folder.
-    std::optional<FolderChange> change;
+    // The bridge is tornval and runs in tornval's folder, keeping its saved
+    // games where tornval does, so that the last game carries over between
+    // tornval and a UCI engine; it starts the UCI engine in the engine's own
+    // folder.
     const std::string bridge_folder = fs::path(bridge_program_).parent_path().string();
-    if (!bridge_folder.empty()) change.emplace(bridge_folder);
-    if (!pipe_server_.start_engine(bridge_program_, {"--uci-engine", tried_path_})) {
+    const std::string directory =
+        bridge_folder.empty() || unusable_folder_reason(bridge_folder) ? std::string() : bridge_folder;
+    if (!pipe_server_.start_engine(bridge_program_, {"--uci-engine", tried_path_}, directory)) {
         transcript_.append("error (no bridge): " + bridge_program_ +
                            " cannot be started: " + pipe_server_.start_error());
         recognition_.settle();
         return;
     }
-    change.reset();
     (void)send(protocol::HANDSHAKE);
     for (const std::string& command : recognition_.sent_commands()) (void)send(command);
 }
@@ -119,11 +130,8 @@ void EngineSession::reset() {
 }
 
 bool EngineSession::send(std::string_view text) {
-    std::optional<FolderChange> change;
-    if (!program_folder_.empty()) {
-        change.emplace(program_folder_);
-        if (!change->changed()) transcript_.append(std::string(protocol::ERROR_SET_DIR) + program_folder_);
-    }
+    if (!program_folder_.empty() && unusable_folder_reason(program_folder_))
+        transcript_.append(std::string(protocol::ERROR_SET_DIR) + program_folder_);
     recognition_.sent(text);
     const bool written = pipe_server_.write_command(std::string(text) + "\n");
     if (written)

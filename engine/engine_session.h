@@ -31,8 +31,8 @@ public:
     // Closes the pipes; the engine, asked to quit before, is not killed.
     ~EngineSession() override;
 
-    // The engine's folder (made current while starting it and while
-    // writing to it; empty stays in the current folder) and program name.
+    // The engine's folder (the engine's working directory; empty: the
+    // board's own) and program name. The board's current folder never changes.
     void set_program_folder(std::string folder) { program_folder_ = std::move(folder); }
     void set_program_name(std::string name) { program_name_ = std::move(name); }
     [[nodiscard]] const std::string& program_folder() const { return program_folder_; }
@@ -45,9 +45,10 @@ public:
     // a program found to speak UCI is played through it (see EngineRecognition).
     void set_bridge_program(std::string path) { bridge_program_ = std::move(path); }
 
-    // Starts the program by its name from its folder; true when it runs. A
-    // folder that cannot be entered is reported, with the system's reason,
-    // through folder_unusable before the start is tried from the current folder.
+    // Starts the program by its name in its folder, which becomes the
+    // engine's working directory; true when it runs. A folder that cannot be
+    // entered is reported, with the system's reason, through folder_unusable
+    // before the start is tried from the current folder.
     bool start(const std::function<void(const std::string& reason)>& folder_unusable = {});
     // The program the last start tried, as a full path, and why it failed.
     [[nodiscard]] const std::string& tried_path() const { return tried_path_; }

@@ -23,7 +23,8 @@ void PipeServer::reset_server() {
     reap_finished();
 }
 
-bool PipeServer::start_engine(std::string_view path, const std::vector<std::string>& arguments) {
+bool PipeServer::start_engine(std::string_view path, const std::vector<std::string>& arguments,
+                              const std::string& directory) {
     if (running_) {
         start_error_ = "an engine is running";
         return false;
@@ -41,6 +42,7 @@ bool PipeServer::start_engine(std::string_view path, const std::vector<std::stri
     process::Launch launch;
     launch.program = program_path_;
     launch.arguments = arguments;
+    launch.directory = directory;
     launch.standard_error = process::StandardError::MERGED;
     launch.own_process_group = true;
     launch.input_pipe_bytes = COMMAND_PIPE_SIZE;

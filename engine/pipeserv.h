@@ -28,11 +28,13 @@ public:
     // board's pipe ends are closed; the engine is reaped once it has ended.
     void reset_server();
 
-    // Starts the program named by path (relative names resolve against the
-    // current directory; no search path) with the arguments given. Refused
-    // while running and for a path longer than MAX_PATH_LENGTH; false when
-    // the program cannot be run.
-    [[nodiscard]] bool start_engine(std::string_view path, const std::vector<std::string>& arguments = {});
+    // Starts the program named by path (no search path) with the arguments
+    // given, in the working directory given (empty: this process's own). A
+    // relative path resolves against the directory the child starts in.
+    // Refused while running and for a path longer than MAX_PATH_LENGTH;
+    // false when the program cannot be run or the directory not entered.
+    [[nodiscard]] bool start_engine(std::string_view path, const std::vector<std::string>& arguments = {},
+                                    const std::string& directory = {});
 
     // Returns the output waiting now (at most MAX_CHUNK bytes), or an empty
     // string when there is none. Never blocks. Output written before the

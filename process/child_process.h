@@ -24,7 +24,8 @@ enum class StandardError {
 // What to run and how.
 struct Launch {
     // The program file, used as it stands: a relative name resolves against
-    // the current directory, never against the search path.
+    // the directory the child starts in (directory when given, else the
+    // caller's current one), never against the search path.
     std::string program;
     // The name the program sees as its argv[0]; empty stands for program.
     std::string argv0;

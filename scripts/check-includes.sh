@@ -10,7 +10,8 @@
 # and their lines), which either may include and which includes nothing of
 # theirs. Tests, benchmarks and tools may include anything, but the
 # command-line reader the tools share (tools/cli) includes nothing of ours
-# beyond its own files.
+# beyond its own files. No two files of the board program include each
+# other, directly or around a loop (a header and its source counted as one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -57,6 +58,21 @@ while IFS=: read -r file line text; do
     status=1
   fi
 done < <(grep -rnE '^#include "' tools/cli --include='*.h' --include='*.cpp' --exclude-dir=tests || true)
+
+# No file of the board program may reach itself through includes: a header
+# and its source count as one unit, so that two units calling each other
+# show as a loop.
+include_edges() {
+  grep -rHoE '^#include "[^"]+"' app board console windows engine settings common process \
+    --include='*.h' --include='*.cpp' --exclude-dir=tests |
+    sed -E 's/^([^:]+)\.[a-z]+:#include "([^"]+)\.[a-z]+"$/\1 \2/' |
+    awk '$1 != $2 && $2 ~ /^(app|board|console|windows|engine|settings|common|process)\//'
+}
+if ! loop=$(include_edges | tsort 2>&1 >/dev/null) || [ -n "$loop" ]; then
+  echo "files that include each other, directly or around a loop:"
+  echo "$loop"
+  status=1
+fi
 
 if [ "$status" -eq 0 ]; then
   echo "includes: every dependency runs downward"

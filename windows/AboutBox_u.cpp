@@ -82,6 +82,15 @@ TAboutBox::TAboutBox(const UserDialogs& dialogs, const QString& executable_dir, 
     site_url_ = documentation_url(executable_dir, QStringLiteral("README.html"));
     protocol_url_ = documentation_url(executable_dir, QStringLiteral("engine-protocol.html"));
 
+    centre_when_first_shown(*this);
+}
+
+void TAboutBox::setVisible(bool visible) {
+    if (visible && !Panel1) build_content();
+    QDialog::setVisible(visible);
+}
+
+void TAboutBox::build_content() {
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setGeometry(10, 10, 444, 257);
@@ -97,7 +106,7 @@ TAboutBox::TAboutBox(const UserDialogs& dialogs, const QString& executable_dir, 
     ProductName = new QLabel(QStringLiteral("\" Marlivant\""), Panel1);
     ProductName->setObjectName(QStringLiteral("ProductName"));
     ProductName->move(217, 39);
-    QFont bold = font;
+    QFont bold = font();
     bold.setBold(true);
     ProductName->setFont(bold);
     Version = new QLabel(QStringLiteral("Version %1  2026").arg(QLatin1String(MARLIVANT_VERSION)), Panel1);
@@ -119,7 +128,6 @@ TAboutBox::TAboutBox(const UserDialogs& dialogs, const QString& executable_dir, 
     OKButton->setGeometry(186, 290, 92, 31);
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
-    centre_when_first_shown(*this);
 }
 
 bool TAboutBox::eventFilter(QObject* watched, QEvent* event) {

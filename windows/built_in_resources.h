@@ -5,5 +5,6 @@ void load_built_in_resources();
 
 class QIcon;
 
-// The program's icon, at every size it is drawn in.
+// The program's icon, at the sizes a window's icon is drawn in (16 to 64
+// pixels), each picture decoded when first drawn.
 [[nodiscard]] QIcon program_icon();

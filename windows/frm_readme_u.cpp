@@ -21,6 +21,11 @@ Tfrm_readme::Tfrm_readme(const UserDialogs& dialogs, QStringList documentation_f
     resize(544, 375);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    centre_when_first_shown(*this);
+}
+
+QPlainTextEdit& Tfrm_readme::memo() {
+    if (Memo1) return *Memo1;
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
@@ -31,9 +36,14 @@ Tfrm_readme::Tfrm_readme(const UserDialogs& dialogs, QStringList documentation_f
     font.setPixelSize(20);
     font.setBold(true);
     Memo1->setFont(font);
-    Memo1->setPlainText(QStringLiteral("Display file README"));
-    layout->addWidget(Memo1);
-    centre_when_first_shown(*this);
+    Memo1->setPlainText(text_);
+    layout()->addWidget(Memo1);
+    return *Memo1;
+}
+
+void Tfrm_readme::setVisible(bool visible) {
+    if (visible) (void)memo();
+    QDialog::setVisible(visible);
 }
 
 bool Tfrm_readme::load_file(const QString& path) {
@@ -49,12 +59,13 @@ bool Tfrm_readme::load_file(const QString& path) {
     }
     const std::string text = text_decoding::normalize_line_breaks(text_decoding::readme_text_to_utf8(
         std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
-    Memo1->setPlainText(QString::fromStdString(text));
+    text_ = QString::fromStdString(text);
+    if (Memo1) Memo1->setPlainText(text_);
     setWindowTitle(path);
     return true;
 }
 
-QString Tfrm_readme::text() const { return Memo1->toPlainText(); }
+QString Tfrm_readme::text() const { return Memo1 ? Memo1->toPlainText() : text_; }
 
 std::optional<QString> Tfrm_readme::find(const QString& engine_directory) const {
     return find_readme(engine_directory, documentation_folders_);

@@ -9,6 +9,8 @@ class QPlainTextEdit;
 struct UserDialogs;
 
 // The readme viewer: the engine's readme file in a read-only text window.
+// The window exists from start-up; its text area, the costly part, is built
+// when the window is first shown.
 class Tfrm_readme : public QDialog {
     Q_OBJECT
 public:
@@ -27,10 +29,17 @@ public:
     // The text shown.
     [[nodiscard]] QString text() const;
 
+    // Builds the text area before the window is first shown.
+    void setVisible(bool visible) override;
+
 private:
+    // The text area, built on first use with the text held until then.
+    QPlainTextEdit& memo();
+
     const UserDialogs& dialogs_;
     QStringList documentation_folders_;
     QPlainTextEdit* Memo1 = nullptr;
+    QString text_ = QStringLiteral("Display file README");
 };
 
 // The first existing readme file: "readme", then "readme.txt" in the

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QStatusBar>
 #include <QSet>
 #include <QTest>
@@ -227,6 +228,25 @@ TEST_F(BoardWindow, DragSendsTheMoveAtTheRelease) {
     EXPECT_TRUE(commands_of([&] { board->FormMouseUp(0, 0); }).empty());
 }
 
+// The board area tells the window of the mouse by its signals, in its own pixels.
+TEST_F(BoardWindow, MouseOnTheBoardAreaReachesTheHandlers) {
+    BoardView* view = board->board_view();
+    const QPoint e2(4 * 47 + 5, 6 * 40 + 5);
+    const QPoint e4(4 * 47 + 5, 4 * 40 + 5);
+    QTest::mouseClick(view, Qt::LeftButton, {}, e2);
+    EXPECT_EQ(commands_of([&] { QTest::mouseClick(view, Qt::LeftButton, {}, e4); }),
+              (std::vector<std::string>{"e2e4", "getboard"}));
+    // A drag from e4 back to e2 sends its move at the release.
+    QTest::mousePress(view, Qt::LeftButton, {}, e4);
+    QMouseEvent move(QEvent::MouseMove, QPointF(e2), view->mapToGlobal(QPointF(e2)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    EXPECT_TRUE(board->dragging());
+    EXPECT_EQ(commands_of([&] { QTest::mouseRelease(view, Qt::LeftButton, {}, e2); }),
+              (std::vector<std::string>{"e4e2", "getboard"}));
+    EXPECT_FALSE(board->dragging());
+}
+
 TEST_F(BoardWindow, PressDrawsTheMarkerOnThePressedCell) {
     engine_says(std::string("position ") + START);
     tick();
@@ -386,7 +406,7 @@ TEST_F(BoardWindow, EveryWindowShowsTheProgramsIcon) {
     for (const QWidget* window : std::initializer_list<const QWidget*>{board, console, about, readme}) {
         const QIcon icon = window->windowIcon();
         ASSERT_FALSE(icon.isNull()) << window->objectName().toStdString();
-        EXPECT_EQ(icon.availableSizes().size(), 8) << window->objectName().toStdString();
+        EXPECT_EQ(icon.availableSizes().size(), 6) << window->objectName().toStdString();
     }
 }
 

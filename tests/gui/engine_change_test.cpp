@@ -83,7 +83,7 @@ TEST_F(EngineChangeTest, TheEngineSavesAndQuitsAndTheNextLoadsTheGameWithTheMenu
     EXPECT_EQ(control<QLineEdit>("edit_prog_name")->text(), QStringLiteral("other"));
 
     ASSERT_TRUE(wait_until([&] { return app->session().answered_as_engine(); }));
-    ASSERT_TRUE(board->Save1Click());
+    ASSERT_TRUE(app->save_settings());
     EXPECT_EQ(stored_engine_name(), "other");
     EXPECT_TRUE(dialogs.messages.empty());
 }
@@ -112,7 +112,7 @@ TEST_F(EngineChangeTest, AProgramThatIsNoEngineGivesWayToTheEngineBeforeItWithIt
         EXPECT_TRUE(told(QStringLiteral("engine is started again with the game"))) << c.what;
         EXPECT_EQ(control<QLineEdit>("edit_prog_name")->text(), QStringLiteral("engine")) << c.what;
         ASSERT_TRUE(wait_until([&] { return app->session().answered_as_engine(); })) << c.what;
-        ASSERT_TRUE(board->Save1Click());
+        ASSERT_TRUE(app->save_settings());
         EXPECT_EQ(stored_engine_name(), "engine") << c.what;
         destroy_windows();
         dialogs.messages.clear();
@@ -189,7 +189,7 @@ TEST_F(EngineChangeTest, AProgramThatIsNoEngineIsReportedOfferedTornvalAndNeverS
             EXPECT_TRUE(board->windowTitle().endsWith(QStringLiteral("(engine stopped)")))
                 << board->windowTitle().toStdString();
         }
-        ASSERT_TRUE(board->Save1Click());
+        ASSERT_TRUE(app->save_settings());
         EXPECT_EQ(stored_engine_name(), "tornval") << c.program;
         destroy_windows();
         dialogs.messages.clear();

@@ -32,7 +32,7 @@ TEST_F(EngineLockout, ABadEngineOnTheCommandLineLeavesTheStoredEngine) {
         // The console shows what was asked for; the file keeps what worked.
         EXPECT_EQ(control<QLineEdit>("edit_prog_name")->text().toStdString(), c.engine.substr(c.engine.rfind('/') + 1))
             << c.what;
-        ASSERT_TRUE(board->Save1Click()) << c.what;
+        ASSERT_TRUE(app->save_settings()) << c.what;
         EXPECT_EQ(stored_engine(), (std::pair<std::string, std::string>{"/opt/engines", "good-engine"})) << c.what;
         destroy_windows();
     }
@@ -40,14 +40,14 @@ TEST_F(EngineLockout, ABadEngineOnTheCommandLineLeavesTheStoredEngine) {
 
 TEST_F(EngineLockout, WithNoStoredEngineTheBundledOneIsStored) {
     create_windows({missing_folder + "/engine"});
-    ASSERT_TRUE(board->Save1Click());
+    ASSERT_TRUE(app->save_settings());
     EXPECT_EQ(stored_engine(), (std::pair<std::string, std::string>{directory.path().toStdString(), "tornval"}));
 }
 
 TEST_F(EngineLockout, AStoredEngineThatNoLongerStartsIsNotStoredAgain) {
     std::ofstream(settings_path) << "[frm_engine]\nprog_dir=" << missing_folder << "\nprog_name=engine\n";
     create_windows({});
-    ASSERT_TRUE(board->Save1Click());
+    ASSERT_TRUE(app->save_settings());
     EXPECT_EQ(stored_engine(), (std::pair<std::string, std::string>{directory.path().toStdString(), "tornval"}));
 }
 
@@ -55,10 +55,10 @@ TEST_F(EngineLockout, AWorkingEngineOnTheCommandLineIsStoredOnceItHasAnswered) {
     std::ofstream(settings_path) << "[frm_engine]\nprog_dir=/opt/engines\nprog_name=good-engine\n";
     create_windows(default_parameters());
     // Started, not yet answered: not yet the engine.
-    ASSERT_TRUE(board->Save1Click());
+    ASSERT_TRUE(app->save_settings());
     EXPECT_EQ(stored_engine(), (std::pair<std::string, std::string>{"/opt/engines", "good-engine"}));
     ASSERT_TRUE(let_engine_answer());
-    ASSERT_TRUE(board->Save1Click());
+    ASSERT_TRUE(app->save_settings());
     EXPECT_EQ(stored_engine(), (std::pair<std::string, std::string>{directory.path().toStdString(), "engine"}));
 }
 
@@ -73,7 +73,7 @@ TEST_F(EngineLockout, AFailedStartOffersTheBundledEngineWhichStartsWhenAccepted)
     // The bundled engine got the handshake, and is what the next run starts.
     ASSERT_TRUE(wait_for_engine_lines(1));
     EXPECT_EQ(engine_received().front(), "marlivant");
-    ASSERT_TRUE(board->Save1Click());
+    ASSERT_TRUE(app->save_settings());
     EXPECT_EQ(stored_engine(), (std::pair<std::string, std::string>{directory.path().toStdString(), "tornval"}));
 }
 

@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "engine/engine_session.h"
@@ -84,6 +86,35 @@ TEST_F(EngineSessionTest, TheEnginesLinesReachListenersClassifiedOnceAndInOrder)
     EXPECT_EQ(replies[2].error_kind, "illegal move");
     EXPECT_EQ(session.transcript().newest_position_field(), "8/8/8/8/8/8/8/8");
     EXPECT_FALSE(ticks.empty()) << "each timed reading strikes the clock";
+}
+
+TEST_F(EngineSessionTest, TheEngineRunsInItsFolderWhileTheBoardStaysInItsOwn) {
+    // A folder named relative to the board's current one, as "marlivant engines/engine" gives it.
+    namespace fs = std::filesystem;
+    fs::create_directory(temp / "engines");
+    fs::copy_file(QStringLiteral(SCRIPTED_ENGINE).toStdString(), temp / "engines/engine");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(temp.path().string())));
+    const QString board_folder = QDir::currentPath();
+    session.set_program_folder("engines");
+    session.set_program_name("engine");
+    QStringList folders_while_sending;
+    QObject::connect(&session, &EngineSession::command_sent,
+                     [&] { folders_while_sending.push_back(QDir::currentPath()); });
+    const bool started = session.start();
+    const bool sent = session.send("getboard");
+    const std::string tried = session.tried_path();
+    QDir::setCurrent(before);
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(folders_while_sending, QStringList{board_folder});
+    EXPECT_EQ(tried, (fs::canonical(temp.path()) / "engines/engine").string());
+    std::string cwd_line;
+    ASSERT_TRUE(wait_until([&] {
+        std::ifstream log_file(temp / "engine.log");
+        return std::getline(log_file, cwd_line) && !cwd_line.empty();
+    }));
+    EXPECT_EQ(cwd_line, "#cwd\t" + (fs::canonical(temp.path()) / "engines").string());
 }
 
 TEST_F(EngineSessionTest, AFolderThatCannotBeEnteredIsReportedAtStartAndAtSend) {

@@ -55,7 +55,7 @@ TEST_F(GameFiles, AGameToOpenIsLoadedByTheBundledEngineOfItsGameAfterTheStartUpC
         tick(10);
         EXPECT_EQ(echoed_commands(before).size(), sent.size()) << "the game is loaded once";
         // Opening a game makes neither its engine nor its game type the stored ones.
-        ASSERT_TRUE(board->Save1Click());
+        ASSERT_TRUE(app->save_settings());
         const IniFile saved = IniFile::load(settings_path);
         EXPECT_EQ(saved.read_string("frm_engine", "prog_name", ""), "good-engine");
         EXPECT_EQ(saved.read_string("Form_option", "game_type", ""), "chess");
@@ -84,7 +84,7 @@ TEST_F(GameFiles, WithAnUnwritableEngineFolderTheDialogsOpenWhereAGameWasLastCho
     ASSERT_EQ(dialogs.file_requests.size(), 2u);
     EXPECT_EQ(dialogs.file_requests[0].initial_directory, home) << "no Documents folder in this home";
     EXPECT_EQ(dialogs.file_requests[1].initial_directory, games);
-    ASSERT_TRUE(board->Save1Click());
+    ASSERT_TRUE(app->save_settings());
     destroy_windows();
 
     // The next run remembers it, for both dialogs.

@@ -100,6 +100,7 @@ TEST_F(ReadmeAndAbout, UnreadableReadmeShowsTheErrorAndNotTheWindow) {
 
 TEST_F(ReadmeAndAbout, AboutShowsTheEmblemAndOpensTheShippedPages) {
     EXPECT_EQ(about->windowTitle(), QStringLiteral("About"));
+    about->show();
     ASSERT_FALSE(child<QLabel>(about, "ProgramIcon")->pixmap().isNull());
     EXPECT_EQ(child<QLabel>(about, "ProgramIcon")->pixmap().size(), QSize(89, 118));
     EXPECT_EQ(child<QLabel>(about, "ProductName")->text(), QStringLiteral("\" Marlivant\""));
@@ -112,6 +113,7 @@ TEST_F(ReadmeAndAbout, AboutShowsTheEmblemAndOpensTheShippedPages) {
 }
 
 TEST_F(ReadmeAndAbout, LinksShowWholeOrElidedInTheMiddleWithTheWholeLinkAsTooltip) {
+    about->show();
     for (const char* name : {"Edit1", "Edit2"}) {
         const QLineEdit* field = child<QLineEdit>(about, name);
         const QString link = field->toolTip();
@@ -126,7 +128,8 @@ TEST_F(ReadmeAndAbout, LinksShowWholeOrElidedInTheMiddleWithTheWholeLinkAsToolti
     }
     // A link too long for the field, from an installed program deep in the tree.
     const QString deep = directory.path() + QStringLiteral("/a-rather-long-folder-name/with/several/levels/bin");
-    const TAboutBox installed(user_dialogs, deep);
+    TAboutBox installed(user_dialogs, deep);
+    installed.show();
     const QLineEdit* site = child<QLineEdit>(&installed, "Edit1");
     EXPECT_TRUE(site->text().contains(QChar(0x2026)));
     EXPECT_TRUE(site->text().startsWith(QStringLiteral("Site  file://")));
@@ -136,6 +139,7 @@ TEST_F(ReadmeAndAbout, LinksShowWholeOrElidedInTheMiddleWithTheWholeLinkAsToolti
 
 TEST_F(ReadmeAndAbout, ALinkWithNoBrowserToOpenItSaysSo) {
     dialogs.browser_present = false;
+    about->show();
     QTest::mouseClick(child<QLineEdit>(about, "Edit2"), Qt::LeftButton);
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text,

@@ -31,7 +31,7 @@ TEST_F(SettingsAndShutdown, FirstRunUsesTheDefaults) {
 TEST_F(SettingsAndShutdown, SaveWritesTheFourteenKeysInOrder) {
     create_windows(default_parameters());
     ASSERT_TRUE(let_engine_answer());
-    ASSERT_TRUE(board->Save1Click());
+    item("Save1")->trigger();
     const IniFile file = IniFile::load(settings_path);
     EXPECT_EQ(file.read_integer("Form_option", "time", 0), 7);
     EXPECT_EQ(file.read_string("Form_option", "game_type", ""), "chess");
@@ -60,7 +60,7 @@ TEST_F(SettingsAndShutdown, StoredValuesAreAppliedAndOddOnesFallBack) {
     EXPECT_TRUE(item("N7sec1")->isChecked());
     EXPECT_FALSE(item("N11")->isChecked() || item("N21")->isChecked() || item("N31")->isChecked());
     EXPECT_TRUE(item("checkers1")->isChecked());
-    ASSERT_TRUE(board->Save1Click());
+    ASSERT_TRUE(app->save_settings());
     const IniFile file = IniFile::load(settings_path);
     EXPECT_EQ(file.read_integer("Form", "debug_window_enable", 1), 0);
     EXPECT_EQ(file.read_integer("Form_option", "time", 0), 7);
@@ -71,7 +71,7 @@ TEST_F(SettingsAndShutdown, StoredValuesAreAppliedAndOddOnesFallBack) {
 TEST_F(SettingsAndShutdown, CommandLineEngineAndGameTypeAreWhatTheNextSaveStores) {
     create_windows({engine_path, "checkers"});
     ASSERT_TRUE(let_engine_answer());
-    ASSERT_TRUE(board->Save1Click());
+    ASSERT_TRUE(app->save_settings());
     const IniFile file = IniFile::load(settings_path);
     EXPECT_EQ(file.read_string("Form_option", "game_type", ""), "checkers");
     EXPECT_EQ(file.read_string("frm_engine", "prog_name", ""), "engine");
@@ -81,8 +81,10 @@ TEST_F(SettingsAndShutdown, RefusedWriteIsReportedAndLeavesTheOldFile) {
     // A settings path inside a directory that does not exist cannot be written.
     settings_path = directory.filePath(QStringLiteral("gone/marlivant.INI")).toStdString();
     create_windows(default_parameters());
-    EXPECT_FALSE(board->Save1Click());
+    item("Save1")->trigger();
     ASSERT_EQ(dialogs.errors.size(), 1u);
+    EXPECT_FALSE(app->save_settings());
+    ASSERT_EQ(dialogs.errors.size(), 2u);
     EXPECT_TRUE(
         dialogs.errors[0].startsWith(QStringLiteral("Unable to write to ") + QString::fromStdString(settings_path)));
 }
