@@ -10,7 +10,7 @@ namespace {
 constexpr std::chrono::milliseconds START_WAIT{10000};
 constexpr std::chrono::milliseconds READY_WAIT{10000};
 
-using Wait = tornval::uci::UciEngineLink::Wait;
+using Wait = uci_link::UciEngineLink::Wait;
 
 std::optional<int> integer_after(std::string_view line, std::string_view word) {
     std::size_t at = 0;

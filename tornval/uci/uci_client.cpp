@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "protocol/command.h"
+#include "uci/engine_options.h"
 #include "uci/uci_info_line.h"
 
 namespace tornval::uci {
