@@ -20,9 +20,10 @@ std::optional<DepthLine> parse_depth_line(std::string_view line) {
     const auto written = std::find(begin, pv, "line");
     DepthLine depth_line;
     read_fields(line, words, at, std::size_t(written - words.begin()), depth_line.info);
-    if (written != pv) {
+    // A written line counts only with the moves it stands for.
+    if (written != pv && pv != words.end()) {
         const std::size_t from = std::size_t(written->data() - line.data()) + written->size();
-        const std::size_t to = pv == words.end() ? line.size() : std::size_t(pv->data() - line.data());
+        const std::size_t to = std::size_t(pv->data() - line.data());
         const std::string_view text = line.substr(from, to - from);
         const std::size_t first = text.find_first_not_of(" \t");
         if (first != std::string_view::npos)

@@ -77,6 +77,15 @@ constexpr int ASPIRATION_GIVE_UP = 1000;
 constexpr std::int64_t PROGRESS_AFTER_MS = 1000;
 constexpr std::int64_t PROGRESS_EVERY_MS = 1000;
 
+// A score as a report gives it: centipawns, or moves to mate (negative when mated).
+search_info::Score reported_score(int score) {
+    if (std::abs(score) >= VALUE_MATE_IN_MAX_PLY) {
+        const int plies = VALUE_MATE - std::abs(score);
+        return search_info::Score::mate(score > 0 ? (plies + 1) / 2 : -(plies / 2));
+    }
+    return search_info::Score::centipawns(score);
+}
+
 // Late-move reductions grow with the depth left and the number of moves tried.
 struct ReductionTable {
     std::array<std::array<int, 64>, 64> plies{};
@@ -209,6 +218,8 @@ private:
     // when no line has been written for a while.
     void write_current_move(int depth, Move move, std::size_t number);
     void write_progress();
+    // A report with the counts and the time so far, which marks it as the latest written.
+    SearchInfo counts();
     // The ordering context of ply: hash move, counter move, continuation slices.
     OrderingContext ordering_context(int ply, Move hash_move);
     // Rewards the move that caused a cutoff and punishes those tried before it.
@@ -849,40 +860,44 @@ void Searcher::write_info(int depth) {
     if (!info_) {
         return;
     }
+    SearchInfo info = counts();
+    for (std::size_t i = 0; i < lines_; ++i) {
+        const RootMove& root_move = root_moves_[i];
+        info.depth = depth;
+        info.seldepth = std::max(seldepth_, depth);
+        if (lines_ > 1) {
+            info.multipv = int(i + 1);
+        }
+        info.score = reported_score(root_move.score);
+        info.pv.clear();
+        for (const Move move : root_move.pv) {
+            info.pv.push_back(move.to_uci());
+        }
+        info_(info);
+    }
+}
+
+SearchInfo Searcher::counts() {
     const std::int64_t ms = elapsed_ms();
     last_line_ms_ = ms;
     const std::uint64_t nodes = total_nodes();
-    const std::string counts = " nodes " + std::to_string(nodes) + " nps " +
-                               std::to_string(ms > 0 ? nodes * 1000 / std::uint64_t(ms) : nodes) + " hashfull " +
-                               std::to_string(table_.permille_full()) + " time " + std::to_string(ms);
-    for (std::size_t i = 0; i < lines_; ++i) {
-        const RootMove& root_move = root_moves_[i];
-        std::string line = "depth " + std::to_string(depth) + " seldepth " + std::to_string(std::max(seldepth_, depth));
-        if (lines_ > 1) {
-            line += " multipv " + std::to_string(i + 1);
-        }
-        const int score = root_move.score;
-        if (std::abs(score) >= VALUE_MATE_IN_MAX_PLY) {
-            const int plies = VALUE_MATE - std::abs(score);
-            line += " score mate " + std::to_string(score > 0 ? (plies + 1) / 2 : -(plies / 2));
-        } else {
-            line += " score cp " + std::to_string(score);
-        }
-        line += counts + " pv";
-        for (const Move move : root_move.pv) {
-            line += ' ';
-            line += move.to_uci();
-        }
-        info_(line);
-    }
+    SearchInfo info;
+    info.nodes = nodes;
+    info.nps = ms > 0 ? nodes * 1000 / std::uint64_t(ms) : nodes;
+    info.hashfull = table_.permille_full();
+    info.time = ms;
+    return info;
 }
 
 void Searcher::write_current_move(int depth, Move move, std::size_t number) {
     if (!info_ || elapsed_ms() < PROGRESS_AFTER_MS) {
         return;
     }
-    info_("depth " + std::to_string(depth) + " currmove " + move.to_uci() + " currmovenumber " +
-          std::to_string(number));
+    SearchInfo info;
+    info.depth = depth;
+    info.currmove = move.to_uci();
+    info.currmovenumber = int(number);
+    info_(info);
 }
 
 void Searcher::write_progress() {
@@ -890,11 +905,10 @@ void Searcher::write_progress() {
     if (!info_ || ms < PROGRESS_AFTER_MS || ms - last_line_ms_ < PROGRESS_EVERY_MS) {
         return;
     }
-    last_line_ms_ = ms;
-    const std::uint64_t nodes = total_nodes();
-    info_("depth " + std::to_string(depth_) + " seldepth " + std::to_string(std::max(seldepth_, depth_)) + " nodes " +
-          std::to_string(nodes) + " nps " + std::to_string(nodes * 1000 / std::uint64_t(ms)) + " hashfull " +
-          std::to_string(table_.permille_full()) + " time " + std::to_string(ms));
+    SearchInfo info = counts();
+    info.depth = depth_;
+    info.seldepth = std::max(seldepth_, depth_);
+    info_(info);
 }
 
 Move Searcher::pick_move() {
@@ -1079,11 +1093,7 @@ Move search_best_move(const Position& root, const std::vector<std::uint64_t>& ga
     SearchOptions options;
     options.elo = knowledge_elo(limits.knowledge);
     options.budget = time_budget(limits.max_seconds);
-    InfoSink comments;
-    if (info) {
-        comments = [&info](const std::string& line) { info("# " + line); };
-    }
-    return search(root, game_history, options, stop, comments, tables).best;
+    return search(root, game_history, options, stop, info, tables).best;
 }
 
 }  // namespace tornval::chess

@@ -15,9 +15,13 @@
 #include "chess/strength.h"
 #include "chess/transposition_table.h"
 #include "chess_test_position.h"
+#include "uci/uci_info_line.h"
 
 namespace tornval::chess {
 namespace {
+
+// A report as the text of a UCI info line after "info ".
+std::string text_of(const SearchInfo& info) { return uci::info_line(info).substr(5); }
 
 struct Thought {
     Move move;
@@ -39,7 +43,7 @@ Thought think(const std::string& fen, int knowledge, const std::vector<std::uint
     Thought thought;
     thought.move = search(
                        position_of(fen), history, options, stop,
-                       [&thought](const std::string& line) { thought.info.push_back(line); }, tables)
+                       [&thought](const SearchInfo& info) { thought.info.push_back(text_of(info)); }, tables)
                        .best;
     return thought;
 }
@@ -98,9 +102,9 @@ TEST(Search, OnTwoThreadsTheTacticsAreFoundAndAStopEndsEveryThread) {
     std::uint64_t reported = 0;
     const SearchResult result = search(
         pos, {}, options, stop,
-        [&](const std::string& line) {
-            reported = std::stoull(line.substr(line.find(" nodes ") + 7));
-            if (line.rfind("depth 6 ", 0) == 0) stop = true;
+        [&](const SearchInfo& info) {
+            reported = info.nodes.value_or(0);
+            if (info.depth == 6) stop = true;
         },
         tables);
     EXPECT_TRUE(pos.is_legal(result.best)) << result.best.to_uci();
@@ -114,18 +118,16 @@ TEST(Search, MateInTwoIsReportedAsMateInTwo) {
     EXPECT_NE(thought.info.back().find("pv c6c7 a8a7 b1a1"), std::string::npos) << thought.info.back();
 }
 
-TEST(Search, InfoLinesAreCommentsWithDepthScoreNodesAndPv) {
+TEST(Search, ReportsOfTheEngineProtocolsSearchGiveDepthScoreNodesAndPv) {
     const std::atomic<bool> stop{false};
-    std::vector<std::string> info;
+    std::vector<SearchInfo> info;
     SearchTables tables;
     (void)search_best_move(
         position_of("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"), {}, SearchLimits{1, 3}, stop,
-        [&info](const std::string& line) { info.push_back(line); }, tables);
+        [&info](const SearchInfo& report) { info.push_back(report); }, tables);
     ASSERT_FALSE(info.empty());
-    for (const std::string& line : info) {
-        EXPECT_EQ(line.rfind("# depth ", 0), 0u) << line;
-        EXPECT_NE(line.find(" nodes "), std::string::npos) << line;
-        EXPECT_NE(line.find(" pv "), std::string::npos) << line;
+    for (const SearchInfo& report : info) {
+        EXPECT_TRUE(report.depth && report.score && report.nodes && !report.pv.empty()) << text_of(report);
     }
 }
 
@@ -162,8 +164,8 @@ SearchResult search_start(const SearchOptions& options, std::vector<std::string>
     SearchTables tables;
     return search(
         position_of(std::string(START_FEN)), {}, options, stop_flag != nullptr ? *stop_flag : never,
-        [info](const std::string& line) {
-            if (info != nullptr) info->push_back(line);
+        [info](const SearchInfo& report) {
+            if (info != nullptr) info->push_back(text_of(report));
         },
         tables);
 }
@@ -193,7 +195,7 @@ TEST(Search, ACaptureThatLeavesTheLoneKingNoMoveIsNoWinEvenAtTheShallowestDepth)
     options.max_depth = 1;
     SearchTables tables;
     const SearchResult result = search(
-        position_of("k7/2n5/K7/8/8/8/8/2Q5 w - - 0 1"), {}, options, never, [](const std::string&) {}, tables);
+        position_of("k7/2n5/K7/8/8/8/8/2Q5 w - - 0 1"), {}, options, never, [](const SearchInfo&) {}, tables);
     EXPECT_NE(result.best.to_uci(), "c1c7");
     // Queen against knight: clearly winning, far from the stalemate's draw.
     EXPECT_GT(result.score.value_or(0), 200);

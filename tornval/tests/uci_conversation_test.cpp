@@ -127,7 +127,7 @@ TEST(UciConversation, BenchWritesItsNodesAndLeavesThePositionForTheNextGo) {
     std::vector<std::string> lines;
     const std::optional<std::string> nodes = engine.read_until_prefix("Nodes searched", &lines);
     ASSERT_TRUE(nodes);
-    EXPECT_EQ(*nodes, "Nodes searched  : " + std::to_string(chess::run_bench(2, nullptr).nodes));
+    EXPECT_EQ(*nodes, "Nodes searched  : " + std::to_string(chess::run_bench(2).nodes));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().rfind("Position: 1/", 0), 0u) << lines.front();
     engine.send("bench 0");

@@ -14,6 +14,7 @@
 #include "chess/search_bench.h"
 #include "protocol/command.h"
 #include "uci/uci_command.h"
+#include "uci/uci_info_line.h"
 
 namespace tornval::uci {
 
@@ -243,7 +244,7 @@ void UciProtocol::go(const std::vector<std::string>& words) {
     worker_.start([this, id, root = root_, history = history_, options](const std::atomic<bool>& stop) {
         try {
             result_ = chess::search(
-                root, history, options, stop, [this](const std::string& line) { write("info " + line); }, tables_);
+                root, history, options, stop, [this](const SearchInfo& info) { write(info_line(info)); }, tables_);
         } catch (const std::exception& failure) {
             // Any legal move is better than none when the search itself fails.
             write(std::string("info string search failed: ") + failure.what());
@@ -272,7 +273,9 @@ void UciProtocol::bench(const std::vector<std::string>& words) {
         return;
     }
     finish_search();
-    const chess::BenchResult result = chess::run_bench(int(*depth), [this](const std::string& line) { write(line); });
+    const chess::BenchResult result = chess::run_bench(
+        int(*depth),
+        {[this](const std::string& line) { write(line); }, [this](const SearchInfo& info) { write(info_line(info)); }});
     for (const std::string& line : chess::bench_summary(result)) write(line);
 }
 
