@@ -14,23 +14,20 @@ std::optional<DepthLine> parse_depth_line(std::string_view line) {
     if (at < words.size() && words[at] == "info") ++at;
     if (at >= words.size() || words[at] != "depth") return std::nullopt;
 
-    // The moves after "pv" end the line; the written line runs from "line" up to "pv".
+    // The written line, when there is one, runs from "line" up to "pv", and the moves after "pv" end the line.
     const auto begin = words.begin() + std::ptrdiff_t(at);
-    const auto pv = std::find(begin, words.end(), "pv");
-    const auto written = std::find(begin, pv, "line");
+    const auto written = std::find(begin, words.end(), "line");
     DepthLine depth_line;
     read_fields(line, words, at, std::size_t(written - words.begin()), depth_line.info);
+    const auto pv = std::find(written, words.end(), "pv");
     // A written line counts only with the moves it stands for.
-    if (written != pv && pv != words.end()) {
-        const std::size_t from = std::size_t(written->data() - line.data()) + written->size();
-        const std::size_t to = std::size_t(pv->data() - line.data());
-        const std::string_view text = line.substr(from, to - from);
-        const std::size_t first = text.find_first_not_of(" \t");
-        if (first != std::string_view::npos)
-            depth_line.written_line = std::string(text.substr(first, text.find_last_not_of(" \t\r") - first + 1));
-    }
-    for (auto move = pv == words.end() ? pv : pv + 1; move < words.end(); ++move)
-        depth_line.info.pv.emplace_back(*move);
+    if (written == words.end() || pv == words.end()) return depth_line;
+    const std::size_t from = std::size_t(written->data() - line.data()) + written->size();
+    const std::string_view text = line.substr(from, std::size_t(pv->data() - line.data()) - from);
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first != std::string_view::npos)
+        depth_line.written_line = std::string(text.substr(first, text.find_last_not_of(" \t\r") - first + 1));
+    for (auto move = pv + 1; move < words.end(); ++move) depth_line.info.pv.emplace_back(*move);
     return depth_line;
 }
 
