@@ -26,26 +26,34 @@ std::string report_fields(const SearchInfo& info, std::string_view mate_word) {
     if (info.score) {
         text += " score ";
         text += info.score->unit == Score::Unit::MATE ? mate_word : "cp";
-        text += ' ' + std::to_string(info.score->value);
+        text += ' ';
+        text += std::to_string(info.score->value);
         if (info.score->bound != Score::Bound::EXACT)
             text += info.score->bound == Score::Bound::LOWER ? " lowerbound" : " upperbound";
     }
     if (info.wdl) {
-        text += " wdl " + std::to_string(info.wdl->win) + ' ' + std::to_string(info.wdl->draw) + ' ' +
-                std::to_string(info.wdl->loss);
+        text += " wdl";
+        for (const int chance : {info.wdl->win, info.wdl->draw, info.wdl->loss}) {
+            text += ' ';
+            text += std::to_string(chance);
+        }
     }
     add_field(text, "nodes", info.nodes);
     add_field(text, "nps", info.nps);
     add_field(text, "hashfull", info.hashfull);
     add_field(text, "time", info.time);
-    if (info.currmove) text += " currmove " + *info.currmove;
+    if (info.currmove) {
+        text += " currmove ";
+        text += *info.currmove;
+    }
     add_field(text, "currmovenumber", info.currmovenumber);
     return text;
 }
 
 std::string depth_line(const SearchInfo& info, const Game& game) {
     if (info.text) return "# " + *info.text;
-    std::string line = "#" + report_fields(info, game.variant() == "checkers" ? "win" : "mate");
+    std::string line = "#";
+    line += report_fields(info, game.variant() == "checkers" ? "win" : "mate");
     if (info.pv.empty()) return line;
     const std::vector<std::string> written = game.notation_of_line(info.pv);
     if (!written.empty()) {
@@ -56,7 +64,10 @@ std::string depth_line(const SearchInfo& info, const Game& game) {
         line += " line " + numbered_moves(written, number, plies % 2 == 1);
     }
     line += " pv";
-    for (const std::string& move : info.pv) line += ' ' + move;
+    for (const std::string& move : info.pv) {
+        line += ' ';
+        line += move;
+    }
     return line;
 }
 

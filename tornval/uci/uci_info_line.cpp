@@ -8,10 +8,14 @@ namespace tornval::uci {
 
 std::string info_line(const SearchInfo& info) {
     if (info.text) return "info string " + *info.text;
-    std::string line = "info" + protocol::report_fields(info, "mate");
+    std::string line = "info";
+    line += protocol::report_fields(info, "mate");
     if (!info.pv.empty()) {
         line += " pv";
-        for (const std::string& move : info.pv) line += ' ' + move;
+        for (const std::string& move : info.pv) {
+            line += ' ';
+            line += move;
+        }
     }
     return line;
 }

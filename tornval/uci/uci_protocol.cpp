@@ -12,6 +12,7 @@
 #include "chess/clock_time.h"
 #include "chess/movegen.h"
 #include "chess/search_bench.h"
+#include "chess/win_draw_loss.h"
 #include "protocol/command.h"
 #include "uci/uci_command.h"
 #include "uci/uci_info_line.h"
@@ -107,6 +108,8 @@ void UciProtocol::identify() {
     write("option name Threads type spin default 1 min 1 max " + std::to_string(MAX_THREADS));
     write("option name Move Overhead type spin default " + std::to_string(DEFAULT_MOVE_OVERHEAD_MS) + " min 0 max " +
           std::to_string(MAX_MOVE_OVERHEAD_MS));
+    write("option name UCI_ShowWDL type check default false");
+    write("option name UCI_AnalyseMode type check default false");
     write("uciok");
 }
 
@@ -183,6 +186,12 @@ void UciProtocol::set_option(const std::vector<std::string>& words) {
         if (const auto threads = number(1, MAX_THREADS)) threads_ = int(*threads);
     } else if (same_name(option->name, "Move Overhead")) {
         if (const auto ms = number(0, MAX_MOVE_OVERHEAD_MS)) move_overhead_ms_ = int(*ms);
+    } else if (same_name(option->name, "UCI_ShowWDL") || same_name(option->name, "UCI_AnalyseMode")) {
+        if (const std::optional<bool> on = parse_check(option->value)) {
+            (same_name(option->name, "UCI_ShowWDL") ? show_wdl_ : analyse_mode_) = *on;
+        } else {
+            info_string("option " + protocol::echo_text(option->name) + " unchanged: the value must be true or false");
+        }
     } else if (!same_name(option->name, "Ponder")) {
         info_string("unknown option ignored: " + protocol::echo_text(option->name));
     }
@@ -201,7 +210,8 @@ void UciProtocol::go(const std::vector<std::string>& words) {
     chess::SearchOptions options;
     options.start = start;
     // Analysis shows the best the engine can find, whatever level it plays at.
-    if (!command.infinite) options.elo = limit_strength_ ? std::optional<int>(elo_) : chess::knowledge_elo(knowledge_);
+    if (!command.infinite && !analyse_mode_)
+        options.elo = limit_strength_ ? std::optional<int>(elo_) : chess::knowledge_elo(knowledge_);
     options.multi_pv = multi_pv_;
     options.threads = threads_;
     options.progress_lines = true;
@@ -241,10 +251,17 @@ void UciProtocol::go(const std::vector<std::string>& words) {
     if (command.infinite || command.ponder) clocked_.reset();
     const std::uint64_t id = ++job_id_;
     state_ = State::SEARCHING;
-    worker_.start([this, id, root = root_, history = history_, options](const std::atomic<bool>& stop) {
+    // With UCI_ShowWDL each score comes with its chances, judged by the material of the root.
+    const std::optional<int> wdl_material = show_wdl_ ? std::optional<int>(chess::wdl_material(root_)) : std::nullopt;
+    worker_.start([this, id, root = root_, history = history_, options, wdl_material](const std::atomic<bool>& stop) {
+        const InfoSink report = [this, wdl_material](const SearchInfo& info) {
+            if (!wdl_material || !info.score) return write(info_line(info));
+            SearchInfo shown = info;
+            shown.wdl = chess::win_draw_loss(*info.score, *wdl_material);
+            write(info_line(shown));
+        };
         try {
-            result_ = chess::search(
-                root, history, options, stop, [this](const SearchInfo& info) { write(info_line(info)); }, tables_);
+            result_ = chess::search(root, history, options, stop, report, tables_);
         } catch (const std::exception& failure) {
             // Any legal move is better than none when the search itself fails.
             write(std::string("info string search failed: ") + failure.what());
