@@ -120,8 +120,11 @@ public:
             int score = 0;
             const std::optional<Move> found = search_root(root_moves, depth, score);
             if (aborted_) {
-                if (found) {
+                // A better move found before the stop is played, and its line reported, so
+                // that the last line shown starts with the move played.
+                if (found && !same_move(*found, best.from, best.to(), best.captured)) {
                     best = *found;
+                    report(depth, score, best);
                 }
                 break;
             }
