@@ -4,7 +4,7 @@
 # tools and tornval (a program of its own) are left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-folders=(app board console windows engine settings common process)
+folders=(app board console windows engine settings common process search_info)
 for folder in "${folders[@]}"; do
   [ -d "$folder" ] || continue
   grep -rhoE '^#include "[a-z_]+/' "$folder" --include='*.h' --include='*.cpp' |
