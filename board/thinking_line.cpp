@@ -6,7 +6,7 @@
 
 #include "board/board_text.h"
 
-#include "common/text.h"
+#include "search_info/depth_line.h"
 
 namespace analysis {
 
@@ -39,25 +39,27 @@ std::string pawns_text(int centipawns) {
     return text;
 }
 
-Thinking thinking_of(const engine_reply::SearchInfo& info, std::string_view position_text) {
+Thinking thinking_of(const engine_reply::SearchInfo& read, std::string_view position_text) {
+    const search_info::SearchInfo& info = read.info;
     Thinking thinking;
-    thinking.depth = info.depth;
-    thinking.nodes = info.nodes;
-    thinking.nodes_per_second = info.nodes_per_second.value_or(0);
-    if (!info.nodes_per_second && info.milliseconds && *info.milliseconds > 0)
-        thinking.nodes_per_second = info.nodes * 1000 / *info.milliseconds;
+    thinking.depth = info.depth.value_or(0);
+    thinking.nodes = info.nodes.value_or(0);
+    thinking.nodes_per_second = info.nps.value_or(0);
+    if (!info.nps && info.time && *info.time > 0)
+        thinking.nodes_per_second = thinking.nodes * 1000 / static_cast<std::uint64_t>(*info.time);
 
-    thinking.pv = info.written_line.empty() ? info.pv : info.written_line;
-    const std::vector<std::string_view> pv_moves = text::split_words(info.pv);
-    const std::string_view first_move = pv_moves.empty() ? std::string_view() : pv_moves[0];
+    std::string pv;
+    for (const std::string& move : info.pv) pv += (pv.empty() ? "" : " ") + move;
+    thinking.pv = read.written_line.empty() ? pv : read.written_line;
+    const std::string_view first_move = info.pv.empty() ? std::string_view() : std::string_view(info.pv[0]);
     const int sign = second_side_moves(first_move, position_text) ? -1 : 1;
-    if (info.mate) {
-        const int moves = sign * *info.mate;
+    if (info.score && info.score->unit == search_info::Score::Unit::MATE) {
+        const int moves = sign * info.score->value;
         thinking.score = '#';
         thinking.score += std::to_string(moves);
         thinking.white_centipawns = moves >= 0 ? MATE_CENTIPAWNS : -MATE_CENTIPAWNS;
     } else {
-        thinking.white_centipawns = sign * info.centipawns.value_or(0);
+        thinking.white_centipawns = sign * (info.score ? info.score->value : 0);
         thinking.score = pawns_text(thinking.white_centipawns);
     }
     return thinking;

@@ -32,11 +32,6 @@ std::optional<Number> number_of(std::string_view word) {
     return value;
 }
 
-// Where word, a view into line, starts in it.
-std::size_t offset_of(std::string_view line, std::string_view word) {
-    return static_cast<std::size_t>(word.data() - line.data());
-}
-
 // The next word of text, after the spaces before it.
 std::string_view next_word(std::string_view text) {
     const std::size_t begin = text.find_first_not_of(' ');
@@ -58,48 +53,14 @@ bool opens_search_info(std::string_view line) {
 }
 
 // "# depth ..." (tornval), "# info depth ..." (the bridge), "info depth ..."
-// and "depth ...": a depth and a score make a line of thinking.
+// and "depth ...", read by the one reader of that form: a depth and a score
+// make a line of thinking.
 std::optional<SearchInfo> read_search_info(std::string_view line) {
     if (!opens_search_info(line)) return std::nullopt;
-    const std::vector<std::string_view> words = text::split_words(line);
-    std::size_t at = 0;
-    if (at < words.size() && words[at] == "#") ++at;
-    if (at < words.size() && words[at] == "info") ++at;
-    if (at + 1 >= words.size() || words[at] != "depth") return std::nullopt;
-
-    SearchInfo info;
-    std::optional<int> depth;
-    // "pv" and its moves end the line; "line" and the written line stand just before it.
-    const auto pv_word = std::find(words.begin() + static_cast<std::ptrdiff_t>(at), words.end(), "pv");
-    const auto line_word = std::find(words.begin() + static_cast<std::ptrdiff_t>(at), pv_word, "line");
-    const auto fields_end = static_cast<std::size_t>(line_word - words.begin());
-    if (pv_word != words.end()) info.pv = text::trim_chars(line.substr(offset_of(line, *pv_word) + 2), SPACES);
-    if (line_word != pv_word && pv_word != words.end()) {
-        const std::size_t from = offset_of(line, *line_word) + line_word->size();
-        info.written_line = text::trim_chars(line.substr(from, offset_of(line, *pv_word) - from), SPACES);
-    }
-    for (; at + 1 < fields_end; at += 2) {
-        const std::string_view key = words[at];
-        const std::string_view value = words[at + 1];
-        if (key == "depth") {
-            depth = number_of<int>(value);
-        } else if (key == "score" && at + 2 < fields_end) {
-            // "cp N", "mate N" (moves) or checkers' "win N" (moves)
-            const std::optional<int> amount = number_of<int>(words[at + 2]);
-            if (value == "cp") info.centipawns = amount;
-            if (value == "mate" || value == "win") info.mate = amount;
-            ++at;
-        } else if (key == "nodes") {
-            info.nodes = number_of<std::uint64_t>(value).value_or(0);
-        } else if (key == "nps") {
-            info.nodes_per_second = number_of<std::uint64_t>(value).value_or(0);
-        } else if (key == "time") {
-            info.milliseconds = number_of<std::uint64_t>(value);
-        }
-    }
-    if (!depth || (!info.centipawns && !info.mate)) return std::nullopt;
-    info.depth = *depth;
-    return info;
+    std::optional<SearchInfo> read = line.starts_with('#') ? search_info::parse_depth_line(line)
+                                                           : search_info::parse_depth_line("# " + std::string(line));
+    if (!read || !read->info.depth || !read->info.score) return std::nullopt;
+    return read;
 }
 
 // "# notation CURRENT 1. e4 e5 2. Nf3" (or "12... Kd7 13. a8=N"); nothing

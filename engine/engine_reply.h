@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search_info/depth_line.h"
+
 // The grammar of every line that reaches the transcript: the engine's
 // replies (positions, moves, status lines, and the comment lines of tornval
 // and its bridge: thinking, notation, the game's end, the variant played,
@@ -31,19 +33,9 @@ enum class Kind : std::uint8_t {
     STATUS,       // a plain line for the status bar ("Checkmate: White wins", "kill")
 };
 
-// One line of thinking, as the engine gives it: the score from its own side.
-struct SearchInfo {
-    int depth = 0;
-    std::optional<int> centipawns;  // "score cp N"
-    std::optional<int> mate;        // "score mate N" or checkers' "score win N", in moves
-    std::uint64_t nodes = 0;
-    std::optional<std::uint64_t> nodes_per_second;
-    std::optional<std::uint64_t> milliseconds;
-    std::string written_line;  // "line 1... e5 2. Nf3": the game's notation, before "pv"
-    std::string pv;            // the moves after "pv", as the engine writes them
-
-    friend bool operator==(const SearchInfo&, const SearchInfo&) = default;
-};
+// One line of thinking, as the engine gives it (the score from its own
+// side): the report and the line of play in the game's notation.
+using SearchInfo = search_info::DepthLine;
 
 // The game's moves as players write them.
 struct Notation {

@@ -6,17 +6,24 @@
 # its own files and those of lower folders only.
 # In tornval the command line sits on top, then UCI and the bridge, then its
 # own protocol, then the two games, which never include each other, and
-# common/ at the bottom. Below both programs lies process/ (child processes
-# and their lines), which either may include and which includes nothing of
-# theirs. Tests, benchmarks and tools may include anything, but the
-# command-line reader the tools share (tools/cli) includes nothing of ours
-# beyond its own files. No two files of the board program include each
-# other, directly or around a loop (a header and its source counted as one).
+# common/ at the bottom. Below both programs lie process/ (child processes
+# and their lines) and search_info/ (the record of a search's progress and
+# its readers), which either may include and which include nothing of
+# theirs, and uci_link/ (the GUI's side of UCI), which tornval's uci/ and
+# the tools may include and which includes only those two. The tools
+# (tools/) may include tornval, the libraries below it and their own
+# files, never the board program; tornval includes nothing of the tools;
+# the command-line reader the tools share (tools/cli) includes nothing of
+# ours beyond its own files.
+# No two files of the board program include each other, directly or around
+# a loop (a header and its source counted as one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-declare -A rank=([app]=5 [board]=4 [console]=3 [windows]=2 [engine]=1 [settings]=1 [common]=0 [process]=-1)
-declare -A tornval_rank=([cli]=4 [uci]=3 [protocol]=2 [chess]=1 [checkers]=1 [common]=0 [game.h]=0 [process]=-1)
+declare -A rank=([app]=5 [board]=4 [console]=3 [windows]=2 [engine]=1 [settings]=1 [common]=0 [process]=-1
+  [search_info]=-1)
+declare -A tornval_rank=([cli]=4 [uci]=3 [uci_link]=2 [protocol]=2 [chess]=1 [checkers]=1 [common]=0 [game.h]=0
+  [process]=-1 [search_info]=-1)
 status=0
 
 # Prints "file:line: folder includes target" for every include from a file of
@@ -50,6 +57,63 @@ done
 for folder in "${!tornval_rank[@]}"; do
   [ -d "tornval/$folder" ] && check_folder tornval/ "$folder" tornval_allowed
 done
+
+# The libraries below both programs: each may include its own files and those named here.
+declare -A lower_allowed=([process]="process" [search_info]="search_info" [uci_link]="uci_link process search_info")
+for folder in "${!lower_allowed[@]}"; do
+  while IFS=: read -r file line text; do
+    target=$(sed -E 's/^#include "([^/"]+).*/\1/' <<<"$text")
+    if ! grep -qw -- "$target" <<<"${lower_allowed[$folder]}"; then
+      echo "$file:$line: $folder/ must not include $target/ ($text)"
+      status=1
+    fi
+  done < <(grep -rnE '^#include "' "$folder" --include='*.h' --include='*.cpp' || true)
+done
+
+# tornval, its tests and fuzzers included, includes only itself, the
+# libraries below it and (its tests) the tests' support: nothing of the
+# tools or the board program.
+tornval_include_ok() {
+  local file=$1 target=$2
+  case "$target" in
+  process/* | search_info/* | uci_link/*) [ -e "$target" ] ;;
+  support/*) [ -e "tests/$target" ] ;;
+  *) [ -e "$(dirname "$file")/$target" ] || [ -e "tornval/$target" ] ;;
+  esac
+}
+while IFS=: read -r file line text; do
+  target=$(sed -E 's/^#include "([^"]+)".*/\1/' <<<"$text")
+  if ! tornval_include_ok "$file" "$target"; then
+    echo "$file:$line: tornval/ includes only itself and the libraries below it ($text)"
+    status=1
+  fi
+done < <(grep -rnE '^#include "' tornval --include='*.h' --include='*.cpp' || true)
+if grep -rnE 'tool_cli|match_core|tuner_core|tools/' tornval --include=CMakeLists.txt; then
+  echo "tornval/: a CMakeLists.txt links or names the tools"
+  status=1
+fi
+
+# The tools include tornval (chess/, checkers/, common/, protocol/, uci/,
+# cli/, game.h), the libraries below it, the tests' support (their tests),
+# tools/cli, the match runner's library, and their own folder's files;
+# never the board program.
+tools_include_ok() {
+  local file=$1 target=$2 dir
+  dir=$(dirname "$file")
+  case "$target" in
+  process/* | search_info/* | uci_link/* | support/*) [ -e "$target" ] || [ -e "tests/$target" ] ;;
+  */*) [ -e "tornval/$target" ] ;;
+  *) [ -e "$dir/$target" ] || [ -e "tornval/$target" ] || [ -e "tools/cli/$target" ] || [ -e "tools/match/$target" ] ||
+    [ -e "$dir/../$target" ] ;;
+  esac
+}
+while IFS=: read -r file line text; do
+  target=$(sed -E 's/^#include "([^"]+)".*/\1/' <<<"$text")
+  if ! tools_include_ok "$file" "$target"; then
+    echo "$file:$line: tools/ include nothing of the board program ($text)"
+    status=1
+  fi
+done < <(grep -rnE '^#include "' tools --include='*.h' --include='*.cpp' || true)
 
 while IFS=: read -r file line text; do
   target=$(sed -E 's/^#include "([^"]+)".*/\1/' <<<"$text")

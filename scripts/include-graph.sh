@@ -12,7 +12,7 @@ if [ "$#" -gt 0 ]; then
     awk '$1 != $3' | sort -u
   exit 0
 fi
-folders=(app board console windows engine settings common process)
+folders=(app board console windows engine settings common process search_info)
 for folder in "${folders[@]}"; do
   [ -d "$folder" ] || continue
   grep -rhoE '^#include "[a-z_]+/' "$folder" --include='*.h' --include='*.cpp' |

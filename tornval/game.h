@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "search_info/search_info.h"
+
 // One game of one variant as the protocol drives it: the first position, the
 // moves played from it, and a cursor into them for undo and redo. Chess and
 // checkers each implement it; the protocol knows nothing of their rules.
@@ -45,8 +47,11 @@ struct Notation {
     std::size_t current = 0;         // how many of the moves lead to the current position
 };
 
-// Receives the search's information lines; each must begin with "#".
-using InfoSink = std::function<void(const std::string& line)>;
+using search_info::SearchInfo;
+// Receives the search's reports of its progress, which each protocol writes in its own form.
+using InfoSink = std::function<void(const SearchInfo& info)>;
+// Receives lines of text.
+using LineSink = std::function<void(const std::string& line)>;
 
 class Game {
 public:

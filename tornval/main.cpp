@@ -21,6 +21,7 @@
 #include "uci/bridged_chess_game.h"
 #include "uci/engine_lookup.h"
 #include "uci/uci_client.h"
+#include "uci/uci_info_line.h"
 #include "uci/uci_protocol.h"
 
 namespace {
@@ -71,9 +72,9 @@ Event first_event(EventQueue& events) {
 
 // The bench on standard output.
 int bench(int depth) {
+    const auto print = [](const std::string& line) { std::cout << line << '\n' << std::flush; };
     const chess::BenchResult result =
-        chess::run_bench(depth, [](const std::string& line) { std::cout << line << '\n'
-                                                                        << std::flush; });
+        chess::run_bench(depth, {print, [&print](const SearchInfo& info) { print(uci::info_line(info)); }});
     for (const std::string& line : chess::bench_summary(result)) std::cout << line << '\n';
     return EXIT_SUCCESS;
 }

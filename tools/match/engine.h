@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "search_info/search_info.h"
 #include "time_control.h"
 
 namespace match {
@@ -22,6 +23,11 @@ inline constexpr int DECISIVE_THRESHOLD = DECISIVE_SCORE - 1000;
 // The score of a mate or a certain win in moves, a loss when moves is negative.
 [[nodiscard]] inline int decisive_score(int moves) {
     return moves > 0 ? DECISIVE_SCORE - moves : -DECISIVE_SCORE - moves;
+}
+
+// A reported score on this scale.
+[[nodiscard]] inline int score_of(const search_info::Score& score) {
+    return score.unit == search_info::Score::Unit::MATE ? decisive_score(score.value) : score.value;
 }
 
 // One engine of a match as given on the command line.

@@ -1,6 +1,6 @@
 #include "marlivant_engine.h"
 
-#include <charconv>
+#include "search_info/depth_line.h"
 
 namespace match {
 
@@ -8,35 +8,12 @@ namespace {
 
 constexpr std::chrono::milliseconds ANSWER_WAIT{10000};
 
-std::optional<int> integer_after(std::string_view line, std::string_view words) {
-    const std::size_t at = line.find(words);
-    if (at == std::string_view::npos || at + words.size() >= line.size()) {
-        return std::nullopt;
-    }
-    const std::string_view rest = line.substr(at + words.size());
-    int value = 0;
-    const auto [end, code] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-    if (code != std::errc() || (end != rest.data() + rest.size() && *end != ' ')) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 }  // namespace
 
 std::optional<int> marlivant_score(std::string_view info_line) {
-    if (info_line.rfind("# depth ", 0) != 0) {
-        return std::nullopt;
-    }
-    if (const std::optional<int> centi = integer_after(info_line, " score cp ")) {
-        return centi;
-    }
-    for (const std::string_view decisive : {" score win ", " score mate "}) {
-        if (const std::optional<int> moves = integer_after(info_line, decisive)) {
-            return decisive_score(*moves);
-        }
-    }
-    return std::nullopt;
+    const std::optional<search_info::DepthLine> read = search_info::parse_depth_line(info_line);
+    if (!read || !read->info.score) return std::nullopt;
+    return score_of(*read->info.score);
 }
 
 bool MarlivantEngine::start(const TimeControl& control, std::string& error) {

@@ -1,7 +1,8 @@
 #include "uci_engine.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include "search_info/uci_info_line.h"
 
 namespace match {
 
@@ -10,39 +11,15 @@ namespace {
 constexpr std::chrono::milliseconds START_WAIT{10000};
 constexpr std::chrono::milliseconds READY_WAIT{10000};
 
-using Wait = tornval::uci::UciEngineLink::Wait;
-
-std::optional<int> integer_after(std::string_view line, std::string_view word) {
-    std::size_t at = 0;
-    while ((at = line.find(word, at)) != std::string_view::npos) {
-        const bool starts_word = at == 0 || line[at - 1] == ' ';
-        const std::size_t value_at = at + word.size();
-        if (starts_word && value_at < line.size() && line[value_at] == ' ') {
-            std::string_view rest = line.substr(value_at + 1);
-            int value = 0;
-            const auto [end, code] = std::from_chars(rest.data(), rest.data() + rest.size(), value);
-            if (code == std::errc() && (end == rest.data() + rest.size() || *end == ' ')) {
-                return value;
-            }
-        }
-        at = value_at;
-    }
-    return std::nullopt;
-}
+using Wait = uci_link::UciEngineLink::Wait;
 
 }  // namespace
 
 std::optional<int> uci_score(std::string_view info_line) {
-    if (info_line.rfind("info ", 0) != 0) {
-        return std::nullopt;
-    }
-    if (const std::optional<int> centipawns = integer_after(info_line, "score cp")) {
-        return centipawns;
-    }
-    if (const std::optional<int> mate = integer_after(info_line, "score mate")) {
-        return decisive_score(*mate);
-    }
-    return std::nullopt;
+    const std::optional<search_info::SearchInfo> info = search_info::parse_uci_info(info_line);
+    // Only the best line's score counts.
+    if (!info || !info->score || (info->multipv && *info->multipv != 1)) return std::nullopt;
+    return score_of(*info->score);
 }
 
 std::string uci_go_command(const TimeControl& control, const Clocks& clocks) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine.h"
-#include "uci/uci_engine_link.h"
+#include "uci_link/uci_engine_link.h"
 
 namespace match {
 
@@ -25,7 +25,7 @@ public:
     void stop() override;
 
 private:
-    tornval::uci::UciEngineLink link_;
+    uci_link::UciEngineLink link_;
     std::string start_position_;
 };
 

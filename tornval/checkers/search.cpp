@@ -90,7 +90,9 @@ public:
             database_ = endgame_database(false);
             const std::string news = endgame_database_news();
             if (info_ && !news.empty()) {
-                info_("# " + news);
+                SearchInfo message;
+                message.text = news;
+                info_(message);
             }
         }
     }
@@ -118,8 +120,11 @@ public:
             int score = 0;
             const std::optional<Move> found = search_root(root_moves, depth, score);
             if (aborted_) {
-                if (found) {
+                // A better move found before the stop is played, and its line reported, so
+                // that the last line shown starts with the move played.
+                if (found && !same_move(*found, best.from, best.to(), best.captured)) {
                     best = *found;
+                    report(depth, score, best);
                 }
                 break;
             }
@@ -424,8 +429,8 @@ private:
     }
 
     // The expected line, read back from the table.
-    std::string principal_variation(const Move& first) const {
-        std::string text = move_path_text(first);
+    std::vector<std::string> principal_variation(const Move& first) const {
+        std::vector<std::string> line{move_path_text(first)};
         Board board = request_.root;
         make_move(board, first);
         for (int ply = 1; ply < MAX_DEPTH; ++ply) {
@@ -441,30 +446,33 @@ private:
             if (found == moves.end()) {
                 break;
             }
-            text += ' ' + move_path_text(*found);
+            line.push_back(move_path_text(*found));
             make_move(board, *found);
         }
-        return text;
+        return line;
     }
 
-    // One information line: depth, score (in hundredths of a man, or as a
-    // win in so many moves), nodes, time, speed and the expected line.
+    // One report: depth, score (in hundredths of a man, or as a win in so
+    // many moves), nodes, speed, time and the expected line.
     void report(int depth, int score, const Move& best) const {
         if (!info_) {
             return;
         }
-        std::string line = "# depth " + std::to_string(depth) + " score ";
+        SearchInfo info;
+        info.depth = depth;
         if (std::abs(score) >= WIN_IN_MAX_PLY) {
             const int plies = WIN - std::abs(score);
-            line += "win " + std::to_string(score > 0 ? (plies + 1) / 2 : -(plies / 2));
+            info.score = search_info::Score::mate(score > 0 ? (plies + 1) / 2 : -(plies / 2));
         } else {
-            line += "cp " + std::to_string(score);
+            info.score = search_info::Score::centipawns(score);
         }
         const std::int64_t elapsed = elapsed_ms();
         const auto milliseconds = static_cast<std::uint64_t>(std::max<std::int64_t>(elapsed, 1));
-        line += " nodes " + std::to_string(nodes_) + " time " + std::to_string(elapsed) + " nps " +
-                std::to_string(nodes_ * 1000 / milliseconds) + " pv " + principal_variation(best);
-        info_(line);
+        info.nodes = nodes_;
+        info.nps = nodes_ * 1000 / milliseconds;
+        info.time = elapsed;
+        info.pv = principal_variation(best);
+        info_(info);
     }
 
     const SearchRequest& request_;

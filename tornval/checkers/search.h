@@ -32,7 +32,8 @@ inline constexpr int DRAW_QUIET_PLIES = 80;
 
 // Chooses a complete move for the side to move by iterative deepening
 // principal-variation search; nothing when there is no legal move. Sends
-// "#" information lines to info after each depth. Plays an only move at
+// a report to info after each depth (and a message on the endgame
+// database while it is being built). Plays an only move at
 // once, keeps within limits.max_seconds and returns soon after stop is set
 // with the best move found so far.
 [[nodiscard]] std::optional<Move> search_best_move(const SearchRequest& request, const SearchLimits& limits,

@@ -29,7 +29,6 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t WEAK_TT_MEGABYTES = 2;
 // The clock and the stop flag are looked at once per this many nodes.
 constexpr std::uint64_t NODES_BETWEEN_CHECKS = 2048;
-constexpr int FIFTY_MOVE_PLIES = 100;
 // A stored score no longer cuts the search this near the fifty-move rule,
 // where the same position may be a draw by the time the line is played.
 constexpr int TT_CUTOFF_HALFMOVE_LIMIT = 90;
@@ -73,9 +72,20 @@ constexpr int SINGULAR_MARGIN_PER_PLY = 2;
 constexpr int ASPIRATION_MIN_DEPTH = 4;
 constexpr int ASPIRATION_WINDOW = 20;
 constexpr int ASPIRATION_GIVE_UP = 1000;
+// How deep an only move is searched, for its report and its expected reply.
+constexpr int ONLY_MOVE_DEPTH = 4;
 // Progress lines start this long into a search and come at least this often.
 constexpr std::int64_t PROGRESS_AFTER_MS = 1000;
 constexpr std::int64_t PROGRESS_EVERY_MS = 1000;
+
+// A score as a report gives it: centipawns, or moves to mate (negative when mated).
+search_info::Score reported_score(int score) {
+    if (std::abs(score) >= VALUE_MATE_IN_MAX_PLY) {
+        const int plies = VALUE_MATE - std::abs(score);
+        return search_info::Score::mate(score > 0 ? (plies + 1) / 2 : -(plies / 2));
+    }
+    return search_info::Score::centipawns(score);
+}
 
 // Late-move reductions grow with the depth left and the number of moves tried.
 struct ReductionTable {
@@ -107,7 +117,29 @@ struct RootMove {
     int previous_score = -VALUE_INFINITE;
     // The line the move leads into, the move first, from the search that last found it best.
     std::vector<Move> pv;
+    // Whether score is only a bound: a move that failed high or low in its window.
+    search_info::Score::Bound bound = search_info::Score::Bound::EXACT;
 };
+
+// Plies after which a position with no capture or pawn move is a draw.
+constexpr int FIFTY_MOVE_PLIES_LIMIT = 100;
+
+// Whether pos is drawn by the fifty-move rule, a lack of material or a
+// repetition of one of the positions before it (keys, oldest first).
+bool is_drawn(const Position& pos, const std::vector<std::uint64_t>& keys) {
+    if (pos.halfmove_clock() >= FIFTY_MOVE_PLIES_LIMIT || pos.is_insufficient_material()) {
+        return true;
+    }
+    // Only positions with the same side to move since the last capture or pawn move can repeat it.
+    const int count = int(keys.size());
+    const int oldest = std::max(0, count - pos.halfmove_clock());
+    for (int i = count - 2; i >= oldest; i -= 2) {
+        if (keys[std::size_t(i)] == pos.key()) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // What the search remembers of each ply of the current line.
 struct Frame {
@@ -174,6 +206,14 @@ private:
     int search(int alpha, int beta, int depth, int ply, bool cut_node);
     int quiescence(int alpha, int beta, int ply);
     [[nodiscard]] bool is_draw() const;
+    // The moves of line from the root as far as they are legal, ending at
+    // the first position drawn by rule, where the game would end.
+    [[nodiscard]] std::vector<Move> playable_line(const std::vector<Move>& line) const;
+    // Makes sure the last report of the best line starts with best, the
+    // move to be played, and gives the reply it expects (the line's second
+    // move, or the table's when the line ends at best); reports the line
+    // again when the search ended after a change or on a move of its own.
+    Move report_final_line(Move best);
     // The evaluation of the position at ply of the current line.
     [[nodiscard]] int static_eval(int ply) const;
     // Plays move from the position at ply, keeping the network's accumulator of the next ply.
@@ -209,6 +249,8 @@ private:
     // when no line has been written for a while.
     void write_current_move(int depth, Move move, std::size_t number);
     void write_progress();
+    // A report with the counts and the time so far, which marks it as the latest written.
+    SearchInfo counts();
     // The ordering context of ply: hash move, counter move, continuation slices.
     OrderingContext ordering_context(int ply, Move hash_move);
     // Rewards the move that caused a cutoff and punishes those tried before it.
@@ -246,6 +288,8 @@ private:
     int seldepth_ = 0;
     bool stopped_ = false;
     std::vector<RootMove> root_moves_;
+    // The best line as last reported.
+    std::vector<Move> reported_line_;
     // How many best root moves the search finds.
     std::size_t lines_ = 1;
     std::array<Frame, MAX_PLY + 4> frames_{};
@@ -318,20 +362,24 @@ int Searcher::static_eval(int ply) const {
     return std::clamp(eval, -VALUE_MATE_IN_MAX_PLY + 1, VALUE_MATE_IN_MAX_PLY - 1);
 }
 
-bool Searcher::is_draw() const {
-    if (pos_.halfmove_clock() >= FIFTY_MOVE_PLIES || pos_.is_insufficient_material()) {
-        return true;
-    }
-    // keys_ holds the positions before this one; only those with the same
-    // side to move since the last capture or pawn move can repeat it.
-    const int count = int(keys_.size());
-    const int oldest = std::max(0, count - pos_.halfmove_clock());
-    for (int i = count - 2; i >= oldest; i -= 2) {
-        if (keys_[std::size_t(i)] == pos_.key()) {
-            return true;
+bool Searcher::is_draw() const { return is_drawn(pos_, keys_); }
+
+std::vector<Move> Searcher::playable_line(const std::vector<Move>& line) const {
+    Position pos = pos_;
+    std::vector<std::uint64_t> keys = keys_;
+    std::vector<Move> playable;
+    for (const Move move : line) {
+        if (!pos.is_legal(move)) {
+            break;
+        }
+        playable.push_back(move);
+        keys.push_back(pos.key());
+        pos.make_move(move);
+        if (is_drawn(pos, keys)) {
+            break;
         }
     }
-    return false;
+    return playable;
 }
 
 void Searcher::update_pv(int ply, Move move) {
@@ -784,6 +832,9 @@ int Searcher::search_root(int depth, int alpha, int beta, std::size_t first) {
             break;
         }
         scored[i].score = score;
+        scored[i].bound = exact_scores || (score > alpha && score < beta) ? search_info::Score::Bound::EXACT
+                          : score >= beta                                 ? search_info::Score::Bound::LOWER
+                                                                          : search_info::Score::Bound::UPPER;
         const bool improves = exact_scores ? score > best_score : score > alpha || i == first;
         best_score = std::max(best_score, score);
         if (improves) {
@@ -795,6 +846,7 @@ int Searcher::search_root(int depth, int alpha, int beta, std::size_t first) {
                                          [move](const RootMove& root_move) { return root_move.move == move; });
             std::rotate(from, at, at + 1);
             from->score = score;
+            from->bound = scored[i].bound;
             from->pv = scored[i].pv;
             if (!exact_scores) {
                 alpha = std::max(alpha, score);
@@ -849,40 +901,96 @@ void Searcher::write_info(int depth) {
     if (!info_) {
         return;
     }
+    SearchInfo info = counts();
+    for (std::size_t i = 0; i < lines_; ++i) {
+        const RootMove& root_move = root_moves_[i];
+        info.depth = depth;
+        info.seldepth = std::max(seldepth_, depth);
+        if (lines_ > 1) {
+            info.multipv = int(i + 1);
+        }
+        info.score = reported_score(root_move.score);
+        const std::vector<Move> line = playable_line(root_move.pv);
+        if (i == 0) {
+            reported_line_ = line;
+        }
+        info.pv.clear();
+        for (const Move move : line) {
+            info.pv.push_back(move.to_uci());
+        }
+        info_(info);
+    }
+}
+
+Move Searcher::report_final_line(Move best) {
+    const auto found = std::find_if(root_moves_.begin(), root_moves_.end(),
+                                    [best](const RootMove& root_move) { return root_move.move == best; });
+    std::vector<Move> line;
+    if (found != root_moves_.end() && !found->pv.empty() && found->pv.front() == best) {
+        line = playable_line(found->pv);
+    } else {
+        line = playable_line({best});
+    }
+    if (line.size() == 1) {
+        // A line cut short may know the reply only from the table; none after a drawn position.
+        Position after = pos_;
+        std::vector<std::uint64_t> keys = keys_;
+        keys.push_back(after.key());
+        after.make_move(best);
+        const Move reply = is_drawn(after, keys) ? NULL_MOVE : expected_reply(best);
+        if (!reply.is_null()) {
+            line.push_back(reply);
+        }
+    }
+    const Move ponder = line.size() >= 2 ? line[1] : NULL_MOVE;
+    if (line == reported_line_ || !info_) {
+        return ponder;
+    }
+    SearchInfo info = counts();
+    info.depth = std::max(depth_, 1);
+    info.seldepth = std::max(seldepth_, *info.depth);
+    if (lines_ > 1) {
+        info.multipv = 1;
+    }
+    if (found != root_moves_.end()) {
+        const bool searched = found->score > -VALUE_INFINITE;
+        const int score = searched ? found->score : found->previous_score;
+        if (score > -VALUE_INFINITE) {
+            info.score = reported_score(score);
+            if (searched) {
+                info.score->bound = found->bound;
+            }
+        }
+    }
+    for (const Move move : line) {
+        info.pv.push_back(move.to_uci());
+    }
+    reported_line_ = line;
+    info_(info);
+    return ponder;
+}
+
+SearchInfo Searcher::counts() {
     const std::int64_t ms = elapsed_ms();
     last_line_ms_ = ms;
     const std::uint64_t nodes = total_nodes();
-    const std::string counts = " nodes " + std::to_string(nodes) + " nps " +
-                               std::to_string(ms > 0 ? nodes * 1000 / std::uint64_t(ms) : nodes) + " hashfull " +
-                               std::to_string(table_.permille_full()) + " time " + std::to_string(ms);
-    for (std::size_t i = 0; i < lines_; ++i) {
-        const RootMove& root_move = root_moves_[i];
-        std::string line = "depth " + std::to_string(depth) + " seldepth " + std::to_string(std::max(seldepth_, depth));
-        if (lines_ > 1) {
-            line += " multipv " + std::to_string(i + 1);
-        }
-        const int score = root_move.score;
-        if (std::abs(score) >= VALUE_MATE_IN_MAX_PLY) {
-            const int plies = VALUE_MATE - std::abs(score);
-            line += " score mate " + std::to_string(score > 0 ? (plies + 1) / 2 : -(plies / 2));
-        } else {
-            line += " score cp " + std::to_string(score);
-        }
-        line += counts + " pv";
-        for (const Move move : root_move.pv) {
-            line += ' ';
-            line += move.to_uci();
-        }
-        info_(line);
-    }
+    SearchInfo info;
+    info.nodes = nodes;
+    info.nps = ms > 0 ? nodes * 1000 / std::uint64_t(ms) : nodes;
+    info.hashfull = table_.permille_full();
+    info.time = ms;
+    return info;
 }
 
 void Searcher::write_current_move(int depth, Move move, std::size_t number) {
     if (!info_ || elapsed_ms() < PROGRESS_AFTER_MS) {
         return;
     }
-    info_("depth " + std::to_string(depth) + " currmove " + move.to_uci() + " currmovenumber " +
-          std::to_string(number));
+    SearchInfo info;
+    info.depth = depth;
+    info.currmove = move.to_uci();
+    info.currmovenumber = int(number);
+    info_(info);
 }
 
 void Searcher::write_progress() {
@@ -890,11 +998,10 @@ void Searcher::write_progress() {
     if (!info_ || ms < PROGRESS_AFTER_MS || ms - last_line_ms_ < PROGRESS_EVERY_MS) {
         return;
     }
-    last_line_ms_ = ms;
-    const std::uint64_t nodes = total_nodes();
-    info_("depth " + std::to_string(depth_) + " seldepth " + std::to_string(std::max(seldepth_, depth_)) + " nodes " +
-          std::to_string(nodes) + " nps " + std::to_string(nodes * 1000 / std::uint64_t(ms)) + " hashfull " +
-          std::to_string(table_.permille_full()) + " time " + std::to_string(ms));
+    SearchInfo info = counts();
+    info.depth = depth_;
+    info.seldepth = std::max(seldepth_, depth_);
+    info_(info);
 }
 
 Move Searcher::pick_move() {
@@ -943,10 +1050,20 @@ SearchResult Searcher::run() {
         }
     }
     if (legal.empty()) {
+        // Mated or stalemated: the report says so before the null move.
+        if (info_) {
+            SearchInfo info = counts();
+            info.depth = 0;
+            info.score = pos_.in_check() ? search_info::Score::mate(0) : search_info::Score::centipawns(0);
+            info_(info);
+        }
         return {};
     }
-    if (legal.size() == 1) {
-        return {legal[0], expected_reply(legal[0]), std::nullopt, nodes_};
+    // An only move is played at once, after a short search that gives its
+    // report a score, a line and the reply to ponder on.
+    const bool only_move = legal.size() == 1;
+    if (only_move) {
+        level_.max_depth = std::min(level_.max_depth, ONLY_MOVE_DEPTH);
     }
     const std::optional<TTData> entry = table_.probe(pos_.key());
     OrderingContext context;
@@ -994,7 +1111,8 @@ SearchResult Searcher::run() {
     }
     published_nodes_.store(nodes_, std::memory_order_relaxed);
     const Move best = pick_move();
-    return {best, expected_reply(best), last_score, nodes_};
+    const Move ponder = report_final_line(best);
+    return {best, ponder, only_move ? std::nullopt : last_score, nodes_};
 }
 
 // The helper threads of a search on several threads, each running its
@@ -1082,11 +1200,7 @@ Move search_best_move(const Position& root, const std::vector<std::uint64_t>& ga
     SearchOptions options;
     options.elo = knowledge_elo(limits.knowledge);
     options.budget = time_budget(limits.max_seconds);
-    InfoSink comments;
-    if (info) {
-        comments = [&info](const std::string& line) { info("# " + line); };
-    }
-    return search(root, game_history, options, stop, comments, tables).best;
+    return search(root, game_history, options, stop, info, tables).best;
 }
 
 }  // namespace tornval::chess

@@ -37,17 +37,17 @@ struct SearchOptions {
     // The root moves to choose from; empty: all legal moves.
     std::vector<Move> search_moves;
     // How many best root moves a full-strength search finds, each with its
-    // line and score; its info lines then carry "multipv K" (1 the best).
+    // line and score; its reports then carry multipv K (1 the best).
     int multi_pv = 1;
     // The threads a full-strength search runs on. The first decides the
-    // move and writes the info lines; the others search the same root on
+    // move and makes the reports; the others search the same root on
     // their own, sharing the transposition table, so that each finds
     // results there that another stored (lazy SMP).
     int threads = 1;
-    // Once the search has run a second, info also receives a line as each
-    // root move's search starts ("depth D currmove M currmovenumber N") and
-    // at least one line a second ("depth D seldepth S nodes N nps P
-    // hashfull H time T"), however long an iteration lasts.
+    // Once the search has run a second, info also receives a report as
+    // each root move's search starts (depth, currmove, currmovenumber) and
+    // at least one a second (depth, seldepth, nodes, nps, hashfull, time),
+    // however long an iteration lasts.
     bool progress_lines = false;
     // While this flag is set the search ignores its budget (it thinks on the
     // opponent's time); once it clears, the budget counts from that moment.
@@ -68,10 +68,9 @@ struct SearchResult {
 // Zobrist keys of the positions played before root, oldest first, so that
 // repetitions of the game count as draws. The best move is null when root
 // has no legal move. Returns soon after stop is set, with the best move so
-// far. info receives one line per finished iteration: "depth D seldepth S
-// score cp X nodes N nps P hashfull H time T pv ..."; with more than one
-// line of play (multi_pv), one per line, best first, each with
-// "multipv K" after its seldepth.
+// far. info receives one report per finished iteration (depth, seldepth,
+// score, nodes, nps, hashfull, time, pv); with more than one line of play
+// (multi_pv), one per line, best first, each with its multipv.
 //
 // A search works with tables, its player's, and leaves what it learnt
 // there for the player's next search. Levels that add to every evaluation
@@ -81,8 +80,7 @@ struct SearchResult {
                                   const SearchOptions& options, const std::atomic<bool>& stop, const InfoSink& info,
                                   SearchTables& tables);
 
-// The search of the engine protocol: at most limits.max_seconds, with info
-// lines as comments ("# depth ...").
+// The search of the engine protocol: at most limits.max_seconds.
 [[nodiscard]] Move search_best_move(const Position& root, const std::vector<std::uint64_t>& game_history,
                                     const SearchLimits& limits, const std::atomic<bool>& stop, const InfoSink& info,
                                     SearchTables& tables);

@@ -28,7 +28,7 @@ const std::array<std::string_view, 10> BENCH_POSITIONS = {
     "1K1k4/1P6/8/8/8/8/r7/2R5 w - - 0 1",
 };
 
-BenchResult run_bench(int depth, const InfoSink& lines, std::optional<int> elo) {
+BenchResult run_bench(int depth, const BenchOutput& output, std::optional<int> elo) {
     // The clock leaves out what is made once per program (the table, the endgame knowledge).
     SearchTables tables(BENCH_HASH_MEGABYTES);
     kpk_prepare();
@@ -38,19 +38,18 @@ BenchResult run_bench(int depth, const InfoSink& lines, std::optional<int> elo) 
     options.timed = false;
     options.max_depth = std::clamp(depth, 1, MAX_BENCH_DEPTH);
     options.elo = elo;
-    const InfoSink info = [&lines](const std::string& line) { lines("info " + line); };
     BenchResult result;
     for (std::size_t i = 0; i < BENCH_POSITIONS.size(); ++i) {
         const std::string fen(BENCH_POSITIONS[i]);
         std::string error;
         const std::optional<Position> root = Position::from_fen(fen, error);
         if (!root) continue;
-        if (lines) {
-            lines("Position: " + std::to_string(i + 1) + "/" + std::to_string(BENCH_POSITIONS.size()) + " (" + fen +
-                  ")");
+        if (output.positions) {
+            output.positions("Position: " + std::to_string(i + 1) + "/" + std::to_string(BENCH_POSITIONS.size()) +
+                             " (" + fen + ")");
         }
         options.start = std::chrono::steady_clock::now();
-        result.nodes += search(*root, {}, options, never, lines ? info : InfoSink{}, tables).nodes;
+        result.nodes += search(*root, {}, options, never, output.info, tables).nodes;
     }
     result.milliseconds =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();

@@ -29,11 +29,17 @@ struct BenchResult {
     std::int64_t milliseconds = 0;
 };
 
-// Runs the bench to depth (1 to MAX_BENCH_DEPTH). lines, when given,
-// receives "Position: I/N (FEN)" before each search and the search's
-// information lines ("info depth ...") as it makes them. With an Elo the
-// searches are those of that level instead of full strength.
-[[nodiscard]] BenchResult run_bench(int depth, const InfoSink& lines, std::optional<int> elo = std::nullopt);
+// Where the bench's progress goes: "Position: I/N (FEN)" before each
+// search, and the search's reports as it makes them. Either may be empty.
+struct BenchOutput {
+    LineSink positions;
+    InfoSink info;
+};
+
+// Runs the bench to depth (1 to MAX_BENCH_DEPTH), telling output of its
+// progress. With an Elo the searches are those of that level instead of
+// full strength.
+[[nodiscard]] BenchResult run_bench(int depth, const BenchOutput& output = {}, std::optional<int> elo = std::nullopt);
 
 // The bench's closing lines: "Total time (ms) : T", "Nodes searched  : N"
 // and "Nodes/second    : S", aligned as Stockfish's bench writes them, so

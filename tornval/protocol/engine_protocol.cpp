@@ -16,6 +16,7 @@
 #include "protocol/last_game.h"
 #include "protocol/move_text.h"
 #include "protocol/notation_text.h"
+#include "protocol/search_report.h"
 
 namespace tornval::protocol {
 
@@ -58,8 +59,6 @@ constexpr std::array HELP_LINES = {
 };
 
 // Makes every search information line a comment line, as the protocol requires.
-std::string as_info_line(const std::string& line) { return !line.empty() && line.front() == '#' ? line : "# " + line; }
-
 }  // namespace
 
 EngineProtocol::EngineProtocol(std::unique_ptr<Game> game, Output& output, EventQueue& events, GameMaker make_variant)
@@ -523,9 +522,7 @@ void EngineProtocol::start_thinking() {
         const auto started = std::chrono::steady_clock::now();
         std::vector<std::string> moves;
         try {
-            moves = game->think(limits, stop, [this, game](const std::string& line) {
-                write(with_line_notation(as_info_line(line), *game));
-            });
+            moves = game->think(limits, stop, [this, game](const SearchInfo& info) { write(depth_line(info, *game)); });
         } catch (const std::exception& failure) {
             write(std::string("# search failed: ") + failure.what());
         }
@@ -601,9 +598,7 @@ void EngineProtocol::hint() {
     worker_.start([this, game, limits, id](const std::atomic<bool>& stop) {
         std::vector<std::string> move;
         try {
-            move = game->think(limits, stop, [this, game](const std::string& line) {
-                write(with_line_notation(as_info_line(line), *game));
-            });
+            move = game->think(limits, stop, [this, game](const SearchInfo& info) { write(depth_line(info, *game)); });
         } catch (const std::exception& failure) {
             write(std::string("# search failed: ") + failure.what());
         }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "game.h"
 
@@ -13,11 +13,9 @@ namespace tornval::protocol {
 // moves lead to the current position.
 [[nodiscard]] std::string notation_line(const Notation& notation);
 
-// A search's information line ("# depth ... pv e7e5 g1f3") with the expected
-// line of play also in the game's notation, numbered from the current
-// position, just before its "pv": "# depth ... line 1... e5 2. Nf3 pv e7e5
-// g1f3". Any other line, or one whose first move is not legal here, is
-// returned as it stands.
-[[nodiscard]] std::string with_line_notation(std::string_view info_line, const Game& game);
+// Moves numbered from first_number: "1. e4 e5 2. Nf3", or "1... e5 2. Nf3"
+// when the first move is the second side's.
+[[nodiscard]] std::string numbered_moves(const std::vector<std::string>& moves, int first_number,
+                                         bool second_side_first);
 
 }  // namespace tornval::protocol

@@ -69,7 +69,7 @@ TEST(BenchOutput, AWorkerReadsTheNodeCountAndTheSpeedOfTheSummary) {
     const WorkerReading reading = read_as_worker(output);
     ASSERT_TRUE(reading.nodes && reading.speed) << output;
     // The whole bench's count, not that of a search's last "info" line.
-    EXPECT_EQ(*reading.nodes, run_bench(BENCH_DEPTH, nullptr).nodes);
+    EXPECT_EQ(*reading.nodes, run_bench(BENCH_DEPTH).nodes);
     EXPECT_GT(*reading.speed, 0u);
     std::istringstream lines(output);
     std::string line;

@@ -17,11 +17,11 @@ constexpr SearchLimits FULL_STRENGTH{2, 3};
 
 std::vector<std::string> think(CheckersGame game, const SearchLimits& limits = FULL_STRENGTH) {
     std::atomic<bool> stop{false};
-    std::vector<std::string> lines;
+    std::vector<SearchInfo> reports;
     const std::vector<std::string> hops =
-        game.think(limits, stop, [&](const std::string& line) { lines.push_back(line); });
-    for (const std::string& line : lines) {
-        EXPECT_EQ(line.rfind('#', 0), 0U) << line;
+        game.think(limits, stop, [&](const SearchInfo& info) { reports.push_back(info); });
+    for (const SearchInfo& info : reports) {
+        EXPECT_TRUE(info.text || (info.depth && info.score && !info.pv.empty()));
     }
     return hops;
 }
@@ -131,15 +131,13 @@ TEST(CheckersTranspositionTable, WinScoresTravelBetweenPlies) {
 TEST(CheckersSearch, AWinIsReportedAtTheSameDistanceAtEveryDepth) {
     CheckersGame game = game_at("8/8/8/4p1p1/8/4P1P1/5P2/6P1 w");
     std::atomic<bool> stop{false};
-    std::vector<std::string> wins;
-    (void)game.think(FULL_STRENGTH, stop, [&](const std::string& line) {
-        if (line.find(" score win ") != std::string::npos) {
-            wins.push_back(line.substr(line.find(" score win "), 13));
-        }
+    std::vector<int> wins;
+    (void)game.think(FULL_STRENGTH, stop, [&](const SearchInfo& info) {
+        if (info.score && info.score->unit == search_info::Score::Unit::MATE) wins.push_back(info.score->value);
     });
     ASSERT_FALSE(wins.empty());
-    for (const std::string& win : wins) {
-        EXPECT_EQ(win, " score win 2 ");
+    for (const int win : wins) {
+        EXPECT_EQ(win, 2);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "chess/position.h"
 #include "chess/search_bench.h"
+#include "uci/uci_info_line.h"
 
 namespace tornval::chess {
 namespace {
@@ -24,12 +25,10 @@ constexpr std::uint64_t RECORDED_BENCH_NODES = 295479;
 constexpr int SCALE_TOP_ELO = 2500;
 constexpr std::uint64_t RECORDED_SCALE_BENCH_NODES = 264275;
 
-TEST(Bench, SearchesTheRecordedNumberOfNodes) {
-    EXPECT_EQ(run_bench(BENCH_DEPTH, nullptr).nodes, RECORDED_BENCH_NODES);
-}
+TEST(Bench, SearchesTheRecordedNumberOfNodes) { EXPECT_EQ(run_bench(BENCH_DEPTH).nodes, RECORDED_BENCH_NODES); }
 
 TEST(Bench, ALevelSearchesAsTheScaleWasMeasuredWhateverFullStrengthDoes) {
-    const std::uint64_t nodes = run_bench(BENCH_DEPTH, nullptr, SCALE_TOP_ELO).nodes;
+    const std::uint64_t nodes = run_bench(BENCH_DEPTH, {}, SCALE_TOP_ELO).nodes;
     EXPECT_EQ(nodes, RECORDED_SCALE_BENCH_NODES);
     EXPECT_NE(nodes, RECORDED_BENCH_NODES) << "full strength searches otherwise";
 }
@@ -47,7 +46,9 @@ TEST(Bench, EveryPositionIsALegalPositionAndNoneComesTwice) {
 
 TEST(Bench, LinesNameEachPositionBeforeItsSearch) {
     std::vector<std::string> lines;
-    const BenchResult result = run_bench(1, [&lines](const std::string& line) { lines.push_back(line); });
+    const BenchResult result =
+        run_bench(1, {[&lines](const std::string& line) { lines.push_back(line); },
+                      [&lines](const SearchInfo& info) { lines.push_back(uci::info_line(info)); }});
     std::size_t positions = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].rfind("Position: ", 0) != 0) {
@@ -59,7 +60,7 @@ TEST(Bench, LinesNameEachPositionBeforeItsSearch) {
                                 " (" + std::string(BENCH_POSITIONS[positions - 1]) + ")");
     }
     EXPECT_EQ(positions, BENCH_POSITIONS.size());
-    EXPECT_EQ(result.nodes, run_bench(1, nullptr).nodes) << "the lines change nothing of the search";
+    EXPECT_EQ(result.nodes, run_bench(1).nodes) << "the lines change nothing of the search";
 }
 
 TEST(Bench, TheSummaryIsAlignedAsStockfishWritesIt) {

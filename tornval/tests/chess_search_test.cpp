@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <chrono>
 #include <optional>
 #include <set>
@@ -16,9 +17,13 @@
 #include "chess/strength.h"
 #include "chess/transposition_table.h"
 #include "chess_test_position.h"
+#include "uci/uci_info_line.h"
 
 namespace tornval::chess {
 namespace {
+
+// A report as the text of a UCI info line after "info ".
+std::string text_of(const SearchInfo& info) { return uci::info_line(info).substr(5); }
 
 struct Thought {
     Move move;
@@ -40,7 +45,7 @@ Thought think(const std::string& fen, int knowledge, const std::vector<std::uint
     Thought thought;
     thought.move = search(
                        position_of(fen), history, options, stop,
-                       [&thought](const std::string& line) { thought.info.push_back(line); }, tables)
+                       [&thought](const SearchInfo& info) { thought.info.push_back(text_of(info)); }, tables)
                        .best;
     return thought;
 }
@@ -99,9 +104,9 @@ TEST(Search, OnTwoThreadsTheTacticsAreFoundAndAStopEndsEveryThread) {
     std::uint64_t reported = 0;
     const SearchResult result = search(
         pos, {}, options, stop,
-        [&](const std::string& line) {
-            reported = std::stoull(line.substr(line.find(" nodes ") + 7));
-            if (line.rfind("depth 6 ", 0) == 0) stop = true;
+        [&](const SearchInfo& info) {
+            reported = info.nodes.value_or(0);
+            if (info.depth == 6) stop = true;
         },
         tables);
     EXPECT_TRUE(pos.is_legal(result.best)) << result.best.to_uci();
@@ -142,44 +147,150 @@ TEST(Search, AMateEndsTheSearchOnlyWhereNothingIsLeftToFind) {
         options.mate_moves = test.mate_moves;
         const std::atomic<bool> never{false};
         SearchTables tables;
-        std::vector<std::string> lines;
+        std::vector<SearchInfo> lines;
         const SearchResult result = search(
             position_of("k7/8/2K5/8/8/8/8/1R6 w - - 0 1"), {}, options, never,
-            [&lines](const std::string& line) {
-                if (line.find(" pv ") != std::string::npos) lines.push_back(line);
+            [&lines](const SearchInfo& report) {
+                if (!report.pv.empty()) lines.push_back(report);
             },
             tables);
         ASSERT_FALSE(lines.empty()) << test.name;
-        EXPECT_EQ(lines.back().rfind("depth " + std::to_string(test.last_depth) + " ", 0), 0u)
-            << test.name << ": " << lines.back();
-        const std::string deepest = "depth " + std::to_string(test.last_depth) + " ";
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&deepest](const std::string& line) {
-            return line.starts_with(deepest) && line.find("score mate 2 ") != std::string::npos;
+        EXPECT_EQ(lines.back().depth, test.last_depth) << test.name << ": " << text_of(lines.back());
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&test](const SearchInfo& report) {
+            return report.depth == test.last_depth && report.score == search_info::Score::mate(2);
         })) << test.name;
         EXPECT_EQ(result.best.to_uci(), "c6c7") << test.name;
     }
 }
 
-TEST(Search, InfoLinesAreCommentsWithDepthScoreNodesAndPv) {
+TEST(Search, ReportsOfTheEngineProtocolsSearchGiveDepthScoreNodesAndPv) {
     const std::atomic<bool> stop{false};
-    std::vector<std::string> info;
+    std::vector<SearchInfo> info;
     SearchTables tables;
     (void)search_best_move(
         position_of("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"), {}, SearchLimits{1, 3}, stop,
-        [&info](const std::string& line) { info.push_back(line); }, tables);
+        [&info](const SearchInfo& report) { info.push_back(report); }, tables);
     ASSERT_FALSE(info.empty());
-    for (const std::string& line : info) {
-        EXPECT_EQ(line.rfind("# depth ", 0), 0u) << line;
-        EXPECT_NE(line.find(" nodes "), std::string::npos) << line;
-        EXPECT_NE(line.find(" pv "), std::string::npos) << line;
+    for (const SearchInfo& report : info) {
+        EXPECT_TRUE(report.depth && report.score && report.nodes && !report.pv.empty()) << text_of(report);
     }
 }
 
-TEST(Search, OnlyLegalMoveIsPlayedWithoutSearching) {
-    // The white king must take the unprotected queen that checks it.
-    const Thought thought = think("k7/8/8/8/8/8/1q6/K7 w - - 0 1", 3);
+TEST(Search, OnlyLegalMoveIsPlayedAfterAShortSearchThatReportsIt) {
+    // The white king must take the rook that checks it; the knight takes back.
+    const Thought thought = think("k7/8/8/8/8/2n5/1r6/K7 w - - 0 1", 3);
     EXPECT_EQ(thought.move.to_uci(), "a1b2");
-    EXPECT_TRUE(thought.info.empty());
+    ASSERT_FALSE(thought.info.empty());
+    EXPECT_NE(thought.info.back().find(" pv a1b2"), std::string::npos) << thought.info.back();
+}
+
+// How a search ends, and what the case sets up for it.
+struct EndCase {
+    std::string name;
+    std::string fen;
+    std::function<void(SearchOptions&)> set_up;
+    // When set, the search is stopped from outside once a report of this depth came.
+    int stop_after_depth = 0;
+};
+
+// The report of the best line that came last: with a line, of the first line of play.
+std::optional<SearchInfo> last_best_line(const std::vector<SearchInfo>& reports) {
+    for (auto report = reports.rbegin(); report != reports.rend(); ++report) {
+        if (!report->pv.empty() && (!report->multipv || *report->multipv == 1)) return *report;
+    }
+    return std::nullopt;
+}
+
+TEST(Search, TheLastReportedLineStartsWithTheMovePlayedAndItsSecondMoveIsThePonderMove) {
+    const std::string middle_game = "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3";
+    const std::vector<EndCase> cases = {
+        {"depth", middle_game, [](SearchOptions& o) { o.max_depth = 6; }},
+        {"nodes, in the middle of an iteration", middle_game, [](SearchOptions& o) { o.max_nodes = 30000; }},
+        {"stop from outside", middle_game, [](SearchOptions&) {}, 5},
+        {"time", middle_game,
+         [](SearchOptions& o) {
+             o.timed = true;
+             o.budget = TimeBudget{20, 60};
+         }},
+        {"mate found", "k7/8/2K5/8/8/8/8/1R6 w - - 0 1", [](SearchOptions&) {}},
+        {"one legal move", "k7/8/8/8/8/2n5/1r6/K7 w - - 0 1", [](SearchOptions&) {}},
+        {"MultiPV", middle_game,
+         [](SearchOptions& o) {
+             o.multi_pv = 3;
+             o.max_nodes = 40000;
+         }},
+        {"two threads", middle_game,
+         [](SearchOptions& o) {
+             o.threads = 2;
+             o.max_nodes = 60000;
+         }},
+        {"a weak level picking a weaker move", std::string(START_FEN), [](SearchOptions& o) { o.elo = BEGINNER_ELO; }},
+    };
+    for (const EndCase& test : cases) {
+        for (int run = 0; run < 3; ++run) {
+            SearchOptions options;
+            options.timed = false;
+            options.max_depth = 30;
+            test.set_up(options);
+            std::atomic<bool> stop{false};
+            SearchTables tables;
+            std::vector<SearchInfo> reports;
+            const SearchResult result = search(
+                position_of(test.fen), {}, options, stop,
+                [&](const SearchInfo& info) {
+                    reports.push_back(info);
+                    if (test.stop_after_depth > 0 && info.depth == test.stop_after_depth && info.score) stop = true;
+                },
+                tables);
+            const std::optional<SearchInfo> last = last_best_line(reports);
+            ASSERT_TRUE(last) << test.name;
+            EXPECT_EQ(last->pv.front(), result.best.to_uci()) << test.name << ": " << text_of(*last);
+            if (!result.ponder.is_null()) {
+                ASSERT_GE(last->pv.size(), 2u) << test.name << ": " << text_of(*last);
+                EXPECT_EQ(last->pv[1], result.ponder.to_uci()) << test.name << ": " << text_of(*last);
+            }
+        }
+    }
+}
+
+TEST(Search, ALineEndsAtAPositionDrawnByRule) {
+    // At 99 plies without a capture or pawn move, every rook or king move draws.
+    const std::atomic<bool> never{false};
+    SearchOptions options;
+    options.timed = false;
+    options.max_depth = 8;
+    SearchTables tables;
+    std::vector<SearchInfo> reports;
+    const SearchResult result = search(
+        position_of("8/8/8/4k3/8/8/8/R3K3 w - - 99 80"), {}, options, never,
+        [&](const SearchInfo& info) { reports.push_back(info); }, tables);
+    ASSERT_FALSE(reports.empty());
+    for (const SearchInfo& info : reports) EXPECT_EQ(info.pv.size(), 1u) << text_of(info);
+    EXPECT_TRUE(result.ponder.is_null()) << "no reply after the game is drawn";
+
+    // Knights going back and forth: once the start position is about to
+    // come a third time, the line stops at it.
+    const std::vector<std::string> shuffle = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1"};
+    Position pos = position_of(std::string(START_FEN));
+    std::vector<std::uint64_t> keys;
+    for (const std::string& text : shuffle) {
+        keys.push_back(pos.key());
+        pos.make_move(*parse_uci_move(pos, text));
+    }
+    SearchInfo last;
+    (void)search(
+        pos, keys, options, never, [&](const SearchInfo& info) { last = info; }, tables);
+    ASSERT_FALSE(last.pv.empty());
+    if (last.pv.front() == "f6g8") {
+        EXPECT_EQ(last.pv.size(), 1u) << text_of(last);
+    }
+    // Whatever the line, none of its positions comes a third time.
+    std::vector<std::uint64_t> seen = keys;
+    for (const std::string& text : last.pv) {
+        seen.push_back(pos.key());
+        EXPECT_LT(std::count(seen.begin(), seen.end(), pos.key()), 3) << text_of(last);
+        pos.make_move(*parse_uci_move(pos, text));
+    }
 }
 
 TEST(Search, NoLegalMoveGivesTheNullMove) {
@@ -208,8 +319,8 @@ SearchResult search_start(const SearchOptions& options, std::vector<std::string>
     SearchTables tables;
     return search(
         position_of(std::string(START_FEN)), {}, options, stop_flag != nullptr ? *stop_flag : never,
-        [info](const std::string& line) {
-            if (info != nullptr) info->push_back(line);
+        [info](const SearchInfo& report) {
+            if (info != nullptr) info->push_back(text_of(report));
         },
         tables);
 }
@@ -239,7 +350,7 @@ TEST(Search, ACaptureThatLeavesTheLoneKingNoMoveIsNoWinEvenAtTheShallowestDepth)
     options.max_depth = 1;
     SearchTables tables;
     const SearchResult result = search(
-        position_of("k7/2n5/K7/8/8/8/8/2Q5 w - - 0 1"), {}, options, never, [](const std::string&) {}, tables);
+        position_of("k7/2n5/K7/8/8/8/8/2Q5 w - - 0 1"), {}, options, never, [](const SearchInfo&) {}, tables);
     EXPECT_NE(result.best.to_uci(), "c1c7");
     // Queen against knight: clearly winning, far from the stalemate's draw.
     EXPECT_GT(result.score.value_or(0), 200);

@@ -129,7 +129,7 @@ TEST(CommandLine, BenchPrintsThePositionsAndTheNodesOfTheSearch) {
     const std::size_t nodes_at = run.out.find("\nNodes searched  : ");
     ASSERT_NE(nodes_at, std::string::npos) << run.out;
     const std::string nodes_line = run.out.substr(nodes_at + 1, run.out.find('\n', nodes_at + 1) - nodes_at - 1);
-    EXPECT_EQ(nodes_line, "Nodes searched  : " + std::to_string(chess::run_bench(2, nullptr).nodes));
+    EXPECT_EQ(nodes_line, "Nodes searched  : " + std::to_string(chess::run_bench(2).nodes));
     EXPECT_NE(run.out.find("\nNodes/second    : "), std::string::npos) << run.out;
 }
 

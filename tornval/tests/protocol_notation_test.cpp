@@ -8,6 +8,8 @@
 #include "checkers/checkers_game.h"
 #include "chess/chess_game.h"
 #include "protocol/notation_text.h"
+#include "protocol/search_report.h"
+#include "search_info/depth_line.h"
 #include "protocol_engine_process.h"
 
 namespace tornval::testing {
@@ -120,17 +122,24 @@ struct LineCase {
     std::string shown;
 };
 
-// Sets the game up as a case says and returns what its information line becomes.
+// Sets the game up as a case says and returns how tornval writes the
+// report its information line gives (a message when it is no depth line).
 std::string shown_line(Game& game, const LineCase& test) {
     std::string error;
     if (!test.setup.empty()) {
         EXPECT_TRUE(game.set_position(test.setup, error)) << test.name << ": " << error;
     }
     for (const std::string& move : test.moves) EXPECT_TRUE(game.play_move(move, error)) << test.name << ": " << error;
-    return protocol::with_line_notation(test.info, game);
+    SearchInfo info;
+    if (const std::optional<search_info::DepthLine> read = search_info::parse_depth_line(test.info)) {
+        info = read->info;
+    } else {
+        info.text = test.info.substr(2);
+    }
+    return protocol::depth_line(info, game);
 }
 
-TEST(ProtocolNotation, ThinkingLinesCarryTheirLineOfPlayInTheGamesNotation) {
+TEST(ProtocolNotation, ReportsCarryTheirLineOfPlayInTheGamesNotation) {
     const std::vector<LineCase> cases = {
         {"from the start",
          "",
@@ -180,6 +189,11 @@ TEST(ProtocolNotation, ThinkingLinesCarryTheirLineOfPlayInTheGamesNotation) {
          {},
          "# depth 1 score cp 0 nodes 7 pv c3e5",
          "# depth 1 score cp 0 nodes 7 pv c3e5"},
+        {"a certain win in checkers' word",
+         "",
+         {},
+         "# depth 9 score mate 4 nodes 70 nps 7000 time 10 pv c3d4",
+         "# depth 9 score win 4 nodes 70 nps 7000 time 10 line 1. 11-15 pv c3d4"},
     };
     for (const LineCase& test : checkers_cases) {
         checkers::CheckersGame game;

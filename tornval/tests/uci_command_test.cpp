@@ -101,24 +101,6 @@ TEST(UciCommand, OptionNamesCompareWithoutCase) {
     EXPECT_FALSE(same_name("Hash", "Hashes"));
 }
 
-TEST(EngineOptions, OptionLinesGiveNameTypeDefaultAndRange) {
-    const std::optional<EngineOption> elo =
-        parse_option_line(split_words("name UCI_Elo type spin default 1350 min 1350 max 2850"));
-    ASSERT_TRUE(elo);
-    EXPECT_EQ(elo->name, "UCI_Elo");
-    EXPECT_EQ(elo->type, "spin");
-    EXPECT_EQ(elo->default_value, "1350");
-    EXPECT_EQ(elo->min, 1350);
-    EXPECT_EQ(elo->max, 2850);
-    const std::optional<EngineOption> combo =
-        parse_option_line(split_words("name Analysis Contempt type combo default Both var Off var White var Both"));
-    ASSERT_TRUE(combo);
-    EXPECT_EQ(combo->name, "Analysis Contempt");
-    EXPECT_EQ(combo->default_value, "Both");
-    EXPECT_FALSE(parse_option_line(split_words("name Hash")));
-    EXPECT_FALSE(parse_option_line(split_words("type spin default 1")));
-}
-
 TEST(EngineOptions, KnowledgeMapsToEloThenSkillLevelThenNothing) {
     const EngineOption limit{"UCI_LimitStrength", "check", "false", 0, 0};
     const EngineOption elo{"UCI_Elo", "spin", "1350", 1350, 2850};

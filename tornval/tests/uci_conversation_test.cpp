@@ -127,7 +127,7 @@ TEST(UciConversation, BenchWritesItsNodesAndLeavesThePositionForTheNextGo) {
     std::vector<std::string> lines;
     const std::optional<std::string> nodes = engine.read_until_prefix("Nodes searched", &lines);
     ASSERT_TRUE(nodes);
-    EXPECT_EQ(*nodes, "Nodes searched  : " + std::to_string(chess::run_bench(2, nullptr).nodes));
+    EXPECT_EQ(*nodes, "Nodes searched  : " + std::to_string(chess::run_bench(2).nodes));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().rfind("Position: 1/", 0), 0u) << lines.front();
     engine.send("bench 0");
@@ -533,6 +533,39 @@ TEST(UciConversation, QuitAndTheEndOfInputEndTheProcessEvenWhileSearching) {
         engine.close_input();
         EXPECT_EQ(engine.wait_exit(), std::optional<int>(0));
     }
+}
+
+TEST(UciConversation, AnInfoLineComesBeforeEveryBestmoveAndShowWdlAddsTheChances) {
+    struct Case {
+        std::string name;
+        std::string fen;
+        std::string last_info;  // how the last info line before bestmove begins
+        std::string best;       // empty: any move
+    };
+    const std::vector<Case> cases = {
+        {"mated", "k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", "info depth 0 score mate 0 wdl 0 0 1000", "0000"},
+        {"stalemated", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "info depth 0 score cp 0 wdl ", "0000"},
+        {"one legal move", "k7/8/8/8/8/2n5/1r6/K7 w - - 0 1", "info depth ", "a1b2"},
+        {"a mate in one", MATE_IN_ONE, "info depth ", "a1a8"},
+    };
+    UciEngine engine;
+    engine.send("uci");
+    engine.send("setoption name UCI_ShowWDL value true");
+    engine.send("setoption name UCI_AnalyseMode value true");
+    for (const Case& test : cases) {
+        const std::optional<Answer> answer = go(engine, "position fen " + test.fen, "depth 6");
+        ASSERT_TRUE(answer) << test.name;
+        ASSERT_FALSE(answer->before.empty()) << test.name;
+        const std::string& last = answer->before.back();
+        EXPECT_EQ(last.rfind(test.last_info, 0), 0u) << test.name << ": " << last;
+        EXPECT_NE(last.find(" wdl "), std::string::npos) << test.name << ": " << last;
+        if (test.best != "0000") {
+            EXPECT_NE(last.find(" pv " + test.best), std::string::npos) << last;
+        }
+        EXPECT_EQ(answer->best, test.best) << test.name;
+    }
+    for (const std::string& line : lines_until_ready(engine))
+        EXPECT_EQ(line.find("unknown option"), std::string::npos) << line;
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
 #include <string_view>
 
 #include "chess/strength.h"
@@ -12,14 +11,8 @@ namespace tornval::uci {
 
 namespace {
 
-constexpr std::int64_t LIMIT = std::numeric_limits<std::int64_t>::max() / 2;
-constexpr std::array OPTION_KEYWORDS = {"name", "type", "default", "min", "max", "var"};
 // Skill levels by knowledge 1 and 2, in percent of the way from the engine's minimum to its maximum.
 constexpr std::array<std::int64_t, 2> SKILL_PERCENT = {20, 50};
-
-bool is_keyword(const std::string& word) {
-    return std::find(OPTION_KEYWORDS.begin(), OPTION_KEYWORDS.end(), word) != OPTION_KEYWORDS.end();
-}
 
 const EngineOption* find_option(const std::vector<EngineOption>& options, std::string_view name,
                                 std::string_view type) {
@@ -34,35 +27,6 @@ std::string set_option(const EngineOption& option, const std::string& value) {
 }
 
 }  // namespace
-
-std::optional<EngineOption> parse_option_line(const std::vector<std::string>& words) {
-    EngineOption option;
-    // Each keyword's value runs to the next keyword; a name may hold blanks.
-    for (std::size_t i = 0; i < words.size();) {
-        const std::string& keyword = words[i++];
-        const auto ends_value = [&keyword](const std::string& word) {
-            return keyword == "name" ? word == "type" : is_keyword(word);
-        };
-        std::string value;
-        while (i < words.size() && !ends_value(words[i])) {
-            if (!value.empty()) value += ' ';
-            value += words[i++];
-        }
-        if (keyword == "name") {
-            option.name = value;
-        } else if (keyword == "type") {
-            option.type = value;
-        } else if (keyword == "default") {
-            option.default_value = value;
-        } else if (keyword == "min") {
-            option.min = parse_integer(value, -LIMIT, LIMIT).value_or(0);
-        } else if (keyword == "max") {
-            option.max = parse_integer(value, -LIMIT, LIMIT).value_or(0);
-        }
-    }
-    if (option.name.empty() || option.type.empty()) return std::nullopt;
-    return option;
-}
 
 std::vector<std::string> strength_commands(const std::vector<EngineOption>& options, int knowledge) {
     knowledge = std::clamp(knowledge, 1, 3);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "protocol/command.h"
+#include "uci/engine_options.h"
 #include "uci/uci_info_line.h"
 
 namespace tornval::uci {
@@ -98,9 +99,9 @@ std::string UciClient::try_best_move(const SearchRequest& request, const std::at
     show(request.position);
     show(go);
     link_.go(request.position, go);
-    const InfoSink shown_info = [&info](const std::string& line) {
+    const uci_link::UciEngineLink::LineSink shown_info = [&info](const std::string& line) {
         if (!info) return;
-        if (std::optional<std::string> shown = shown_thinking(line)) info(*shown);
+        if (std::optional<SearchInfo> shown = shown_thinking(line)) info(*shown);
     };
 
     // Asked to stop, or late, the engine gets "stop" and a little longer to move.

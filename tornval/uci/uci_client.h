@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game.h"
-#include "uci/uci_engine_link.h"
+#include "uci_link/uci_engine_link.h"
 
 namespace tornval::uci {
 
@@ -63,7 +63,7 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    using Wait = UciEngineLink::Wait;
+    using Wait = uci_link::UciEngineLink::Wait;
 
     // One try of best_move; died_ tells whether the engine ended on the way.
     std::string try_best_move(const SearchRequest& request, const std::atomic<bool>& stop, const InfoSink& info);
@@ -87,7 +87,7 @@ private:
     std::string path_;
     std::vector<std::string> arguments_;
     ReportSink report_;
-    UciEngineLink link_;
+    uci_link::UciEngineLink link_;
     int knowledge_sent_ = 0;
     bool new_game_ = true;
     bool died_ = false;

@@ -4,18 +4,23 @@
 #include <string>
 #include <string_view>
 
+#include "game.h"
+
 namespace tornval::uci {
+
+// A report as a UCI "info" line: "info depth D seldepth S [multipv K] score
+// cp X|mate N [lowerbound|upperbound] [wdl W D L] nodes N nps P hashfull H
+// time T pv MOVES", the fields the report lacks left out; "info string
+// TEXT" for a message.
+[[nodiscard]] std::string info_line(const SearchInfo& info);
 
 // What the bridge shows of one line a UCI engine wrote while it thought.
 // A completed depth ("info depth ... score ... pv ...", of the first or only
-// line of play, not a bound of an aspiration window) becomes one comment in
-// tornval's own form: "# depth D seldepth S score cp X nodes N nps N
-// hashfull H time T pv MOVES", each field as the engine gave it and the
-// ones it left out missing; the score is the engine's own, from the side it
-// plays. "info string" lines become "# info string ..."; any other line
-// that is not "info" (an engine's complaint) becomes a comment as it stands.
-// Every other "info" line (currmove, nodes so far, a partial depth) gives
-// nothing.
-[[nodiscard]] std::optional<std::string> shown_thinking(std::string_view line);
+// line of play, not a bound of an aspiration window) becomes its report,
+// without its line number and win/draw/loss; "info string" lines, and any
+// other line that is not "info" (an engine's complaint), become a message
+// as they stand. Every other "info" line (currmove, nodes so far, a
+// partial depth) gives nothing.
+[[nodiscard]] std::optional<SearchInfo> shown_thinking(std::string_view line);
 
 }  // namespace tornval::uci

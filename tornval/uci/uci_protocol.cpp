@@ -13,9 +13,11 @@
 #include "chess/movegen.h"
 #include "chess/perft.h"
 #include "chess/search_bench.h"
+#include "chess/win_draw_loss.h"
 #include "protocol/command.h"
 #include "protocol/game_factory.h"
 #include "uci/uci_command.h"
+#include "uci/uci_info_line.h"
 
 namespace tornval::uci {
 
@@ -115,6 +117,8 @@ std::vector<UciOption> UciProtocol::declare_options() {
         spin_option("MultiPV", DEFAULT_MULTI_PV, 1, MAX_MULTI_PV, set(multi_pv_)),
         spin_option("Threads", DEFAULT_THREADS, 1, MAX_THREADS, set(threads_)),
         spin_option("Move Overhead", DEFAULT_MOVE_OVERHEAD_MS, 0, MAX_MOVE_OVERHEAD_MS, set(move_overhead_ms_)),
+        check_option("UCI_ShowWDL", false, [this](const OptionValue& value) { show_wdl_ = value.number != 0; }),
+        check_option("UCI_AnalyseMode", false, [this](const OptionValue& value) { analyse_mode_ = value.number != 0; }),
     };
 }
 
@@ -196,7 +200,8 @@ void UciProtocol::go(const std::vector<std::string>& words) {
     chess::SearchOptions options;
     options.start = start;
     // Analysis shows the best the engine can find, whatever level it plays at.
-    if (!command.infinite) options.elo = limit_strength_ ? std::optional<int>(elo_) : chess::knowledge_elo(knowledge_);
+    if (!command.infinite && !analyse_mode_)
+        options.elo = limit_strength_ ? std::optional<int>(elo_) : chess::knowledge_elo(knowledge_);
     options.multi_pv = multi_pv_;
     options.threads = threads_;
     options.progress_lines = true;
@@ -236,10 +241,17 @@ void UciProtocol::go(const std::vector<std::string>& words) {
     if (command.infinite || command.ponder) clocked_.reset();
     const std::uint64_t id = ++job_id_;
     state_ = State::SEARCHING;
-    worker_.start([this, id, root = root_, history = history_, options](const std::atomic<bool>& stop) {
+    // With UCI_ShowWDL each score comes with its chances, judged by the material of the root.
+    const std::optional<int> wdl_material = show_wdl_ ? std::optional<int>(chess::wdl_material(root_)) : std::nullopt;
+    worker_.start([this, id, root = root_, history = history_, options, wdl_material](const std::atomic<bool>& stop) {
+        const InfoSink report = [this, wdl_material](const SearchInfo& info) {
+            if (!wdl_material || !info.score) return write(info_line(info));
+            SearchInfo shown = info;
+            shown.wdl = chess::win_draw_loss(*info.score, *wdl_material);
+            write(info_line(shown));
+        };
         try {
-            result_ = chess::search(
-                root, history, options, stop, [this](const std::string& line) { write("info " + line); }, tables_);
+            result_ = chess::search(root, history, options, stop, report, tables_);
         } catch (const std::exception& failure) {
             // Any legal move is better than none when the search itself fails.
             write(std::string("info string search failed: ") + failure.what());
@@ -268,7 +280,9 @@ void UciProtocol::bench(const std::vector<std::string>& words) {
         return;
     }
     finish_search();
-    const chess::BenchResult result = chess::run_bench(int(*depth), [this](const std::string& line) { write(line); });
+    const chess::BenchResult result = chess::run_bench(
+        int(*depth),
+        {[this](const std::string& line) { write(line); }, [this](const SearchInfo& info) { write(info_line(info)); }});
     for (const std::string& line : chess::bench_summary(result)) write(line);
 }
 

@@ -91,6 +91,9 @@ private:
     bool limit_strength_ = false;
     int elo_ = chess::MIN_ELO;
     int multi_pv_ = DEFAULT_MULTI_PV;
+    // UCI_ShowWDL: info lines carry "wdl W D L". UCI_AnalyseMode: searches play at full strength.
+    bool show_wdl_ = false;
+    bool analyse_mode_ = false;
     int threads_ = DEFAULT_THREADS;
     int move_overhead_ms_ = DEFAULT_MOVE_OVERHEAD_MS;
     // The last search on a clock: what the clock said, where it stood, and

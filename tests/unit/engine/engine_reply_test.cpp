@@ -126,19 +126,18 @@ TEST(EngineReply, ThinkingAndNotationLinesCarryTheirFields) {
         "# depth 12 seldepth 24 score cp -21 nodes 1193017 nps 1149342 hashfull 97 time 1038 line 1... e5 2. Nf3 "
         "pv e7e5 g1f3");
     ASSERT_TRUE(thinking.search);
-    EXPECT_EQ(thinking.search->depth, 12);
-    EXPECT_EQ(thinking.search->centipawns, -21);
-    EXPECT_EQ(thinking.search->mate, std::nullopt);
-    EXPECT_EQ(thinking.search->nodes, 1193017u);
-    EXPECT_EQ(thinking.search->nodes_per_second, 1149342u);
-    EXPECT_EQ(thinking.search->milliseconds, 1038u);
+    EXPECT_EQ(thinking.search->info.depth, 12);
+    EXPECT_EQ(thinking.search->info.score, search_info::Score::centipawns(-21));
+    EXPECT_EQ(thinking.search->info.nodes, 1193017u);
+    EXPECT_EQ(thinking.search->info.nps, 1149342u);
+    EXPECT_EQ(thinking.search->info.time, 1038);
     EXPECT_EQ(thinking.search->written_line, "1... e5 2. Nf3");
-    EXPECT_EQ(thinking.search->pv, "e7e5 g1f3");
+    EXPECT_EQ(thinking.search->info.pv, (std::vector<std::string>{"e7e5", "g1f3"}));
 
     const Reply win = engine_reply::classify("# depth 7 score win 3 nodes 10 time 5 pv c3d4");
     ASSERT_TRUE(win.search);
-    EXPECT_EQ(win.search->mate, 3);
-    EXPECT_EQ(win.search->nodes_per_second, std::nullopt);
+    EXPECT_EQ(win.search->info.score, search_info::Score::mate(3));
+    EXPECT_EQ(win.search->info.nps, std::nullopt);
 
     const Reply notation = engine_reply::classify("# notation 2 12... Kd7 13. a8=N");
     ASSERT_TRUE(notation.notation);
@@ -174,7 +173,7 @@ TEST(EngineReply, OverlongLinesAreClassifiedWhole) {
     for (int i = 0; i < 20'000; ++i) long_thinking += " e2e4";
     const Reply thinking = engine_reply::classify(long_thinking);
     ASSERT_EQ(thinking.kind, Kind::SEARCH_INFO);
-    EXPECT_EQ(thinking.search->pv.size(), 20'000u * 5 - 1);
+    EXPECT_EQ(thinking.search->info.pv.size(), 20'000u);
 }
 
 }  // namespace

@@ -51,6 +51,8 @@ TEST(EngineScores, UciAndTornvalLinesGiveTheMoversScore) {
     EXPECT_EQ(uci_score("info string score cp is nice"), std::nullopt);
     EXPECT_EQ(uci_score("info depth 3 nodes 100"), std::nullopt);
     EXPECT_EQ(uci_score("bestmove e2e4"), std::nullopt);
+    EXPECT_EQ(uci_score("info depth 9 multipv 1 score cp 40 pv e2e4"), 40);
+    EXPECT_EQ(uci_score("info depth 9 multipv 2 score cp -80 pv d2d4"), std::nullopt) << "only the best line counts";
 
     EXPECT_EQ(marlivant_score("# depth 9 score cp 34 nodes 123 time 8 nps 15 pv c3d4"), 34);
     EXPECT_EQ(marlivant_score("# depth 12 score win 4 nodes 9 time 1 nps 9 pv c3d4"), DECISIVE_SCORE - 4);

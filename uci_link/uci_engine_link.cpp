@@ -1,15 +1,20 @@
-#include "uci/uci_engine_link.h"
+#include "uci_link/uci_engine_link.h"
 
 #include <algorithm>
 
-#include "uci/uci_command.h"
+#include "search_info/info_fields.h"
 
-namespace tornval::uci {
+namespace uci_link {
 
 namespace {
 
 // With a stop flag, reads are cut into slices this long so that the flag is seen soon.
 constexpr auto STOP_SLICE = std::chrono::milliseconds(10);
+
+std::vector<std::string> words_of(std::string_view line) {
+    const std::vector<std::string_view> views = search_info::split_words(line);
+    return {views.begin(), views.end()};
+}
 
 }  // namespace
 
@@ -22,7 +27,7 @@ UciEngineLink::Wait UciEngineLink::introduce(Clock::duration wait, const std::at
     engine_name_.clear();
     send("uci");
     return read_until(Clock::now() + wait, stop, [this](const std::string& line) {
-        const std::vector<std::string> words = split_words(line);
+        const std::vector<std::string> words = words_of(line);
         if (words.empty()) return false;
         if (words[0] == "option") {
             if (auto option = parse_option_line({words.begin() + 1, words.end()})) options_.push_back(*option);
@@ -54,7 +59,7 @@ UciEngineLink::Wait UciEngineLink::read_best_move(Clock::time_point deadline, co
             if (info) info(line);
             return false;
         }
-        const std::vector<std::string> words = split_words(line);
+        const std::vector<std::string> words = words_of(line);
         move = words.size() > 1 ? words[1] : std::string();
         return true;
     });
@@ -81,4 +86,4 @@ UciEngineLink::Wait UciEngineLink::read_until(Clock::time_point deadline, const 
     return Wait::STOPPED;
 }
 
-}  // namespace tornval::uci
+}  // namespace uci_link

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "process/child_process.h"
-#include "uci/engine_options.h"
+#include "uci_link/engine_option.h"
 
-namespace tornval::uci {
+namespace uci_link {
 
 // The GUI's side of a UCI conversation with one engine program: its
 // introduction ("uci" up to "uciok", with the options it offers and the name
@@ -74,4 +74,4 @@ private:
 // True when line begins with word followed by a blank or its end.
 [[nodiscard]] bool starts_with_word(std::string_view line, std::string_view word);
 
-}  // namespace tornval::uci
+}  // namespace uci_link
