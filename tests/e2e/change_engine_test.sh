@@ -20,16 +20,6 @@ tee -a "$WORK/stockfish.in" | exec $STOCKFISH
 SCRIPT
 chmod +x "$WORK/stockfish"
 
-# Opens a menu of the menu bar by clicking its title, then walks it with keys.
-menu() {
-  local x=$1
-  shift
-  xdotool mousemove --window "$window" "$x" 10 click 1
-  sleep 0.3
-  xdotool key --delay 60 "$@"
-  sleep 0.3
-}
-
 # A visible window of marlivant other than the board: a dialog.
 wait_for_dialog() {
   local id

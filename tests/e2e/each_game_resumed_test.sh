@@ -10,14 +10,6 @@ cp "$TORNVAL_BINARY" "$WORK/tornval"
 mark_build_folder
 cp "$TORNVAL_BINARY" "$WORK/tornval-checkers"
 
-close_board() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || true
-  xdotool key --clearmodifiers alt+F4
-  for _ in $(seq 300); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$APP_PID" 2>/dev/null && fail "marlivant did not end"
-  APP_PID=
-}
-
 # Chess: 1.e4 and tornval's answer, saved at close.
 start_marlivant
 window=$(board_window)

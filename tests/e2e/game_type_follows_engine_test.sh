@@ -20,13 +20,6 @@ keys() {
   xdotool key --clearmodifiers "$@"
 }
 
-close_board() {
-  keys alt+F4
-  for _ in $(seq 300); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$APP_PID" 2>/dev/null && fail "marlivant did not end"
-  APP_PID=
-}
-
 # Game > Load game as (Ctrl+O), the file's path typed into the dialog.
 load_game() {
   keys ctrl+o
@@ -86,7 +79,7 @@ keys ctrl+n
 sleep 2
 board_picture "$WORK/chess_after_checkers.png"
 menu_picture "$WORK/chess_menu_after_checkers.png"
-close_board
+close_board "$window"
 [ "$(game_type_saved)" = chess ] || fail "playing the loaded chess game saved game_type=$(game_type_saved)"
 
 # Chess: its start position drawn by a board that played chess from the start.
@@ -114,6 +107,6 @@ menu_picture "$WORK/checkers_menu_after_chess.png"
   fail "New after loading a checkers game into chess did not draw the checkers start position"
 [ "$(difference "$WORK/checkers_menu.png" "$WORK/checkers_menu_after_chess.png")" -lt 50 ] ||
   fail "Options > Game type is not checked as checkers after loading a checkers game into chess"
-close_board
+close_board "$window"
 [ "$(game_type_saved)" = checkers ] || fail "playing the loaded checkers game saved game_type=$(game_type_saved)"
 echo "1 passed, 0 failed"

@@ -52,6 +52,26 @@ start_x() {
   fail "no free X display"
 }
 
+# Closes the board window with Alt+F4 and waits until marlivant has ended.
+close_board() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || true
+  xdotool key --clearmodifiers alt+F4
+  for _ in $(seq 300); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.05; done
+  kill -0 "$APP_PID" 2>/dev/null && fail "marlivant did not end"
+  APP_PID=
+}
+
+# Opens a menu of the board window's menu bar ($window) by clicking its
+# title at x, then walks it with keys.
+menu() {
+  local x=$1
+  shift
+  xdotool mousemove --window "$window" "$x" 10 click 1
+  sleep 0.3
+  xdotool key --delay 60 "$@"
+  sleep 0.3
+}
+
 # Makes the scratch directory a build's folder, as the build's own bin is:
 # its programs keep their settings and last games in it, beside them.
 mark_build_folder() {

@@ -20,16 +20,6 @@ expect_commands() {
   fail "expected '$expected', the engine received '$got'"
 }
 
-# Opens a menu of the menu bar by clicking its title, then walks it with keys.
-menu() {
-  local x=$1
-  shift
-  xdotool mousemove --window "$window" "$x" 10 click 1
-  sleep 0.3
-  xdotool key --delay 60 "$@"
-  sleep 0.2
-}
-
 # Game > New is the first item of the first menu.
 expect_commands "new|getboard" menu 25 Down Return
 # Game > Go, the third item.

@@ -36,14 +36,6 @@ answer_box() {
   fail "the box stayed open"
 }
 
-close_board() {
-  xdotool windowactivate --sync "$window" 2>/dev/null || true
-  xdotool key --clearmodifiers alt+F4
-  for _ in $(seq 300); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$APP_PID" 2>/dev/null && fail "marlivant did not end"
-  APP_PID=
-}
-
 for program in /bin/cat /usr/bin/yes; do
   name=${program##*/}
   start_marlivant "$program"
@@ -80,7 +72,7 @@ for program in /bin/cat /usr/bin/yes; do
       fail "declined: title $(xdotool getwindowname "$window")"
     pgrep -P "$APP_PID" >/dev/null && fail "yes still runs: $(ps -o pid,args --ppid "$APP_PID")"
   fi
-  close_board
+  close_board "$window"
   grep -q '^prog_name=' "$WORK/marlivant.INI" || fail "$name: no engine stored"
   grep -qE "^prog_name=(cat|yes)$" "$WORK/marlivant.INI" && fail "$name was stored: $(cat "$WORK/marlivant.INI")"
 done
