@@ -544,7 +544,7 @@ TEST(UciConversation, AnInfoLineComesBeforeEveryBestmoveAndShowWdlAddsTheChances
     };
     const std::vector<Case> cases = {
         {"mated", "k7/1Q6/1K6/8/8/8/8/8 b - - 0 1", "info depth 0 score mate 0 wdl 0 0 1000", "0000"},
-        {"stalemated", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "info depth 0 score cp 0 wdl ", "0000"},
+        {"stalemated", "7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "info depth 0 score cp 0 wdl 0 1000 0", "0000"},
         {"one legal move", "k7/8/8/8/8/2n5/1r6/K7 w - - 0 1", "info depth ", "a1b2"},
         {"a mate in one", MATE_IN_ONE, "info depth ", "a1a8"},
     };

@@ -243,11 +243,16 @@ void UciProtocol::go(const std::vector<std::string>& words) {
     state_ = State::SEARCHING;
     // With UCI_ShowWDL each score comes with its chances, judged by the material of the root.
     const std::optional<int> wdl_material = show_wdl_ ? std::optional<int>(chess::wdl_material(root_)) : std::nullopt;
-    worker_.start([this, id, root = root_, history = history_, options, wdl_material](const std::atomic<bool>& stop) {
-        const InfoSink report = [this, wdl_material](const SearchInfo& info) {
+    // A stalemate is a draw for certain, whatever the material.
+    chess::MoveList root_moves;
+    chess::generate_legal(root_, root_moves);
+    const bool stalemate = root_moves.empty() && !root_.in_check();
+    worker_.start([this, id, root = root_, history = history_, options, wdl_material,
+                   stalemate](const std::atomic<bool>& stop) {
+        const InfoSink report = [this, wdl_material, stalemate](const SearchInfo& info) {
             if (!wdl_material || !info.score) return write(info_line(info));
             SearchInfo shown = info;
-            shown.wdl = chess::win_draw_loss(*info.score, *wdl_material);
+            shown.wdl = stalemate ? search_info::Wdl{0, 1000, 0} : chess::win_draw_loss(*info.score, *wdl_material);
             write(info_line(shown));
         };
         try {
