@@ -146,11 +146,16 @@ std::vector<std::string> words_of(std::string_view text) {
     return words;
 }
 
+// The handshake's answer: the engine's name with its game, then the game alone.
 std::string variant_of(Session& session) {
-    const std::string name = session.ask("marlivant");
+    const std::vector<std::string> answer = session.send("marlivant");
+    FUZZ_REQUIRE(answer.size() == 2);
+    const std::string& name = answer[0];
     const std::size_t open = name.rfind('(');
     FUZZ_REQUIRE(open != std::string::npos && name.ends_with(')'));
-    return name.substr(open + 1, name.size() - open - 2);
+    const std::string variant = name.substr(open + 1, name.size() - open - 2);
+    FUZZ_REQUIRE(answer[1] == "# variant " + variant);
+    return variant;
 }
 
 // The position reads back through setboard; the whole game through save and load.
@@ -166,7 +171,7 @@ void check_round_trips(Session& session, const fs::path& folder) {
     const std::vector<std::string> moves = words_of(session.ask("getmoves"));
     FUZZ_REQUIRE(session.send("save final.mvg").empty());
     Session loaded(variant, folder);
-    FUZZ_REQUIRE(loaded.send("load final.mvg").empty());
+    FUZZ_REQUIRE(loaded.send("load final.mvg") == std::vector<std::string>{"# variant " + variant});
     const std::vector<std::string> loaded_moves = words_of(loaded.ask("getmoves"));
     if (variant == CHESS) {
         FUZZ_REQUIRE(loaded_moves == moves);
