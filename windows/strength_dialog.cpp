@@ -30,8 +30,8 @@ int EloSpinBox::valueFromText(const QString& text) const {
 
 QValidator::State EloSpinBox::validate(QString& text, int& position) const {
     const QString typed = text.trimmed();
-    if (!typed.isEmpty() && FULL_STRENGTH.startsWith(typed, Qt::CaseInsensitive))
-        return typed.size() == FULL_STRENGTH.size() ? QValidator::Acceptable : QValidator::Intermediate;
+    // No number begins with a letter: "f" already means full strength.
+    if (!typed.isEmpty() && FULL_STRENGTH.startsWith(typed, Qt::CaseInsensitive)) return QValidator::Acceptable;
     return QSpinBox::validate(text, position);
 }
 
