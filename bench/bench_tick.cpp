@@ -29,6 +29,7 @@ public:
     void set_application_title(const std::string&) override {}
     void send_command(const std::string&) override {}
     int checked_knowledge() const override { return 2; }
+    int chosen_elo() const override { return 0; }
     int get_time_sec() const override { return 7; }
     void draw_position(const std::string&) override {}
     void mark_square(int) override {}

@@ -201,6 +201,8 @@ void TForm1::build_menus() {
         add_items(knowledge, {{name.c_str(), caption.c_str(), {}, [this, level] { choose_knowledge(level); }, true}});
         knowledge_items_[i] = knowledge->actions().back();
     }
+    add_items(options, {{"Strength1", "Strength...", {}, [this] { Strength1Click(); }, true}});
+    strength_item_ = options->actions().back();
     add_items(options, {{nullptr}, {"Save1", "Save", {}, [this] { Save1Click(); }}});
 
     add_items(add_menu(bar, nullptr, "View1", "View"),
@@ -229,6 +231,7 @@ void TForm1::apply_settings(const settings::Settings& value) {
     set_time_sec(value.time);
     set_game_type(value.game_type);
     engine_options::check_knowledge(options_, value.knowledge);
+    options_.elo = engine_options::elo_from_settings(value.elo);
     show_options();
     last_game_folder_ = QString::fromStdString(value.last_game_folder.value_or(std::string()));
 }
@@ -239,6 +242,7 @@ void TForm1::gather_settings(settings::Settings& value) const {
     value.time = get_time_sec();
     value.game_type = game_type_;
     value.knowledge = engine_options::stored_knowledge(options_);
+    value.elo = options_.elo;
     if (!last_game_folder_.isEmpty()) value.last_game_folder = last_game_folder_.toStdString();
 }
 
@@ -301,6 +305,8 @@ void TForm1::send_then_getboard(std::string_view command) {
 }
 
 int TForm1::checked_knowledge() const { return engine_options::first_checked_knowledge(options_); }
+
+int TForm1::chosen_elo() const { return options_.elo; }
 
 void TForm1::mark_square(int index) { picture_.mark_square(index, reversed()); }
 
@@ -546,7 +552,9 @@ void TForm1::set_options(const engine_options::Options& options) {
 void TForm1::show_options() {
     for (std::size_t i = 0; i < time_items_.size(); ++i) time_items_[i]->setChecked(options_.time_checked[i]);
     for (std::size_t i = 0; i < knowledge_items_.size(); ++i)
-        knowledge_items_[i]->setChecked(options_.knowledge_checked[i]);
+        knowledge_items_[i]->setChecked(engine_options::knowledge_shown_checked(options_, i));
+    strength_item_->setChecked(options_.elo != 0);
+    strength_item_->setText(QString::fromStdString(engine_options::strength_caption(options_)));
 }
 
 void TForm1::choose_time(int seconds) {
@@ -573,7 +581,19 @@ void TForm1::checkers1Click() {
 
 void TForm1::choose_knowledge(int level) {
     send_command(protocol::style_command(level));
-    engine_options::check_knowledge(options_, level);
+    engine_options::pick_knowledge(options_, level);
+    show_options();
+}
+
+void TForm1::Strength1Click() {
+    const EloRequest request{engine_options::MIN_ELO, engine_options::FULL_STRENGTH_ELO, engine_options::ELO_STEP,
+                             engine_options::dialog_elo(options_)};
+    const std::optional<int> answer = dialogs_.choose_elo ? dialogs_.choose_elo(this, request) : std::nullopt;
+    if (answer) {
+        const int knowledge = engine_options::choose_elo(options_, *answer);
+        send_command(knowledge != 0 ? protocol::style_command(knowledge) : protocol::elo_style_command(options_.elo));
+    }
+    // The click toggled the item's mark; the options say what it shows.
     show_options();
 }
 

@@ -92,6 +92,9 @@ public:
     // Options menu
     void chess1Click();
     void checkers1Click();
+    // Options > Strength...: asks for an Elo, which replaces the Knowledge
+    // level until a Knowledge item is picked; its top is Knowledge 3.
+    void Strength1Click();
     // Asks for the settings to be written (settings_save_requested).
     void Save1Click();
     // View menu: opens or closes the window Moves and analysis.
@@ -160,6 +163,7 @@ private:
     void set_caption(const std::string& text) override;
     void set_application_title(const std::string& text) override;
     [[nodiscard]] int checked_knowledge() const override;
+    [[nodiscard]] int chosen_elo() const override;
     void mark_square(int index) override;
     void paint() override;
     void set_status(const std::string& text) override;
@@ -172,7 +176,7 @@ private:
     void send_then_getboard(std::string_view command);
     void choose_time(int seconds);
     void choose_knowledge(int level);
-    // Checks the Time and Knowledge items as the options say.
+    // Checks the Time, Knowledge and Strength items as the options say.
     void show_options();
     void press_at(int x, int y);
     // Sends "load " and the path, showing a refusal, then Synchronize.
@@ -220,6 +224,7 @@ private:
     QAction* checkers1 = nullptr;
     std::array<QAction*, engine_options::TIME_SECONDS.size()> time_items_{};           // ime1: 3 to 30 sec
     std::array<QAction*, engine_options::KNOWLEDGE_LEVELS.size()> knowledge_items_{};  // Knowledge1: 1, 2, 3
+    QAction* strength_item_ = nullptr;                                                 // Strength1
     QStatusBar* StatusBar1 = nullptr;
     bool polling_ = true;
 };

@@ -36,4 +36,45 @@ int stored_knowledge(const Options& options) {
     return settings::DEFAULT_KNOWLEDGE;
 }
 
+bool is_scale_elo(long elo) { return elo >= MIN_ELO && elo < FULL_STRENGTH_ELO && (elo - MIN_ELO) % ELO_STEP == 0; }
+
+int elo_from_settings(long value) { return is_scale_elo(value) ? static_cast<int>(value) : 0; }
+
+bool knowledge_shown_checked(const Options& options, std::size_t index) {
+    return options.elo == 0 && options.knowledge_checked.at(index);
+}
+
+std::string strength_caption(const Options& options) {
+    if (options.elo == 0) return "Strength...";
+    return "Strength (Elo " + std::to_string(options.elo) + ")...";
+}
+
+int dialog_elo(const Options& options) {
+    if (options.elo != 0) return options.elo;
+    const int level = first_checked_knowledge(options);
+    if (level >= 1 && static_cast<std::size_t>(level) <= KNOWLEDGE_ELO.size())
+        return KNOWLEDGE_ELO[static_cast<std::size_t>(level - 1)];
+    return FULL_STRENGTH_ELO;
+}
+
+int nearest_scale_elo(int elo) {
+    const int above = std::clamp(elo, MIN_ELO, FULL_STRENGTH_ELO) - MIN_ELO;
+    return MIN_ELO + (above + ELO_STEP / 2) / ELO_STEP * ELO_STEP;
+}
+
+int choose_elo(Options& options, int elo) {
+    const int chosen = nearest_scale_elo(elo);
+    if (chosen >= FULL_STRENGTH_ELO) {
+        pick_knowledge(options, KNOWLEDGE_LEVELS.back());
+        return KNOWLEDGE_LEVELS.back();
+    }
+    options.elo = chosen;
+    return 0;
+}
+
+void pick_knowledge(Options& options, int level) {
+    check_knowledge(options, level);
+    options.elo = 0;
+}
+
 }  // namespace engine_options

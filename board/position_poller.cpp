@@ -43,7 +43,10 @@ void PositionPoller::send_startup_commands(PollerHost& host) {
     host.send_command(protocol::load_command(protocol::LAST_GAME_FILE));
     startup_done_ = true;
     const int knowledge = host.checked_knowledge();
-    if (knowledge >= 1 && knowledge <= 3) host.send_command(protocol::style_command(knowledge));
+    if (const int elo = host.chosen_elo(); elo > 0)
+        host.send_command(protocol::elo_style_command(elo));
+    else if (knowledge >= 1 && knowledge <= 3)
+        host.send_command(protocol::style_command(knowledge));
     host.set_caption(protocol::engine_name(host.prog_name()));
     host.send_command(protocol::time_command(host.get_time_sec()));
 }

@@ -19,6 +19,8 @@ public:
     virtual void send_command(const std::string& text) = 0;
     // 1, 2 or 3 for the first checked Knowledge item in the order 1, 2, 3; 0 for none.
     [[nodiscard]] virtual int checked_knowledge() const = 0;
+    // The Elo chosen in place of the Knowledge level; 0 for none.
+    [[nodiscard]] virtual int chosen_elo() const = 0;
     [[nodiscard]] virtual int get_time_sec() const = 0;
     virtual void draw_position(const std::string& text) = 0;
     virtual void mark_square(int index) = 0;  // draws the marker where the square is shown
@@ -35,8 +37,8 @@ class PositionPoller {
 public:
     void tick(PollerHost& host);  // Timer1Timer
     // The start-up exchange, as the tenth tick sends it, for an engine
-    // started later: "load " + the last game, the checked Knowledge's style,
-    // the caption, "st " + the Time, then "getboard".
+    // started later: "load " + the last game, the checked Knowledge's style
+    // (or the chosen Elo's), the caption, "st " + the Time, then "getboard".
     void send_startup_exchange(PollerHost& host);
 
     [[nodiscard]] const std::string& board_text() const { return board_text_; }

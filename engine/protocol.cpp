@@ -11,6 +11,8 @@ std::string save_command(std::string_view path) { return "save " + std::string(p
 
 std::string style_command(int knowledge) { return "style knowledge" + std::to_string(knowledge); }
 
+std::string elo_style_command(int elo) { return "style elo " + std::to_string(elo); }
+
 std::string time_command(int seconds) { return "st " + std::to_string(seconds); }
 
 std::string setboard_command(std::string_view text) { return "setboard " + std::string(text); }

@@ -46,6 +46,7 @@ inline constexpr std::string_view ECHO_PREFIX = ">> ";
 [[nodiscard]] std::string load_command(std::string_view path);      // "load " + path
 [[nodiscard]] std::string save_command(std::string_view path);      // "save " + path
 [[nodiscard]] std::string style_command(int knowledge);             // "style knowledge1".."3"
+[[nodiscard]] std::string elo_style_command(int elo);               // "style elo " + elo
 [[nodiscard]] std::string time_command(int seconds);                // "st " + seconds
 [[nodiscard]] std::string setboard_command(std::string_view text);  // "setboard " + text
 

@@ -13,6 +13,7 @@ constexpr const char* FRM_ENGINE = "frm_engine";
 constexpr const char* ANALYSIS = "Analysis";
 constexpr const char* GAME_DIALOGS = "Game_dialogs";
 constexpr const char* LAST_FOLDER = "last_folder";
+constexpr const char* ELO = "elo";
 
 std::optional<int> read_optional_integer(const IniFile& file, const char* section, const char* key) {
     const std::optional<long> number = file.read_number(section, key);
@@ -42,6 +43,7 @@ Settings load(const std::string& path) {
     value.time = static_cast<int>(file.read_integer(FORM_OPTION, "time", DEFAULT_TIME_SECONDS));
     value.game_type = file.read_string(FORM_OPTION, "game_type", DEFAULT_GAME_TYPE);
     value.knowledge = file.read_integer(FORM_OPTION, "knowledge", DEFAULT_KNOWLEDGE);
+    value.elo = file.read_integer(FORM_OPTION, ELO, 0);
     value.prog_dir = file.read_raw(FRM_ENGINE, "prog_dir");
     value.prog_name = file.read_raw(FRM_ENGINE, "prog_name");
     value.console = read_bounds(file, FRM_ENGINE);
@@ -58,6 +60,8 @@ bool save(const std::string& path, const Settings& value, std::string* error) {
     file.write_integer(FORM_OPTION, "time", value.time);
     file.write_string(FORM_OPTION, "game_type", value.game_type);
     file.write_integer(FORM_OPTION, "knowledge", value.knowledge);
+    // An Elo no longer chosen is written as 0, so the file forgets it.
+    if (value.elo != 0 || file.read_raw(FORM_OPTION, ELO)) file.write_integer(FORM_OPTION, ELO, value.elo);
     if (value.prog_dir) file.write_string(FRM_ENGINE, "prog_dir", *value.prog_dir);
     if (value.prog_name) file.write_string(FRM_ENGINE, "prog_name", *value.prog_name);
     write_bounds(file, FRM_ENGINE, value.console);

@@ -33,8 +33,12 @@ struct Settings {
     int time = DEFAULT_TIME_SECONDS;                         // seconds per engine move
     std::string game_type = std::string(DEFAULT_GAME_TYPE);  // "chess"; anything else draws checkers
     long knowledge = DEFAULT_KNOWLEDGE;                      // 1 to 3; any other number checks no level
-    std::optional<std::string> prog_dir;                     // [frm_engine]: the engine's folder
-    std::optional<std::string> prog_name;                    // and its program name
+    // An Elo played in place of the knowledge level, as the file holds it;
+    // 0 (and a file without the key) for none. Written beside knowledge
+    // once one was chosen, so a first file keeps the fourteen keys alone.
+    long elo = 0;
+    std::optional<std::string> prog_dir;   // [frm_engine]: the engine's folder
+    std::optional<std::string> prog_name;  // and its program name
     WindowBounds console;
     // [Analysis]: the window Moves and analysis, kept only once it has been opened.
     WindowBounds analysis;
@@ -47,7 +51,8 @@ struct Settings {
 // The settings in the file at path, with the defaults for whatever is missing.
 [[nodiscard]] Settings load(const std::string& path);
 
-// Writes the fourteen keys, in their order, into the file at path, then the
+// Writes the fourteen keys, in their order, into the file at path (elo after
+// knowledge when the value or the file has one), then the
 // keys of [Analysis] that the value holds and the folder of the game dialogs
 // (when known) in sections of their own, keeping every other line of the
 // file. False, with the system's reason in error, when the file cannot be

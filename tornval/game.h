@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,9 @@ namespace tornval {
 struct SearchLimits {
     int max_seconds = 7;  // never think longer than this per move
     int knowledge = 3;    // 1 beginner .. 3 full strength
+    // An Elo to play at in place of the knowledge level (chess; checkers
+    // plays the knowledge level nearest to it, which the protocol sets too).
+    std::optional<int> elo;
 };
 
 struct GameEnd {

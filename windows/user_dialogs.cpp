@@ -1,6 +1,7 @@
 #include "windows/user_dialogs.h"
 
 #include "windows/executable_files_filter.h"
+#include "windows/strength_dialog.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -48,6 +49,9 @@ UserDialogs UserDialogs::real() {
     };
     dialogs.save_file = [run](QWidget* parent, const FileRequest& request) {
         return run(parent, request, QFileDialog::AcceptSave);
+    };
+    dialogs.choose_elo = [](QWidget* parent, const EloRequest& request) {
+        return StrengthDialog::ask(parent, request);
     };
     dialogs.open_url = [](const QString& url) { return QDesktopServices::openUrl(QUrl(url)); };
     dialogs.sleep = [](int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); };

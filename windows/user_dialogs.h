@@ -5,6 +5,8 @@
 #include <functional>
 #include <optional>
 
+#include "windows/elo_request.h"
+
 class QWidget;
 
 // The modal boxes and file dialogs the windows show. The program uses the
@@ -27,6 +29,8 @@ struct UserDialogs {
     std::function<std::optional<QString>(QWidget* parent, const FileRequest& request)> save_file;
     // Opens a document in the desktop's default browser; false when none could.
     std::function<bool(const QString& url)> open_url;
+    // The Strength dialog: the Elo chosen, or nothing when cancelled.
+    std::function<std::optional<int>(QWidget* parent, const EloRequest& request)> choose_elo;
     // Blocks the user-interface thread (the shutdown wait, Copy moves).
     std::function<void(int milliseconds)> sleep;
 

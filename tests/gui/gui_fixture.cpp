@@ -26,6 +26,10 @@ UserDialogs RecordedDialogs::make() {
         file_requests.push_back(request);
         return save_answer;
     };
+    result.choose_elo = [this](QWidget*, const EloRequest& request) {
+        elo_requests.push_back(request);
+        return elo_answer;
+    };
     result.open_url = [this](const QString& url) {
         opened_urls.push_back(url);
         return browser_present;

@@ -35,6 +35,8 @@ struct RecordedDialogs {
     bool browser_present = true;
     std::vector<int> sleeps;
     std::function<void()> during_sleep;
+    std::vector<EloRequest> elo_requests;
+    std::optional<int> elo_answer;
 
     [[nodiscard]] UserDialogs make();
 };

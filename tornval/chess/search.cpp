@@ -1198,7 +1198,7 @@ SearchResult search(const Position& root, const std::vector<std::uint64_t>& game
 Move search_best_move(const Position& root, const std::vector<std::uint64_t>& game_history, const SearchLimits& limits,
                       const std::atomic<bool>& stop, const InfoSink& info, SearchTables& tables) {
     SearchOptions options;
-    options.elo = knowledge_elo(limits.knowledge);
+    options.elo = limits.elo ? limits.elo : knowledge_elo(limits.knowledge);
     options.budget = time_budget(limits.max_seconds);
     return search(root, game_history, options, stop, info, tables).best;
 }

@@ -54,4 +54,10 @@ std::optional<int> knowledge_elo(int knowledge) {
     return std::nullopt;
 }
 
+int nearest_knowledge(int elo) {
+    if (elo < (BEGINNER_ELO + CLUB_PLAYER_ELO) / 2) return 1;
+    if (elo < (CLUB_PLAYER_ELO + FULL_STRENGTH_ELO) / 2) return 2;
+    return 3;
+}
+
 }  // namespace tornval::chess

@@ -45,5 +45,9 @@ struct Strength {
 // The Elo a knowledge level (1 beginner .. 3 full strength) plays at; none
 // at full strength. Levels below 1 count as 1, above 3 as 3.
 [[nodiscard]] std::optional<int> knowledge_elo(int knowledge);
+// The knowledge level whose Elo lies nearest to elo: 1 below the middle of
+// the beginner's and the club player's Elo, 2 up to the middle of the club
+// player's and full strength, 3 above.
+[[nodiscard]] int nearest_knowledge(int elo);
 
 }  // namespace tornval::chess

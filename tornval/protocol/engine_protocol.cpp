@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
+#include "chess/strength.h"
 #include "common/saved_game_places.h"
+#include "common/text.h"
 #include "common/user_name.h"
 #include "protocol/command.h"
 #include "protocol/game_factory.h"
@@ -28,6 +30,7 @@ constexpr int MIN_MOVE_MILLISECONDS = 10;
 constexpr int MAX_MOVE_MILLISECONDS = MAX_SECONDS * 1000;
 constexpr std::chrono::milliseconds MINIMUM_REPLY_DELAY{400};
 constexpr std::string_view STYLE_PREFIX = "knowledge";
+constexpr std::string_view ELO_PREFIX = "elo";
 // A hint is a short search: the player waits for it.
 constexpr int HINT_MAX_SECONDS = 2;
 constexpr int FULL_KNOWLEDGE = 3;
@@ -48,6 +51,7 @@ constexpr std::array HELP_LINES = {
     "# st N                   think at most N seconds per move (1 to 3600)",
     "# movetime N             think N milliseconds per move (10 to 3600000) and answer at once",
     "# style knowledgeN       strength: 1 beginner, 2 weakened, 3 full strength",
+    "# style elo N            play at N Elo (1350 to 2500; full strength from 2200)",
     "# variant chess|checkers switch the game; a new game starts",
     "# notation               the game's moves as players write them: # notation CURRENT 1. e4 e5 ...",
     "# goto N                 to the position after the game's first N moves (the engine waits)",
@@ -323,15 +327,30 @@ void EngineProtocol::set_move_time(const std::string& argument) {
 }
 
 void EngineProtocol::set_style(const std::string& argument) {
+    const std::string_view text(argument);
+    if (text.starts_with(ELO_PREFIX)) {
+        const std::optional<int> elo =
+            parse_number(trim(text.substr(ELO_PREFIX.size())), chess::MIN_ELO, chess::MAX_ELO);
+        if (!elo) {
+            write("error (bad style): style " + echo_text(argument) + " (elo " + std::to_string(chess::MIN_ELO) +
+                  " to " + std::to_string(chess::MAX_ELO) + ")");
+            return;
+        }
+        limits_.elo = *elo;
+        // Checkers has knowledge levels only: it plays the nearest.
+        limits_.knowledge = chess::nearest_knowledge(*elo);
+        return;
+    }
     std::optional<int> level;
-    if (argument.starts_with(STYLE_PREFIX)) {
-        level = parse_number(std::string_view(argument).substr(STYLE_PREFIX.size()), 1, 3);
+    if (text.starts_with(STYLE_PREFIX)) {
+        level = parse_number(text.substr(STYLE_PREFIX.size()), 1, 3);
     }
     if (!level) {
-        write("error (bad style): style " + echo_text(argument) + " (knowledge1, knowledge2 or knowledge3)");
+        write("error (bad style): style " + echo_text(argument) + " (knowledge1, knowledge2, knowledge3 or elo N)");
         return;
     }
     limits_.knowledge = *level;
+    limits_.elo.reset();
 }
 
 void EngineProtocol::set_board(const std::string& text) {
@@ -355,7 +374,9 @@ void EngineProtocol::save(const std::string& path) {
         return;
     }
     const std::string file = names_last_game(path) ? last_game_file(game_->variant()) : path;
-    const std::string engine = game_->engine_name() + " (knowledge " + std::to_string(limits_.knowledge) + ")";
+    const std::string level =
+        limits_.elo ? "Elo " + std::to_string(*limits_.elo) : "knowledge " + std::to_string(limits_.knowledge);
+    const std::string engine = game_->engine_name() + " (" + level + ")";
     game_->set_players(sides_.names(game_->players(), engine_side_, engine, user_name()));
     std::string errors;
     for (const std::string& place : saved_game_places(file)) {
@@ -593,6 +614,7 @@ void EngineProtocol::hint() {
     limits.max_seconds = std::min(limits.max_seconds, HINT_MAX_SECONDS);
     // A hint is the engine's best advice, whatever strength it plays at.
     limits.knowledge = FULL_KNOWLEDGE;
+    limits.elo.reset();
     const std::uint64_t id = ++job_id_;
     job_ = Job::HINT;
     worker_.start([this, game, limits, id](const std::atomic<bool>& stop) {

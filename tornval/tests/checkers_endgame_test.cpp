@@ -251,7 +251,7 @@ TEST(CheckersEndgameDatabase, TheEngineNeverMisplaysADatabasePosition) {
         std::string error;
         ASSERT_TRUE(game.set_position(format_position(board), error)) << error;
         std::atomic<bool> stop{false};
-        for (const std::string& hop : game.think({1, 3}, stop, nullptr)) {
+        for (const std::string& hop : game.think({1, 3, {}}, stop, nullptr)) {
             ASSERT_TRUE(game.play_move(hop, error)) << hop << ": " << error;
         }
         EXPECT_EQ(rating(board_of(game.position_text())), best) << format_position(board);

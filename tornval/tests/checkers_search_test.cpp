@@ -13,7 +13,7 @@
 namespace tornval::checkers {
 namespace {
 
-constexpr SearchLimits FULL_STRENGTH{2, 3};
+constexpr SearchLimits FULL_STRENGTH{2, 3, {}};
 
 std::vector<std::string> think(CheckersGame game, const SearchLimits& limits = FULL_STRENGTH) {
     std::atomic<bool> stop{false};
@@ -78,7 +78,7 @@ TEST(CheckersSearch, EveryLevelAndAnEarlyStopGiveALegalMove) {
     for (int knowledge = 1; knowledge <= 3; ++knowledge) {
         for (const bool stopped : {false, true}) {
             std::atomic<bool> stop{stopped};
-            const std::vector<std::string> hops = game.think({1, knowledge}, stop, nullptr);
+            const std::vector<std::string> hops = game.think({1, knowledge, {}}, stop, nullptr);
             ASSERT_EQ(hops.size(), 1U) << "level " << knowledge;
             CheckersGame copy = game;
             std::string error;
@@ -95,7 +95,7 @@ TEST(CheckersSearch, TwoKingsBeatOneKing) {
     ASSERT_NE(endgame_database(true), nullptr);
     CheckersGame game = game_at("8/k7/8/8/8/8/8/K1K5 w");
     for (int ply = 0; ply < 80 && !game.game_end().over; ++ply) {
-        const std::vector<std::string> hops = think(game, {1, 3});
+        const std::vector<std::string> hops = think(game, {1, 3, {}});
         ASSERT_FALSE(hops.empty());
         for (const std::string& hop : hops) {
             std::string error;

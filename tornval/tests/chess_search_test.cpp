@@ -168,8 +168,8 @@ TEST(Search, ReportsOfTheEngineProtocolsSearchGiveDepthScoreNodesAndPv) {
     std::vector<SearchInfo> info;
     SearchTables tables;
     (void)search_best_move(
-        position_of("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"), {}, SearchLimits{1, 3}, stop,
-        [&info](const SearchInfo& report) { info.push_back(report); }, tables);
+        position_of("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"), {}, SearchLimits{1, 3, {}},
+        stop, [&info](const SearchInfo& report) { info.push_back(report); }, tables);
     ASSERT_FALSE(info.empty());
     for (const SearchInfo& report : info) {
         EXPECT_TRUE(report.depth && report.score && report.nodes && !report.pv.empty()) << text_of(report);
@@ -385,7 +385,7 @@ TEST(Search, StopBeforeTheStartStillGivesALegalMove) {
     const Position pos = position_of(std::string(START_FEN));
     const std::atomic<bool> stop{true};
     SearchTables tables;
-    const Move move = search_best_move(pos, {}, SearchLimits{30, 3}, stop, nullptr, tables);
+    const Move move = search_best_move(pos, {}, SearchLimits{30, 3, {}}, stop, nullptr, tables);
     EXPECT_TRUE(pos.is_legal(move)) << move.to_uci();
 }
 

@@ -143,11 +143,15 @@ TEST_F(UciBridge, KnowledgeAndTheGameReachTheEngineAsUciCommands) {
     engine.send("style knowledge3");
     engine.send("d2d3");
     ASSERT_TRUE(read_engine_reply(engine));
+    engine.send("style elo 1650");
+    engine.send("c2c3");
+    ASSERT_TRUE(read_engine_reply(engine));
     const std::string received = read_whole_file(log);
     for (const char* command :
          {"uci\n", "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1400\n", "ucinewgame\n",
           "isready\n", "position fen r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3 moves f1c4\n",
-          "go movetime 900\n", "setoption name UCI_LimitStrength value false\n"}) {
+          "go movetime 900\n", "setoption name UCI_LimitStrength value false\n",
+          "setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1650\n"}) {
         EXPECT_NE(received.find(command), std::string::npos) << command << "in:\n" << received;
     }
 }
@@ -322,6 +326,11 @@ TEST(UciBridgeNames, SavedGameNamesTheUciEngineByItsIdNameAndLevel) {
     const std::string text = read_whole_file(folder / "bridged.mvg");
     EXPECT_NE(text.find("[White \"" + user_name() + "\"]"), std::string::npos) << text;
     EXPECT_NE(text.find("[Black \"Scripted (knowledge 1)\"]"), std::string::npos) << text;
+    engine.send("style elo 1600");
+    engine.send("save " + (folder / "at-elo.mvg"));
+    ASSERT_EQ(engine.moves(), "e2e4 e7e5");
+    const std::string at_elo = read_whole_file(folder / "at-elo.mvg");
+    EXPECT_NE(at_elo.find("[Black \"Scripted (Elo 1600)\"]"), std::string::npos) << at_elo;
 }
 
 }  // namespace

@@ -131,5 +131,40 @@ TEST(EngineOptions, KnowledgeMapsToEloThenSkillLevelThenNothing) {
     }
 }
 
+TEST(EngineOptions, EloMapsToTheEnginesEloRangeThenSkillLevelThenNothing) {
+    const EngineOption limit{"UCI_LimitStrength", "check", "false", 0, 0};
+    const EngineOption elo{"UCI_Elo", "spin", "1350", 1350, 2850};
+    const EngineOption skill{"Skill Level", "spin", "20", 0, 20};
+    struct Case {
+        std::vector<EngineOption> options;
+        int elo;
+        std::vector<std::string> commands;
+    };
+    const std::vector<Case> cases = {
+        {{skill, limit, elo},
+         1600,
+         {"setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value 1600"}},
+        {{limit, elo}, 2500, {"setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value 2500"}},
+        // Kept within the engine's range.
+        {{limit, EngineOption{"UCI_Elo", "spin", "1500", 1500, 2000}},
+         1350,
+         {"setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value 1500"}},
+        {{limit, EngineOption{"UCI_Elo", "spin", "1500", 1500, 2000}},
+         2400,
+         {"setoption name UCI_LimitStrength value true", "setoption name UCI_Elo value 2000"}},
+        // Skill Level: as far up as the Elo lies from 1350 to 2200.
+        {{skill}, 1350, {"setoption name Skill Level value 0"}},
+        {{skill}, 1775, {"setoption name Skill Level value 10"}},
+        {{skill}, 2200, {"setoption name Skill Level value 20"}},
+        {{skill}, 2500, {"setoption name Skill Level value 20"}},
+        {{EngineOption{"Skill Level", "spin", "5", 1, 9}}, 1775, {"setoption name Skill Level value 5"}},
+        {{limit, skill}, 1600, {"setoption name Skill Level value 5"}},
+        {{}, 1600, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(elo_strength_commands(c.options, c.elo), c.commands) << c.elo;
+    }
+}
+
 }  // namespace
 }  // namespace tornval::uci

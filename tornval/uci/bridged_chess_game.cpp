@@ -39,6 +39,7 @@ std::vector<std::string> BridgedChessGame::think(const SearchLimits& limits, con
     request.position = "position fen " + start_position().fen() + (moves.empty() ? "" : " moves " + moves);
     request.move_time_ms = std::max(limits.max_seconds * 1000 - LINK_MARGIN_MS, LINK_MARGIN_MS);
     request.knowledge = limits.knowledge;
+    request.elo = limits.elo;
     const std::string move = engine_->best_move(request, stop, info);
     if (move.empty() || stop) return {};
     const std::optional<chess::Move> legal = chess::parse_uci_move(position(), move);

@@ -47,4 +47,21 @@ std::vector<std::string> strength_commands(const std::vector<EngineOption>& opti
     return {};
 }
 
+std::vector<std::string> elo_strength_commands(const std::vector<EngineOption>& options, int elo) {
+    const EngineOption* limit = find_option(options, "UCI_LimitStrength", "check");
+    const EngineOption* rating = find_option(options, "UCI_Elo", "spin");
+    if (limit != nullptr && rating != nullptr) {
+        const std::int64_t value = std::clamp<std::int64_t>(elo, rating->min, std::max(rating->min, rating->max));
+        return {set_option(*limit, "true"), set_option(*rating, std::to_string(value))};
+    }
+    if (const EngineOption* skill = find_option(options, "Skill Level", "spin")) {
+        const std::int64_t top = std::max(skill->min, skill->max);
+        const std::int64_t above = std::clamp(elo, chess::MIN_ELO, chess::FULL_STRENGTH_ELO) - chess::MIN_ELO;
+        const std::int64_t level =
+            skill->min + (top - skill->min) * above / (chess::FULL_STRENGTH_ELO - chess::MIN_ELO);
+        return {set_option(*skill, std::to_string(level))};
+    }
+    return {};
+}
+
 }  // namespace tornval::uci

@@ -86,9 +86,12 @@ std::string UciClient::try_best_move(const SearchRequest& request, const std::at
                                      const InfoSink& info) {
     died_ = false;
     if (!start(stop)) return {};
-    if (knowledge_sent_ != request.knowledge) {
-        for (const std::string& command : strength_commands(link_.options(), request.knowledge)) send(command);
+    if (knowledge_sent_ != request.knowledge || elo_sent_ != request.elo) {
+        const std::vector<std::string> commands = request.elo ? elo_strength_commands(link_.options(), *request.elo)
+                                                              : strength_commands(link_.options(), request.knowledge);
+        for (const std::string& command : commands) send(command);
         knowledge_sent_ = request.knowledge;
+        elo_sent_ = request.elo;
     }
     if (new_game_) {
         send("ucinewgame");

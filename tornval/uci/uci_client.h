@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct SearchRequest {
     std::string position;  // the whole "position ..." command
     int move_time_ms = 0;
     int knowledge = 3;
+    std::optional<int> elo;  // an Elo to play at, in place of the knowledge level
 };
 
 // The GUI's side of a UCI conversation with one engine program. Every wait
@@ -88,7 +90,9 @@ private:
     std::vector<std::string> arguments_;
     ReportSink report_;
     uci_link::UciEngineLink link_;
+    // The strength last set in the engine: the knowledge level (0: none yet) and the Elo.
     int knowledge_sent_ = 0;
+    std::optional<int> elo_sent_;
     bool new_game_ = true;
     bool died_ = false;
     // Written by the searching thread, read when a game is saved.

@@ -113,4 +113,95 @@ TEST(EngineOptions, CheckKnowledgeTakesOneToThreeAndIgnoresOtherNumbers) {
     EXPECT_EQ(knowledge_marks(none), "...");
 }
 
+// The Knowledge items as the menu shows them, then the Strength item: "x" checked.
+std::string shown_marks(const Options& options) {
+    std::string marks;
+    for (std::size_t i = 0; i < engine_options::KNOWLEDGE_LEVELS.size(); ++i)
+        marks += engine_options::knowledge_shown_checked(options, i) ? 'x' : '.';
+    return marks + (options.elo != 0 ? " x" : " .");
+}
+
+TEST(EngineOptions, SettingsEloIsAPointOfTheScaleOrNone) {
+    struct Case {
+        long stored;
+        int elo;
+    };
+    const std::vector<Case> cases = {
+        {0, 0},
+        {1350, 1350},
+        {1600, 1600},
+        {2150, 2150},
+        // Off the scale, between its points, at or above full strength, or
+        // too big for an int: none, so the Knowledge level holds.
+        {1300, 0},
+        {1375, 0},
+        {1601, 0},
+        {2200, 0},
+        {2500, 0},
+        {-1600, 0},
+        {4294968896L, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(engine_options::elo_from_settings(c.stored), c.elo) << c.stored;
+}
+
+TEST(EngineOptions, DialogAnswerChoosesAnEloOrFullStrength) {
+    struct Case {
+        int answer;
+        int elo;        // chosen afterwards
+        int knowledge;  // the Knowledge level to send instead, 0 for the Elo
+        std::string marks;
+        std::string caption;
+    };
+    const std::vector<Case> cases = {
+        {1600, 1600, 0, "... x", "Strength (Elo 1600)..."},
+        {1350, 1350, 0, "... x", "Strength (Elo 1350)..."},
+        {2150, 2150, 0, "... x", "Strength (Elo 2150)..."},
+        // A number typed between the points goes to the nearest.
+        {1624, 1600, 0, "... x", "Strength (Elo 1600)..."},
+        {1625, 1650, 0, "... x", "Strength (Elo 1650)..."},
+        {1000, 1350, 0, "... x", "Strength (Elo 1350)..."},
+        // The top is full strength: Knowledge 3, no Elo.
+        {2200, 0, 3, "..x .", "Strength..."},
+        {2180, 0, 3, "..x .", "Strength..."},
+        {9999, 0, 3, "..x .", "Strength..."},
+    };
+    for (const Case& c : cases) {
+        Options options = with_marks({15}, {2});
+        EXPECT_EQ(engine_options::choose_elo(options, c.answer), c.knowledge) << c.answer;
+        EXPECT_EQ(options.elo, c.elo) << c.answer;
+        EXPECT_EQ(shown_marks(options), c.marks) << c.answer;
+        EXPECT_EQ(engine_options::strength_caption(options), c.caption) << c.answer;
+        EXPECT_EQ(time_marks(options), "....x..") << "the time items are left alone";
+    }
+}
+
+TEST(EngineOptions, AnEloHidesTheKnowledgeMarksUntilAKnowledgeItemIsPicked) {
+    Options options = with_marks({7}, {2});
+    EXPECT_EQ(shown_marks(options), ".x. .");
+    ASSERT_EQ(engine_options::choose_elo(options, 1700), 0);
+    EXPECT_EQ(shown_marks(options), "... x");
+    // The level waits: the file keeps it and the start-up sends the Elo.
+    EXPECT_EQ(engine_options::stored_knowledge(options), 2);
+    engine_options::pick_knowledge(options, 1);
+    EXPECT_EQ(shown_marks(options), "x.. .");
+    EXPECT_EQ(options.elo, 0);
+    EXPECT_EQ(engine_options::strength_caption(options), "Strength...");
+}
+
+TEST(EngineOptions, DialogOpensAtTheEloBeingPlayed) {
+    struct Case {
+        std::vector<int> knowledge;
+        int elo;
+        int shown;
+    };
+    const std::vector<Case> cases = {
+        {{1}, 0, 1400}, {{2}, 0, 1800}, {{3}, 0, 2200}, {{}, 0, 2200}, {{1}, 1650, 1650}, {{3}, 1350, 1350},
+    };
+    for (const Case& c : cases) {
+        Options options = with_marks({7}, c.knowledge);
+        options.elo = c.elo;
+        EXPECT_EQ(engine_options::dialog_elo(options), c.shown) << c.elo;
+    }
+}
+
 }  // namespace

@@ -25,6 +25,7 @@ public:
     Transcript lines;
     std::string program = "tornval.exe";
     int knowledge = 0;
+    int elo = 0;
     int seconds = 7;
     Events events;
 
@@ -38,6 +39,7 @@ public:
         lines.append(std::string(protocol::ECHO_PREFIX) + text + "\n");
     }
     int checked_knowledge() const override { return knowledge; }
+    int chosen_elo() const override { return elo; }
     int get_time_sec() const override { return seconds; }
     void draw_position(const std::string& text) override { events.push_back("draw " + text); }
     void mark_square(int index) override { events.push_back("mark " + board::square_name(index)); }
@@ -109,22 +111,39 @@ TEST(PositionPoller, TicksBeforeFormsReadyAreNotCounted) {
 TEST(PositionPoller, StartupSequenceFollowsTheOptions) {
     struct Case {
         int knowledge;
+        int elo;
         int seconds;
         Events expected;
     };
     const std::vector<Case> cases = {
-        {2, 10, {"send load lastgame.mvg", "send style knowledge2", "caption tornval", "send st 10", "send getboard"}},
-        {0, 7, {"send load lastgame.mvg", "caption tornval", "send st 7", "send getboard"}},
-        {1, 3, {"send load lastgame.mvg", "send style knowledge1", "caption tornval", "send st 3", "send getboard"}},
-        {3, 30, {"send load lastgame.mvg", "send style knowledge3", "caption tornval", "send st 30", "send getboard"}},
+        {2,
+         0,
+         10,
+         {"send load lastgame.mvg", "send style knowledge2", "caption tornval", "send st 10", "send getboard"}},
+        {0, 0, 7, {"send load lastgame.mvg", "caption tornval", "send st 7", "send getboard"}},
+        {1, 0, 3, {"send load lastgame.mvg", "send style knowledge1", "caption tornval", "send st 3", "send getboard"}},
+        {3,
+         0,
+         30,
+         {"send load lastgame.mvg", "send style knowledge3", "caption tornval", "send st 30", "send getboard"}},
+        // A chosen Elo goes in place of the Knowledge level, checked or not.
+        {2,
+         1600,
+         7,
+         {"send load lastgame.mvg", "send style elo 1600", "caption tornval", "send st 7", "send getboard"}},
+        {0,
+         1350,
+         5,
+         {"send load lastgame.mvg", "send style elo 1350", "caption tornval", "send st 5", "send getboard"}},
     };
     for (const Case& c : cases) {
         RecordingHost host;
         PositionPoller poller;
         host.knowledge = c.knowledge;
+        host.elo = c.elo;
         host.seconds = c.seconds;
         for (int i = 1; i < 10; ++i) host.tick(poller);
-        EXPECT_EQ(host.tick(poller), c.expected) << c.knowledge << " " << c.seconds;
+        EXPECT_EQ(host.tick(poller), c.expected) << c.knowledge << " " << c.elo << " " << c.seconds;
         for (int i = 11; i < 600; ++i) {
             for (const std::string& event : host.tick(poller)) ASSERT_FALSE(event.starts_with("send")) << i;
         }

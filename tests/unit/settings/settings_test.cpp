@@ -52,6 +52,38 @@ TEST(Settings, SavedValueReadsBackEqualAndOtherLinesStay) {
     EXPECT_EQ(read_whole_file(path).rfind("; kept\n[Other]\nkey=value\n", 0), 0u);
 }
 
+TEST(Settings, TheEloStandsBesideKnowledgeOnceOneWasChosen) {
+    TemporaryDirectory temp;
+    const std::string path = temp / "m.INI";
+    ASSERT_TRUE(settings::save(path, settings::Settings{}));
+    EXPECT_EQ(read_whole_file(path).find("elo="), std::string::npos) << "never chosen: nothing written";
+
+    settings::Settings value;
+    value.knowledge = 2;
+    value.elo = 1600;
+    ASSERT_TRUE(settings::save(path, value));
+    EXPECT_NE(read_whole_file(path).find("knowledge=2\nelo=1600\n"), std::string::npos) << read_whole_file(path);
+    EXPECT_EQ(settings::load(path), value);
+
+    // A Knowledge item picked since: the file forgets the Elo.
+    value.elo = 0;
+    ASSERT_TRUE(settings::save(path, value));
+    EXPECT_NE(read_whole_file(path).find("knowledge=2\nelo=0\n"), std::string::npos) << read_whole_file(path);
+    EXPECT_EQ(settings::load(path).elo, 0);
+}
+
+TEST(Settings, ADamagedEloReadsAsNoNumberOrAsWritten) {
+    TemporaryDirectory temp;
+    const std::string path = temp / "m.INI";
+    const std::pair<const char*, long> cases[] = {{"abc", 0}, {"", 0}, {"0x640", 1600}, {"\"1650\"", 1650}, {"-5", -5}};
+    for (const auto& [text, elo] : cases) {
+        write_whole_file(path, std::string("[Form_option]\nknowledge=3\nelo=") + text + "\n");
+        const settings::Settings value = settings::load(path);
+        EXPECT_EQ(value.elo, elo) << text;
+        EXPECT_EQ(value.knowledge, 3) << text;
+    }
+}
+
 TEST(Settings, TheAnalysisWindowKeepsItsOwnSectionOnlyOnceItHasOne) {
     TemporaryDirectory temp;
     const std::string path = temp / "m.INI";
