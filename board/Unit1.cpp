@@ -18,6 +18,7 @@
 #include "board/game_file_name.h"
 #include "board/move_entry.h"
 #include "board/position_cells.h"
+#include "board/promotion_choice.h"
 #include "board/refusal_reporter.h"
 #include "common/text.h"
 #include "board/window_caption.h"
@@ -337,10 +338,33 @@ void TForm1::press_at(int x, int y) {
     if (!cell) return;
     picture_.mark_view_cell(cell->column, cell->row);
     const move_entry::Cell previous{last_click_col_, last_click_row_};
-    if (!(*cell == previous)) send_then_getboard(move_entry::compose_move(previous, *cell, reversed()));
+    if (!(*cell == previous)) {
+        const std::string move = move_entry::compose_move(previous, *cell, reversed());
+        // A pawn onto its last rank waits for the piece it becomes.
+        if (move_entry::is_promotion(board_text(), move, game_type_ == "chess")) {
+            choose_promotion(move, *cell);
+        } else {
+            send_then_getboard(move);
+        }
+    }
     last_click_col_ = cell->column;
     last_click_row_ = cell->row;
     FormPaint();
+}
+
+PromotionChoice* TForm1::promotion_choice() const { return promotion_choice_.data(); }
+
+void TForm1::choose_promotion(const std::string& move, move_entry::Cell target) {
+    if (promotion_choice_) promotion_choice_->close();
+    // The pawn's colour follows from the rank it reaches.
+    const bool white = move.size() == 4 && move[3] == '8';
+    auto* choice = new PromotionChoice(picture_.artwork(), white, this);
+    promotion_choice_ = choice;
+    connect(choice, &PromotionChoice::chosen, this,
+            [this, move](char piece) { send_then_getboard(move_entry::promotion_move(move, piece)); });
+    const int cell_width = board_view_->width() / 8;
+    const int cell_height = board_view_->height() / 8;
+    choice->popup(board_view_->mapToGlobal(QPoint(target.column * cell_width, target.row * cell_height)));
 }
 
 void TForm1::FormMouseMove(bool left_button_held) {

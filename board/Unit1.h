@@ -2,12 +2,14 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <string>
 
 #include "board/board_picture.h"
 #include "board/engine_options.h"
+#include "board/move_entry.h"
 #include "board/position_poller.h"
 #include "settings/settings.h"
 
@@ -22,6 +24,7 @@ class QStatusBar;
 class RefusalReporter;
 class TAboutBox;
 class Tfrm_engine;
+class PromotionChoice;
 class Tfrm_readme;
 struct UserDialogs;
 
@@ -144,6 +147,8 @@ public:
     [[nodiscard]] bool dragging() const { return dragging_; }
     [[nodiscard]] QString status_text() const;
     [[nodiscard]] BoardView* board_view() const { return board_view_; }
+    // The choice of the piece a pawn becomes while it is open, else nullptr.
+    [[nodiscard]] PromotionChoice* promotion_choice() const;
 
 signals:
     // Options > Save: the settings of every window are to be written.
@@ -179,6 +184,9 @@ private:
     // Checks the Time, Knowledge and Strength items as the options say.
     void show_options();
     void press_at(int x, int y);
+    // Opens the choice of the piece at the view cell the pawn goes to; the
+    // move goes out with the piece chosen, and nothing when it is closed.
+    void choose_promotion(const std::string& move, move_entry::Cell target);
     // Sends "load " and the path, showing a refusal, then Synchronize.
     void load_game(const QString& path);
     // Another game is shown (New, a load, a paste, another game played):
@@ -210,6 +218,7 @@ private:
     int last_click_col_ = 0;
     int last_click_row_ = 0;
     bool dragging_ = false;
+    QPointer<PromotionChoice> promotion_choice_;
     bool first_save_dialog_ = true;
     bool first_open_dialog_ = true;
     QString save_dialog_directory_;

@@ -37,10 +37,10 @@ public:
     // The picture shown (img_board) and the squares alone (img_phone).
     [[nodiscard]] const QImage& image() const { return image_; }
     [[nodiscard]] const QImage& squares() const;
-
-private:
+    // The pictures the board is drawn from, loaded when first asked for.
     [[nodiscard]] const Artwork& artwork() const;
 
+private:
     // Loaded and composed when first needed, then kept.
     mutable std::optional<Artwork> artwork_;
     mutable QImage squares_;

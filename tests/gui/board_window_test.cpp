@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "board/board_view.h"
+#include "board/promotion_choice.h"
 #include "gui_fixture.h"
 #include "windows/elided_label.h"
 
@@ -226,6 +227,88 @@ TEST_F(BoardWindow, DragSendsTheMoveAtTheRelease) {
     EXPECT_TRUE(commands_of([&] { board->FormMouseUp(4 * 47 + 6, 4 * 40 + 5); }).empty());
     // A release without a drag does nothing.
     EXPECT_TRUE(commands_of([&] { board->FormMouseUp(0, 0); }).empty());
+}
+
+// A white pawn on e7 in the 47 x 40 cells: e7 is view cell (4, 1), e8 (4, 0).
+constexpr const char* PAWN_ON_E7 = "k7/4P3/8/8/8/8/8/4K3";
+const QPoint E7(4 * 47 + 5, 1 * 40 + 5);
+const QPoint E8(4 * 47 + 20, 0 * 40 + 20);
+
+TEST_F(BoardWindow, PawnOntoTheLastRankSendsThePieceChosen) {
+    engine_says(std::string("position ") + PAWN_ON_E7 + " w - - 0 1");
+    tick();
+    struct Case {
+        std::function<void(PromotionChoice*)> choose;
+        std::vector<std::string> sent;
+    };
+    const auto key = [](Qt::Key k) { return [k](PromotionChoice* choice) { QTest::keyClick(choice, k); }; };
+    const auto click = [](int index) {
+        return [index](PromotionChoice* choice) {
+            const QRect item = choice->actionGeometry(choice->actions().at(index));
+            QTest::mouseClick(choice, Qt::LeftButton, {}, item.center());
+        };
+    };
+    const std::vector<Case> cases = {
+        {key(Qt::Key_N), {"e7e8n", "getboard"}},
+        {key(Qt::Key_Q), {"e7e8q", "getboard"}},
+        {key(Qt::Key_R), {"e7e8r", "getboard"}},
+        {key(Qt::Key_B), {"e7e8b", "getboard"}},
+        {click(3), {"e7e8n", "getboard"}},
+        {click(0), {"e7e8q", "getboard"}},
+        {key(Qt::Key_Escape), {}},
+        {key(Qt::Key_K), {}},  // no piece: the choice stays open, then Escape
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        board->FormMouseDown(E7.x(), E7.y());
+        EXPECT_TRUE(commands_of([&] { board->FormMouseDown(E8.x(), E8.y()); }).empty()) << "nothing before the choice";
+        PromotionChoice* choice = board->promotion_choice();
+        ASSERT_NE(choice, nullptr) << i;
+        EXPECT_TRUE(choice->isVisible());
+        EXPECT_EQ(choice->actions().size(), 4);
+        for (const QAction* action : choice->actions()) EXPECT_FALSE(action->icon().isNull()) << "a piece's picture";
+        EXPECT_TRUE(choice->geometry().contains(board->board_view()->mapToGlobal(QPoint(4 * 47 + 1, 1))))
+            << "the choice opens at the target square";
+        EXPECT_EQ(commands_of([&] { cases[i].choose(choice); }), cases[i].sent) << i;
+        if (board->promotion_choice() && board->promotion_choice()->isVisible()) {
+            QTest::keyClick(board->promotion_choice(), Qt::Key_Escape);
+        }
+        EXPECT_TRUE(wait_until([&] { return board->promotion_choice() == nullptr; })) << "closed and gone";
+        EXPECT_EQ(board->last_click_col(), 4);
+        EXPECT_EQ(board->last_click_row(), 0);
+    }
+}
+
+TEST_F(BoardWindow, OtherMovesOntoTheLastRankGoAsTheyAre) {
+    struct Case {
+        const char* game_type;
+        const char* position;
+        QPoint from;
+        std::vector<std::string> sent;
+    };
+    const std::vector<Case> cases = {
+        {"chess", "k7/4R3/8/8/8/8/8/4K3", E7, {"e7e8", "getboard"}},                              // a rook
+        {"chess", "k7/8/4P3/8/8/8/8/4K3", QPoint(4 * 47 + 5, 2 * 40 + 5), {"e6e8", "getboard"}},  // short of e7
+        {"checkers", PAWN_ON_E7, E7, {"e7e8", "getboard"}},  // checkers knows no promotion choice
+    };
+    for (const Case& c : cases) {
+        board->set_game_type(c.game_type);
+        engine_says(std::string("position ") + c.position);
+        tick();
+        board->FormMouseDown(c.from.x(), c.from.y());
+        EXPECT_EQ(commands_of([&] { board->FormMouseDown(E8.x(), E8.y()); }), c.sent) << c.position;
+        EXPECT_EQ(board->promotion_choice(), nullptr);
+    }
+}
+
+TEST_F(BoardWindow, DragOfAPawnOntoTheLastRankOpensTheChoiceAtTheRelease) {
+    engine_says(std::string("position ") + PAWN_ON_E7);
+    tick();
+    board->FormMouseDown(E7.x(), E7.y());
+    board->FormMouseMove(true);
+    EXPECT_TRUE(commands_of([&] { board->FormMouseUp(E8.x(), E8.y()); }).empty());
+    ASSERT_NE(board->promotion_choice(), nullptr);
+    EXPECT_EQ(commands_of([&] { QTest::keyClick(board->promotion_choice(), Qt::Key_N); }),
+              (std::vector<std::string>{"e7e8n", "getboard"}));
 }
 
 // The board area tells the window of the mouse by its signals, in its own pixels.

@@ -250,6 +250,9 @@ bool EngineProtocol::play_user_move(const std::string& move) {
         resume_on_user_move_ = false;
     }
     if (game_->game_end().over) {
+        // No move of tornval's follows to carry the position: a move typed in
+        // the console (the board asks with getboard) is shown all the same.
+        write_position();
         write_game_end_if_over();
         return true;
     }

@@ -272,15 +272,25 @@ TEST(ProtocolConversation, UsersMatingMoveEndsTheGameWithResultAndStatus) {
     EngineProcess engine;
     engine.send("setboard 6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     engine.send("a1a8");
+    const std::optional<std::string> position = engine.read_line();
     const std::optional<std::string> result = engine.read_line();
     const std::optional<std::string> status = engine.read_line();
-    ASSERT_TRUE(result && status);
+    ASSERT_TRUE(position && result && status);
+    EXPECT_EQ(*position, "position R5k1/5ppp/8/8/8/8/8/6K1 b - - 1 1") << "the final position comes first";
     EXPECT_EQ(*result, "1-0 {White mates}");
     EXPECT_EQ(status->find('/'), std::string::npos) << *status;
     EXPECT_EQ(status->front() == '#', false) << *status;
     const std::optional<std::string> after_end = engine.ask("h2h3");
     ASSERT_TRUE(after_end);
     EXPECT_NE(after_end->find("error"), std::string::npos);
+}
+
+TEST(ProtocolConversation, UsersPromotionThatEndsTheGameIsShownBeforeTheResult) {
+    EngineProcess engine;
+    engine.send("setboard k7/4P3/8/8/8/8/8/4K3 w - - 0 1");
+    engine.send("e7e8n");
+    EXPECT_EQ(engine.read_line(), "position k3N3/8/8/8/8/8/8/4K3 b - - 0 1");
+    EXPECT_EQ(engine.read_line(), "1/2-1/2 {Draw by insufficient material}");
 }
 
 TEST(ProtocolConversation, EnginesMatingMoveIsFollowedByResultAndStatus) {

@@ -130,11 +130,19 @@ private:
         if (!position) return ::testing::AssertionFailure() << "no position reply";
         if (position->substr(9) != model_->position_text())
             return ::testing::AssertionFailure() << *position << " instead of " << model_->position_text();
-        // A move that ends the game is answered with the result and the status.
-        // A change of variant and a load name the game played.
-        std::vector<std::string> expected(std::exchange(variant_lines_, 0), "# variant " + model_->variant());
+        // A move that ends the game is answered with its position, the result
+        // and the status, before the reply to getboard.
         const GameEnd end = model_->game_end();
-        if (moved && end.over) expected.insert(expected.end(), {end.result_line, end.status_line});
+        if (moved && end.over) {
+            std::vector<std::string> end_lines;
+            const std::optional<std::string> reply = engine_.read_until_prefix("position ", &end_lines);
+            if (reply != position) return ::testing::AssertionFailure() << "the getboard reply after the end differs";
+            if (end_lines != std::vector<std::string>{end.result_line, end.status_line})
+                return ::testing::AssertionFailure()
+                       << "the end said: " << (end_lines.empty() ? "(nothing)" : end_lines.front());
+        }
+        // A change of variant and a load name the game played.
+        const std::vector<std::string> expected(std::exchange(variant_lines_, 0), "# variant " + model_->variant());
         if (other_lines != expected)
             return ::testing::AssertionFailure()
                    << "unexpected lines, the first: " << (other_lines.empty() ? "(none)" : other_lines.front());

@@ -156,6 +156,22 @@ TEST_F(UciBridge, KnowledgeAndTheGameReachTheEngineAsUciCommands) {
     }
 }
 
+TEST_F(UciBridge, TheUsersPromotionReachesTheEngineAsTheSameMove) {
+    TemporaryDirectory folder;
+    const std::string log = folder / "received";
+    const std::string recorder = folder.script("recording-stockfish", "tee -a '" + log + "' | '" + stockfish_ + "'");
+    Bridge engine(recorder);
+    engine.send("st 1");
+    engine.send("setboard 6k1/4P3/8/8/8/8/8/K6R w - - 0 1");
+    engine.send("e7e8n");
+    const std::optional<EngineReply> reply = read_engine_reply(engine);
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(engine.moves().rfind("e7e8n ", 0), 0u) << engine.moves();
+    const std::string received = read_whole_file(log);
+    EXPECT_NE(received.find("position fen 6k1/4P3/8/8/8/8/8/K6R w - - 0 1 moves e7e8n\n"), std::string::npos)
+        << received;
+}
+
 TEST_F(UciBridge, ForceAndUndoDuringItsThinkingStopItAndNoStaleMoveFollows) {
     Bridge engine(stockfish_);
     engine.send("st 30");
