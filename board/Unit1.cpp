@@ -43,10 +43,13 @@ std::string numbered_name(int number, const char* suffix) {
     return name;
 }
 
-// The board picture with the title picture named after the engine; the
-// rest of the artwork is loaded when the first position is drawn.
+// The board picture with the title picture named after the engine, read
+// when the window first draws it; the rest of the artwork is loaded when
+// the first position is drawn.
 BoardPicture board_picture_for(const std::string& title_engine_path) {
-    return BoardPicture(choose_title_picture(QString::fromStdString(title_engine_path), built_in_title_picture()));
+    return BoardPicture(std::function<QImage()>([path = QString::fromStdString(title_engine_path)] {
+        return choose_title_picture(path, built_in_title_picture());
+    }));
 }
 
 // One menu item: its name, caption and shortcut, and what a click does. An

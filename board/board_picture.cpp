@@ -9,9 +9,16 @@ BoardPicture::BoardPicture(Artwork artwork, QImage title) : BoardPicture(std::mo
     artwork_ = std::move(artwork);
 }
 
-BoardPicture::BoardPicture(QImage title)
-    : title_(std::move(title)), image_(board::BOARD_PIXELS, board::BOARD_PIXELS, QImage::Format_RGB32) {
+BoardPicture::BoardPicture(QImage title) : BoardPicture([title = std::move(title)] { return title; }) {}
+
+BoardPicture::BoardPicture(std::function<QImage()> title)
+    : title_source_(std::move(title)), image_(board::BOARD_PIXELS, board::BOARD_PIXELS, QImage::Format_RGB32) {
     draw_title();
+}
+
+const QImage& BoardPicture::image() const {
+    compose_title();
+    return image_;
 }
 
 const Artwork& BoardPicture::artwork() const {
@@ -32,13 +39,23 @@ const QImage& BoardPicture::squares() const {
     return squares_;
 }
 
-void BoardPicture::draw_title() {
+void BoardPicture::draw_title() { title_pending_ = true; }
+
+void BoardPicture::compose_title() const {
+    if (!title_pending_) return;
+    title_pending_ = false;
+    if (title_source_) {
+        title_ = title_source_();
+        title_source_ = nullptr;
+    }
     QPainter painter(&image_);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     painter.drawImage(QRect(0, 0, board::BOARD_PIXELS, board::BOARD_PIXELS), title_);
 }
 
 void BoardPicture::draw_position(const std::string& text, bool chess, bool reversed) {
+    // The squares cover the whole picture: a title waiting to be drawn is not needed.
+    title_pending_ = false;
     QPainter painter(&image_);
     painter.drawImage(0, 0, squares());
     for (const board::PlacedPiece& piece : board::pieces_to_draw(text)) {
@@ -50,6 +67,7 @@ void BoardPicture::draw_position(const std::string& text, bool chess, bool rever
 }
 
 void BoardPicture::mark_view_cell(int column, int row) {
+    compose_title();
     QPainter painter(&image_);
     painter.drawImage(board::square_x(column), board::square_y(row), artwork().marker);
 }
@@ -60,5 +78,5 @@ void BoardPicture::mark_square(int index, bool reversed) {
 
 void BoardPicture::paint(QPainter& painter, const QRect& target) const {
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(target, image_);
+    painter.drawImage(target, image());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,10 @@ public:
     // Shows the title picture; the built-in artwork is loaded when a square,
     // a piece or the marker is first drawn, since the start shows the title.
     explicit BoardPicture(QImage title);
+    // The same, with the title picture read from its source when the
+    // picture is first looked at, so that a start shows its window before
+    // it decodes any picture.
+    explicit BoardPicture(std::function<QImage()> title);
 
     // Shows the title picture over the whole board.
     void draw_title();
@@ -35,15 +40,19 @@ public:
     void paint(QPainter& painter, const QRect& target) const;
 
     // The picture shown (img_board) and the squares alone (img_phone).
-    [[nodiscard]] const QImage& image() const { return image_; }
+    [[nodiscard]] const QImage& image() const;
     [[nodiscard]] const QImage& squares() const;
     // The pictures the board is drawn from, loaded when first asked for.
     [[nodiscard]] const Artwork& artwork() const;
+    // Draws the title picture asked for by draw_title, once it is looked at or drawn on.
+    void compose_title() const;
 
 private:
     // Loaded and composed when first needed, then kept.
     mutable std::optional<Artwork> artwork_;
     mutable QImage squares_;
-    QImage title_;
-    QImage image_;
+    mutable std::function<QImage()> title_source_;
+    mutable QImage title_;
+    mutable QImage image_;
+    mutable bool title_pending_ = false;
 };

@@ -2,6 +2,7 @@
 // links no widget and creates no window, not even an application object.
 #include <QImage>
 #include <QPainter>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "board/artwork.h"
@@ -58,6 +59,38 @@ TEST_F(BoardPictureTest, WithoutArtworkGivenTheBuiltInOneIsLoadedForTheFirstPosi
     picture.draw_position(START, true, false);
     EXPECT_EQ(late.image(), picture.image());
     EXPECT_EQ(late.squares(), picture.squares());
+}
+
+TEST_F(BoardPictureTest, TheTitleIsReadOnceWhenFirstLookedAtAndNotForAPositionDrawnFirst) {
+    int reads = 0;
+    const auto source = [&reads] {
+        ++reads;
+        return red_title();
+    };
+    BoardPicture titled{std::function<QImage()>(source)};
+    EXPECT_EQ(reads, 0) << "read before anything was drawn";
+    EXPECT_EQ(titled.image().pixel(160, 160) & RGB_MASK, qRgb(255, 0, 0) & RGB_MASK);
+    titled.draw_position(START, true, false);
+    titled.draw_title();
+    QImage painted(320, 320, QImage::Format_RGB32);
+    QPainter painter(&painted);
+    titled.paint(painter, painted.rect());
+    painter.end();
+    EXPECT_EQ(painted.pixel(5, 5) & RGB_MASK, qRgb(255, 0, 0) & RGB_MASK);
+    EXPECT_EQ(reads, 1);
+
+    BoardPicture played{std::function<QImage()>(source)};
+    played.draw_position(START, true, false);
+    played.mark_view_cell(0, 0);
+    EXPECT_EQ(played.image(), [&] {
+        picture.draw_position(START, true, false);
+        picture.mark_view_cell(0, 0);
+        return picture.image();
+    }());
+    EXPECT_EQ(reads, 1) << "the title is not read for a board that shows a position first";
+    played.draw_title();
+    EXPECT_EQ(played.image().pixel(319, 319) & RGB_MASK, qRgb(255, 0, 0) & RGB_MASK);
+    EXPECT_EQ(reads, 2);
 }
 
 TEST_F(BoardPictureTest, PiecesStandWhereTheViewPutsThem) {
