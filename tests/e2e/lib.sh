@@ -56,7 +56,7 @@ start_x() {
 close_board() {
   xdotool windowactivate --sync "$1" 2>/dev/null || true
   xdotool key --clearmodifiers alt+F4
-  for _ in $(seq 300); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.05; done
+  for _ in $(seq 600); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.05; done
   kill -0 "$APP_PID" 2>/dev/null && fail "marlivant did not end"
   APP_PID=
 }

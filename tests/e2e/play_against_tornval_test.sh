@@ -12,10 +12,7 @@ click_square "$window" e4
 # Black's reply changes at least one square of the top half of the board.
 wait_for_reply "$window" "$WORK/before.png" || fail "no reply drawn on black's side"
 
-xdotool windowactivate --sync "$window" 2>/dev/null || true
-xdotool key --clearmodifiers alt+F4
-for _ in $(seq 300); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$APP_PID" 2>/dev/null && fail "marlivant did not end"
+close_board "$window"
 [ -f "$WORK/lastgame.mvg" ] || fail "no lastgame.mvg was saved"
 grep -qE '^1\. e4 [a-hKQRBNO]' "$WORK/lastgame.mvg" || fail "lastgame.mvg holds: $(cat "$WORK/lastgame.mvg")"
 [ -f "$WORK/marlivant.INI" ] || fail "no settings file"

@@ -33,10 +33,7 @@ click_square "$window" e2
 click_square "$window" e4
 wait_for_reply "$window" "$WORK/before.png" || fail "no reply drawn on black's side"
 
-xdotool windowactivate --sync "$window" 2>/dev/null || true
-xdotool key --clearmodifiers alt+F4
-for _ in $(seq 300); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$APP_PID" 2>/dev/null && fail "marlivant did not end"
+close_board "$window"
 [ -f "$WORK/lastgame.mvg" ] || fail "no lastgame.mvg was saved"
 grep -qE '^1\. e4 [a-hKQRBNO]' "$WORK/lastgame.mvg" || fail "lastgame.mvg holds: $(cat "$WORK/lastgame.mvg")"
 grep -qE '^\[Black "tornval [0-9.]+ \(Elo 1600\)"\]$' "$WORK/lastgame.mvg" ||

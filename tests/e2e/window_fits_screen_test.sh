@@ -15,14 +15,6 @@ frame_box() {
     END { print x, y, x + w, y + h }'
 }
 
-close_and_wait() {
-  xdotool windowactivate --sync "$1" 2>/dev/null || true
-  xdotool key --clearmodifiers alt+F4
-  for _ in $(seq 600); do kill -0 "$APP_PID" 2>/dev/null || break; sleep 0.05; done
-  kill -0 "$APP_PID" 2>/dev/null && fail "marlivant did not end"
-  APP_PID=
-}
-
 banner="Stockfish 16 by the Stockfish developers (see AUTHORS file) and a good many more words beyond the board"
 printf '%s\n' "$banner" >"$WORK/script.txt"
 export SCRIPTED_ENGINE_SCRIPT=$WORK/script.txt
@@ -38,7 +30,7 @@ read -r left top right bottom < <(frame_box "$window")
   fail "the window's frame ($left,$top)-($right,$bottom) leaves the 1024x768 screen"
 width=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, a, "x"); print a[1] }')
 [ "$width" -ge 900 ] || fail "shrunk to $width pixels, not to the screen"
-close_and_wait "$window"
+close_board "$window"
 saved_width=$(awk -F= '/^\[/ { section = $0 } section == "[Form]" && $1 == "Width" { print $2 }' "$WORK/marlivant.INI")
 saved_height=$(awk -F= '/^\[/ { section = $0 } section == "[Form]" && $1 == "Height" { print $2 }' "$WORK/marlivant.INI")
 [ "$saved_width" -le 1024 ] && [ "$saved_height" -le 768 ] ||
@@ -52,7 +44,7 @@ wait_for_engine_line getboard
 sleep 0.5
 width=$(xdotool getwindowgeometry "$window" | awk '/Geometry/ { split($2, a, "x"); print a[1] }')
 [ "$width" -eq 380 ] || fail "the long status line made the board window $width pixels wide"
-close_and_wait "$window"
+close_board "$window"
 saved_width=$(awk -F= '/^\[/ { section = $0 } section == "[Form]" && $1 == "Width" { print $2 }' "$WORK/marlivant.INI")
 [ "$saved_width" -eq 380 ] || fail "saved a width of $saved_width"
 echo "1 passed, 0 failed"
