@@ -87,6 +87,9 @@ public:
             std::string(line).find("Clear") == std::string::npos) {
             return true;
         }
+        const bool perft = word == "go" && !words.empty() && words.front() == "perft";
+        // A deep count runs for seconds on the protocol's own thread, as other engines' do.
+        if (perft && words.size() == 2 && words[1].size() == 1 && words[1][0] > '3' && words[1][0] <= '9') return true;
         const bool open = handle(protocol::Event{protocol::Event::Kind::LINE, std::string(line), 0, {}});
         if (word == "quit") {
             FUZZ_REQUIRE(!open);
@@ -95,6 +98,10 @@ public:
         FUZZ_REQUIRE(open);
         if (word == "go") {
             FUZZ_REQUIRE(handle(protocol::Event{protocol::Event::Kind::LINE, "stop", 0, {}}));
+        }
+        if (perft) {
+            check_perft(lines_of(text_.take()));
+            return true;
         }
         const std::vector<std::string> answer = replies();
         if (word == "isready") FUZZ_REQUIRE(count(answer, "readyok") == 1);
@@ -124,6 +131,28 @@ private:
         std::size_t n = 0;
         for (const std::string& line : lines) n += line.starts_with(prefix) ? 1 : 0;
         return n;
+    }
+
+    // "go perft N": a count for each legal move ("e2e4: 20"), a blank line,
+    // "Nodes searched: TOTAL" and a blank line; or the depth refused.
+    void check_perft(const std::vector<std::string>& answer) {
+        if (answer.size() == 1) {
+            FUZZ_REQUIRE(answer[0].starts_with("info string go perft takes a depth"));
+            return;
+        }
+        chess::MoveList legal;
+        chess::generate_legal(model_, legal);
+        FUZZ_REQUIRE(answer.size() == legal.size() + 3);
+        std::uint64_t total = 0;
+        for (std::size_t i = 0; i < legal.size(); ++i) {
+            const std::string& line = answer[i];
+            const std::size_t colon = line.find(": ");
+            FUZZ_REQUIRE(colon != std::string::npos);
+            FUZZ_REQUIRE(chess::parse_uci_move(model_, line.substr(0, colon)).has_value());
+            total += std::stoull(line.substr(colon + 2));
+        }
+        FUZZ_REQUIRE(answer[legal.size()].empty() && answer.back().empty());
+        FUZZ_REQUIRE(answer[legal.size() + 1] == "Nodes searched: " + std::to_string(total));
     }
 
     void check_position(const std::vector<std::string>& words, const std::vector<std::string>& answer) {
