@@ -142,17 +142,18 @@ private:
         }
         chess::MoveList legal;
         chess::generate_legal(model_, legal);
-        FUZZ_REQUIRE(answer.size() == legal.size() + 3);
+        const auto moves = static_cast<std::size_t>(legal.size());
+        FUZZ_REQUIRE(answer.size() == moves + 3);
         std::uint64_t total = 0;
-        for (std::size_t i = 0; i < legal.size(); ++i) {
+        for (std::size_t i = 0; i < moves; ++i) {
             const std::string& line = answer[i];
             const std::size_t colon = line.find(": ");
             FUZZ_REQUIRE(colon != std::string::npos);
             FUZZ_REQUIRE(chess::parse_uci_move(model_, line.substr(0, colon)).has_value());
             total += std::stoull(line.substr(colon + 2));
         }
-        FUZZ_REQUIRE(answer[legal.size()].empty() && answer.back().empty());
-        FUZZ_REQUIRE(answer[legal.size() + 1] == "Nodes searched: " + std::to_string(total));
+        FUZZ_REQUIRE(answer[moves].empty() && answer.back().empty());
+        FUZZ_REQUIRE(answer[moves + 1] == "Nodes searched: " + std::to_string(total));
     }
 
     void check_position(const std::vector<std::string>& words, const std::vector<std::string>& answer) {
